@@ -1,0 +1,50 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirello {
+
+enum class LogLevel { Debug, Warning, Error };
+
+// The developer log. Lines go to stderr (from the configured level up) and to every attached sink.
+class Log {
+public:
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+
+    static void Debug(std::string_view line) { Write(LogLevel::Debug, line); }
+    static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
+    static void Error(std::string_view line) { Write(LogLevel::Error, line); }
+    static void Write(LogLevel level, std::string_view line);
+
+    static int AddSink(Sink sink);
+    static void RemoveSink(int id);
+    // Lines below this level are not printed to stderr; sinks still receive every line.
+    static void SetConsoleLevel(LogLevel level);
+    static void SetConsoleEnabled(bool enabled);
+};
+
+// Collects log lines while it lives; tests assert on what was logged.
+class LogCapture {
+public:
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<Line>& lines() const { return lines_; }
+    bool Contains(std::string_view text, LogLevel level) const;
+    bool Contains(std::string_view text) const;
+    void Clear() { lines_.clear(); }
+
+private:
+    std::vector<Line> lines_;
+    int sinkId_ = 0;
+};
+
+}  // namespace mirello

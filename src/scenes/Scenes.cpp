@@ -1,0 +1,4 @@
+// The authored scenes are registered here.
+namespace mirello {
+void RegisterScenes() {}
+}  // namespace mirello
