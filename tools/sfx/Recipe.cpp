@@ -1,6 +1,7 @@
 #include "sfx/Recipe.hpp"
 
 #include <cctype>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -88,6 +89,7 @@ private:
     double tempo_ = 120.0;
     int stepsPerBeat_ = 4;
     int loopLine_ = 0;
+    int lastLine_ = 0;
 };
 
 std::vector<std::string> Words(std::string_view line) {
@@ -472,6 +474,7 @@ Recipe Parser::Run() {
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         const std::vector<std::string> w = Words(raw);
         if (w.empty()) continue;
+        lastLine_ = line_;
         if (w[0] == "end" && block_ != Block::None) {
             Need(w, 0, 0);
             CloseBlock();
@@ -495,7 +498,7 @@ Recipe Parser::Run() {
         FailAt(loopLine_, "a wrapped loop needs a song or a 'length'");
     BuildSong();
     PlaceVoices();
-    if (recipe_.events.empty()) FailAt(line_ > 1 ? line_ - 1 : 1, "nothing to play: no voice and no song");
+    if (recipe_.events.empty()) FailAt(std::max(lastLine_, 1), "nothing to play: no voice and no song");
     return std::move(recipe_);
 }
 
