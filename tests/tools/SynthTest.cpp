@@ -275,8 +275,10 @@ instrument hat
   freq 8000
 end
 pattern A 8
-  lead C4 - - . E4 E4' - .
+  lead C4 - - .
   hat  x  . x . x  .   x' .
+  lead E4 E4' - .       # a row may go on over several lines
+
 end
 song A A+12
 )";
@@ -345,7 +347,8 @@ TEST(Recipe, BadRecipeNamesFileAndLine) {
         {"voice\n  len 1\n  env 0.1 0.1 0.5\nend\n", 3, "takes 4 value(s)"},
         {"\n\nvoice\n  len 1\n", 3, "not closed"},
         {"end\n", 1, "without an open block"},
-        {"instrument a\nend\npattern P 4\n  a C4 . . \nend\nsong P\n", 4, "has 4 steps but this row has 3"},
+        {"instrument a\nend\npattern P 4\n  a C4 . . \nend\nsong P\n", 4, "has 3 of the 4 steps"},
+        {"instrument a\nend\npattern P 4\n  a C4 . \n  a . . .\nend\n", 5, "runs past the 4 steps"},
         {"pattern P 2\n  lead C4 .\nend\n", 2, "no instrument named 'lead'"},
         {"instrument a\nend\npattern P 2\n  a C4 Q4\nend\n", 4, "'Q4' is not a note"},
         {"instrument a\nend\npattern P 1\n  a C4\nend\nsong P\nsong P Z\n", 7, "pattern 'Z'"},

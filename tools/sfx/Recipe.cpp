@@ -19,6 +19,7 @@ constexpr int kMaxPatternSteps = 1024;
 struct PatternLine {
     int instrument = 0;
     std::vector<std::string> tokens;
+    int lastLine = 0;
 };
 
 struct Pattern {
@@ -290,22 +291,29 @@ void Parser::VoiceParam(const std::vector<std::string>& w) {
     }
 }
 
+// A row may run over several lines: lines naming the same instrument continue its row.
 void Parser::PatternRow(const std::vector<std::string>& w) {
-    PatternLine row;
-    row.instrument = InstrumentIndex(w[0]);
+    const int instrument = InstrumentIndex(w[0]);
+    PatternLine* row = nullptr;
+    for (PatternLine& r : pattern_.lines)
+        if (r.instrument == instrument) row = &r;
+    if (!row) {
+        pattern_.lines.push_back(PatternLine{instrument, {}, line_});
+        row = &pattern_.lines.back();
+    }
+    row->lastLine = line_;
     for (size_t i = 1; i < w.size(); ++i) {
-        std::string t = w[i];
+        const std::string& t = w[i];
         if (t == "|") continue;
         std::string base = t;
         if (!base.empty() && base.back() == '\'') base.pop_back();
         if (t != "-" && t != "." && base != "x" && ParseNoteName(base) < 0)
             Fail("'" + t + "' is not a note, x, - (hold) or . (rest)");
-        row.tokens.push_back(t);
+        row->tokens.push_back(t);
     }
-    if (int(row.tokens.size()) != pattern_.steps)
-        Fail("pattern '" + patternName_ + "' has " + std::to_string(pattern_.steps) + " steps but this row has " +
-             std::to_string(row.tokens.size()));
-    pattern_.lines.push_back(std::move(row));
+    if (int(row->tokens.size()) > pattern_.steps)
+        Fail("row '" + w[0] + "' runs past the " + std::to_string(pattern_.steps) + " steps of pattern '" +
+             patternName_ + "'");
 }
 
 void Parser::TopLevel(const std::vector<std::string>& w) {
@@ -389,7 +397,14 @@ void Parser::TopLevel(const std::vector<std::string>& w) {
 
 void Parser::CloseBlock() {
     if (block_ == Block::Voice) voices_.push_back(voice_);
-    if (block_ == Block::Pattern) patterns_[patternName_] = std::move(pattern_);
+    if (block_ == Block::Pattern) {
+        for (const PatternLine& row : pattern_.lines)
+            if (int(row.tokens.size()) != pattern_.steps)
+                FailAt(row.lastLine, "row '" + recipe_.instruments[size_t(row.instrument)].name + "' has " +
+                                         std::to_string(row.tokens.size()) + " of the " +
+                                         std::to_string(pattern_.steps) + " steps of pattern '" + patternName_ + "'");
+        patterns_[patternName_] = std::move(pattern_);
+    }
     block_ = Block::None;
 }
 

@@ -9,6 +9,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDcBlockHz = 5.0;
 constexpr double kEndFade = 0.003;
+constexpr float kSilence = 2.0f / 32768.0f;  // under two steps of 16-bit output
 constexpr int kFilterRefresh = 16;  // samples between coefficient updates of a moving cutoff
 
 double Shape(double x, double curve) {
@@ -270,6 +271,17 @@ Audio Render(const Recipe& recipe) {
     if (peak > 0.0f) {
         const float scale = float(std::pow(10.0, recipe.peakDb / 20.0) / peak);
         for (float& s : audio.samples) s *= scale;
+    }
+    if (recipe.loop == LoopMode::None && recipe.length == 0.0 && audio.frames() > 0) {
+        // Echo and long releases leave a tail too quiet to survive 16 bits; drop it.
+        size_t keep = audio.frames();
+        while (keep > 0) {
+            bool quiet = true;
+            for (int c = 0; c < ch; ++c) quiet = quiet && std::abs(audio.samples[(keep - 1) * ch + c]) < kSilence;
+            if (!quiet) break;
+            --keep;
+        }
+        audio.samples.resize(std::clamp<size_t>(keep + size_t(kEndFade * kSampleRate), 1, audio.frames()) * ch);
     }
     if (recipe.loop == LoopMode::None) {
         const size_t fade = std::min(audio.frames(), size_t(kEndFade * kSampleRate));
