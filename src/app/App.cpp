@@ -1,12 +1,156 @@
 #include "app/App.hpp"
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/CommandLine.hpp"
+#include "app/Script.hpp"
+#include "app/StateDump.hpp"
+#include "platform/core/Diagnostics.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/storage/Settings.hpp"
+#include "platform/ui/Pressable.hpp"
+#include "scenes/Scenes.hpp"
 
 namespace mirello {
+namespace {
+constexpr double kHeadlessFrame = 1.0 / 60.0;
 
-int RunApp(int, char**) {
-    Log::Debug("mirello starting");
-    return 0;
+void Press(const std::string& name) {
+    GameObject* target = GameObject::Find(name);
+    if (!target) {
+        Log::Warning("script: no active object named " + name + " to press");
+        return;
+    }
+    bool pressed = false;
+    for (auto& c : target->components())
+        if (auto* p = dynamic_cast<Pressable*>(c.get())) {
+            p->Press();
+            pressed = true;
+        }
+    if (!pressed) Log::Warning("script: " + name + " has nothing to press");
+}
+
+// Runs each command once the run's clock has reached its time: after the frame that ends there
+// (so "at 1 dump" sees 60 frames), and its input reaches the next frame.
+class ScriptPlayer {
+public:
+    ScriptPlayer(Engine& engine, std::vector<ScriptCommand> commands)
+        : engine_(engine), commands_(std::move(commands)) {}
+
+    void RunDue() {
+        double now = engine_.clock().realTime;
+        while (next_ < commands_.size() && commands_[next_].at <= now + 1e-9) Run(commands_[next_++]);
+    }
+
+private:
+    Engine& engine_;
+    std::vector<ScriptCommand> commands_;
+    size_t next_ = 0;
+
+    void Run(const ScriptCommand& c) {
+        using K = ScriptCommand::Kind;
+        switch (c.kind) {
+            case K::KeyDown: Input::QueueKey(c.argument, true); break;
+            case K::KeyUp: Input::QueueKey(c.argument, false); break;
+            case K::Press: Press(c.argument); break;
+            case K::PointerDown: Input::QueuePointer(c.point, 0); break;
+            case K::PointerMove: Input::QueuePointer(c.point, 1); break;
+            case K::PointerUp: Input::QueuePointer(c.point, 2); break;
+            case K::Dump: WriteStateDump(engine_, c.argument); break;
+            case K::Screenshot:
+                if (!engine_.screenshot || !engine_.screenshot(c.argument))
+                    Log::Error("screenshot " + c.argument + " could not be taken");
+                break;
+            case K::Quit: engine_.RequestQuit(); break;
+        }
+    }
+};
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    auto parsed = ParseCommandLine(argc, argv);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "mirello: %s\n%s", parsed.error.c_str(), Usage());
+        return 2;
+    }
+    const Options& options = parsed.options;
+    if (options.help) {
+        std::fputs(Usage(), stdout);
+        return 0;
+    }
+
+    std::vector<ScriptCommand> script;
+    if (options.script) {
+        auto text = ReadFile(*options.script);
+        if (!text) {
+            std::fprintf(stderr, "script error: cannot read %s\n", options.script->string().c_str());
+            return 2;
+        }
+        auto result = ParseScript(*text);
+        if (!result.ok) {
+            std::fprintf(stderr, "%s\n", result.error.c_str());
+            return 2;
+        }
+        script = std::move(result.commands);
+    }
+
+    if (options.seed)
+        Random::Seed(*options.seed);
+    else
+        Random::SeedFromClock();
+
+    Engine engine;
+    Settings::Open(options.dataDir ? *options.dataDir : SettingsStore::DefaultDataDir());
+    Diagnostics::RegisterSection("settings", [] { return Settings::Store().Dump(); });
+
+    RegisterScenes(engine);
+    engine.LoadSceneNow(FirstScene());
+
+    ScriptPlayer player(engine, std::move(script));
+    engine.frameStartHooks.push_back([] { Input::BeginFrame(); });
+    player.RunDue();
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!engine.quitRequested()) {
+        if (options.runFor && engine.clock().realTime + 1e-9 >= *options.runFor) break;
+        double dt = kHeadlessFrame;
+        if (!options.headless) {
+            // Until the window exists a real run is paced by the wall clock at the target rate.
+            int fps = engine.clock().targetFrameRate > 0 ? engine.clock().targetFrameRate : 60;
+            auto frameEnd = last + std::chrono::duration<double>(1.0 / fps);
+            std::this_thread::sleep_until(frameEnd);
+            auto now = Clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        engine.Step(dt);
+        player.RunDue();
+    }
+
+    int status = 0;
+    if (options.screenshot && (!engine.screenshot || !engine.screenshot(options.screenshot->string()))) {
+        Log::Error("screenshot " + options.screenshot->string() + " could not be taken");
+        status = 1;
+    }
+    if (options.dumpState && !WriteStateDump(engine, *options.dumpState)) status = 1;
+    Settings::Close();
+    return status;
 }
 
 }  // namespace mirello

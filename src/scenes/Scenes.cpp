@@ -1,4 +1,15 @@
-// The authored scenes are registered here.
+#include "scenes/Scenes.hpp"
+
 namespace mirello {
-void RegisterScenes() {}
+
+void RegisterScenes(Engine& engine) {
+    // The battlefield and menus live in one scene that is loaded again for every level.
+    engine.RegisterScene("Game", [] {});
+}
+
+const std::string& FirstScene() {
+    static const std::string first = "Game";
+    return first;
+}
+
 }  // namespace mirello

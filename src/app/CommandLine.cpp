@@ -1,0 +1,68 @@
+#include "app/CommandLine.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace mirello {
+
+const char* Usage() {
+    return "usage: mirello [--data-dir DIR] [--seed N] [--lang NAME] [--windowed | --fullscreen]\n"
+           "               [--headless] [--script FILE] [--run-for SECONDS] [--dump-state FILE]\n"
+           "               [--screenshot FILE]\n";
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+    ParsedCommandLine r;
+    auto& o = r.options;
+    auto fail = [&](std::string why) {
+        r.ok = false;
+        r.error = std::move(why);
+        return r;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string_view flag) -> std::optional<std::string> {
+            if (i + 1 >= argc) return std::nullopt;
+            (void)flag;
+            return std::string(argv[++i]);
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--windowed") {
+            o.windowed = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--data-dir" || a == "--script" || a == "--dump-state" || a == "--screenshot" ||
+                   a == "--lang" || a == "--seed" || a == "--run-for") {
+            auto v = value(a);
+            if (!v || v->empty()) return fail(std::string(a) + " needs a value");
+            if (a == "--data-dir") o.dataDir = *v;
+            if (a == "--script") o.script = *v;
+            if (a == "--dump-state") o.dumpState = *v;
+            if (a == "--screenshot") o.screenshot = *v;
+            if (a == "--lang") o.language = *v;
+            if (a == "--seed") {
+                uint64_t seed = 0;
+                auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);
+                if (ec != std::errc() || p != v->data() + v->size()) return fail("--seed needs a whole number");
+                o.seed = seed;
+            }
+            if (a == "--run-for") {
+                double secs = 0;
+                auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), secs);
+                if (ec != std::errc() || p != v->data() + v->size() || !std::isfinite(secs) || secs < 0)
+                    return fail("--run-for needs a number of seconds");
+                o.runFor = secs;
+            }
+        } else {
+            return fail("unknown option " + std::string(a));
+        }
+    }
+    if (o.windowed && o.fullscreen) return fail("--windowed and --fullscreen exclude each other");
+    return r;
+}
+
+}  // namespace mirello

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace mirello {
+
+struct Options {
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<uint64_t> seed;
+    std::optional<std::string> language;
+    bool headless = false;
+    bool windowed = false;
+    bool fullscreen = false;
+    std::optional<std::filesystem::path> script;
+    std::optional<double> runFor;
+    std::optional<std::filesystem::path> dumpState;
+    std::optional<std::filesystem::path> screenshot;
+    bool help = false;
+};
+
+struct ParsedCommandLine {
+    Options options;
+    bool ok = true;
+    std::string error;
+};
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+const char* Usage();
+
+}  // namespace mirello

@@ -1,0 +1,89 @@
+#include "app/Script.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "platform/input/Input.hpp"
+
+namespace mirello {
+namespace {
+bool ParseNumber(const std::string& word, double& out) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+}  // namespace
+
+ScriptParseResult ParseScript(const std::string& text) {
+    ScriptParseResult result;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        result.ok = false;
+        result.errorLine = lineNo;
+        result.error = "script error: line " + std::to_string(lineNo) + ": " + why + ": " + raw;
+        result.commands.clear();
+        return result;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::string line = raw.substr(0, raw.find('#'));
+        auto w = Words(line);
+        if (w.empty()) continue;
+        if (w[0] != "at" || w.size() < 3) return fail("expected \"at <seconds> <command>\"");
+        ScriptCommand c;
+        c.line = lineNo;
+        if (!ParseNumber(w[1], c.at) || c.at < 0) return fail("bad time");
+        const std::string& cmd = w[2];
+        auto args = static_cast<int>(w.size()) - 3;
+        if (cmd == "key") {
+            if (args != 2 || (w[3] != "down" && w[3] != "up")) return fail("expected \"key down|up <key>\"");
+            if (!Input::IsKnownKey(w[4])) return fail("unknown key " + w[4]);
+            c.kind = w[3] == "down" ? ScriptCommand::Kind::KeyDown : ScriptCommand::Kind::KeyUp;
+            c.argument = w[4];
+        } else if (cmd == "press") {
+            if (args != 1) return fail("expected \"press <object name>\"");
+            c.kind = ScriptCommand::Kind::Press;
+            c.argument = w[3];
+        } else if (cmd == "pointer") {
+            double x = 0, y = 0;
+            if (args != 3 || !ParseNumber(w[4], x) || !ParseNumber(w[5], y))
+                return fail("expected \"pointer down|move|up <x> <y>\"");
+            if (w[3] == "down")
+                c.kind = ScriptCommand::Kind::PointerDown;
+            else if (w[3] == "move")
+                c.kind = ScriptCommand::Kind::PointerMove;
+            else if (w[3] == "up")
+                c.kind = ScriptCommand::Kind::PointerUp;
+            else
+                return fail("expected \"pointer down|move|up <x> <y>\"");
+            c.point = {static_cast<float>(x), static_cast<float>(y)};
+        } else if (cmd == "dump" || cmd == "screenshot") {
+            if (args != 1) return fail("expected \"" + cmd + " <file>\"");
+            c.kind = cmd == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Screenshot;
+            c.argument = w[3];
+        } else if (cmd == "quit") {
+            if (args != 0) return fail("\"quit\" takes no arguments");
+            c.kind = ScriptCommand::Kind::Quit;
+        } else {
+            return fail("unknown command " + cmd);
+        }
+        result.commands.push_back(std::move(c));
+    }
+    std::stable_sort(result.commands.begin(), result.commands.end(),
+                     [](const ScriptCommand& a, const ScriptCommand& b) { return a.at < b.at; });
+    return result;
+}
+
+}  // namespace mirello

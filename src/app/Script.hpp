@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.hpp"
+
+namespace mirello {
+
+// One line of an automation script: "at <seconds> <command> [arguments]".
+struct ScriptCommand {
+    enum class Kind { KeyDown, KeyUp, Press, PointerDown, PointerMove, PointerUp, Dump, Screenshot, Quit };
+    double at = 0;
+    Kind kind = Kind::Quit;
+    std::string argument;  // key name, object name or file
+    Vec2 point{};
+    int line = 0;
+};
+
+struct ScriptParseResult {
+    std::vector<ScriptCommand> commands;  // in time order (stable for equal times)
+    bool ok = true;
+    int errorLine = 0;
+    std::string error;  // "script error: line N: ..." when not ok
+};
+
+ScriptParseResult ParseScript(const std::string& text);
+
+}  // namespace mirello

@@ -1,0 +1,53 @@
+#include "app/StateDump.hpp"
+
+#include <fstream>
+
+#include "platform/core/Diagnostics.hpp"
+#include "platform/core/Log.hpp"
+
+namespace mirello {
+
+Json BuildStateDump(const Engine& engine) {
+    const auto& c = engine.clock();
+    Json dump;
+    dump["time"] = {{"frame", c.frame},
+                    {"gameTime", c.gameTime},
+                    {"realTime", c.realTime},
+                    {"timeScale", c.timeScale},
+                    {"fixedTime", c.fixedTime}};
+    dump["scene"] = engine.sceneName();
+    dump["state"] = Diagnostics::State();
+    Json settings = Diagnostics::Section("settings");
+    dump["settings"] = settings.is_null() ? Json::object() : settings;
+    Json grid = Diagnostics::Section("grid");
+    dump["grid"] = grid.is_null() ? Json::object() : grid;
+    Json objects = Json::array();
+    for (auto& o : engine.objects()) {
+        if (o->destroyRequested()) continue;
+        Vec3 p = o->transform().position();
+        GameObject* parent = o->parent();
+        objects.push_back({{"id", o->slot()},
+                           {"name", o->name},
+                           {"tag", o->tag()},
+                           {"active", o->activeSelf()},
+                           {"activeInHierarchy", o->activeInHierarchy()},
+                           {"position", {p.x, p.y, p.z}},
+                           {"rotation", o->transform().rotation()},
+                           {"parent", parent ? Json(parent->slot()) : Json()},
+                           {"parentName", parent ? Json(parent->name) : Json()}});
+    }
+    dump["objects"] = std::move(objects);
+    return dump;
+}
+
+bool WriteStateDump(const Engine& engine, const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        Log::Error("cannot write the state dump to " + file.string());
+        return false;
+    }
+    out << BuildStateDump(engine).dump(1) << '\n';
+    return static_cast<bool>(out);
+}
+
+}  // namespace mirello

@@ -1,0 +1,13 @@
+#pragma once
+#include <filesystem>
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Json.hpp"
+
+namespace mirello {
+
+// The whole observable state as one JSON object (time, scene, state, settings, grid, objects).
+Json BuildStateDump(const Engine& engine);
+bool WriteStateDump(const Engine& engine, const std::filesystem::path& file);
+
+}  // namespace mirello

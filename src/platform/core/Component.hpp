@@ -1,0 +1,78 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.hpp"
+#include "platform/core/Routine.hpp"
+
+namespace mirello {
+
+class GameObject;
+class Transform;
+class BoxCollider;
+
+// Behaviour attached to a game object. The engine calls the lifecycle steps below; every one is
+// optional. Trigger contacts reach every component of both objects, enabled or not.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, awake and on an object that is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    RoutineHandle StartRoutine(Routine routine);
+    RoutineHandle StartRoutine(std::string name, Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopRoutine(const std::string& name);
+    void StopAllRoutines();
+    bool IsRoutineRunning(const std::string& name) const;
+
+    // Lifecycle, in the order the engine calls them.
+    virtual void Awake() {}       // once, when created (or on the first activation)
+    virtual void OnEnable() {}    // whenever it becomes active and enabled
+    virtual void Start() {}       // once, before its first frame or fixed step
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    virtual void OnTriggerEnter(BoxCollider&) {}
+    virtual void OnTriggerStay(BoxCollider&) {}
+    virtual void OnTriggerExit(BoxCollider&) {}
+
+    virtual void OnApplicationFocus(bool) {}
+    virtual void OnApplicationPause(bool) {}
+
+    // Single-instance components refuse to exist twice; returning false removes this one.
+    virtual bool AcceptCreation() { return true; }
+
+    // Class name without namespace, for logs and for objects named after a class.
+    std::string TypeName() const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool liveEnabled_ = false;  // OnEnable ran and OnDisable has not
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyRequested_ = false;
+    bool dead_ = false;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+
+    void EnsureAwake();
+    void UpdateLiveState();
+};
+
+std::string DemangledTypeName(const char* mangled);
+
+}  // namespace mirello

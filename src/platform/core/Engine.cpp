@@ -1,0 +1,310 @@
+#include "platform/core/Engine.hpp"
+
+#include <algorithm>
+
+#include "platform/core/Log.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/physics/Physics.hpp"
+
+namespace mirello {
+namespace {
+Engine* gCurrent = nullptr;
+constexpr double kFixedStep = Time::fixedDeltaTime;
+// Accumulated float steps never quite reach a whole step; this keeps 50 steps a second exact.
+constexpr double kStepSlack = 1e-9;
+// Waits are authored in float seconds (0.1f is a hair above 0.1); a microsecond of slack keeps
+// "6 frames of 1/60 s" equal to "0.1 s".
+constexpr double kWaitSlack = 1e-6;
+}  // namespace
+
+// --- RoutineScheduler --------------------------------------------------------------------------
+
+void RoutineScheduler::Add(WaitEntry entry) {
+    (entry.kind == WaitKind::EndOfFrame ? endOfFrame_ : pending_).push_back(std::move(entry));
+}
+
+void RoutineScheduler::RunFrame(uint64_t frame, double gameTime, double realTime) {
+    current_.clear();
+    current_.swap(pending_);  // waits reached while this runs go to pending_
+    kept_.clear();
+    for (auto& e : current_) {
+        if (e.state->finished) continue;
+        bool ready = false;
+        if (e.frame < frame) {
+            switch (e.kind) {
+                case WaitKind::NextFrame: ready = true; break;
+                case WaitKind::ScaledTime: ready = gameTime + kWaitSlack >= e.deadline; break;
+                case WaitKind::RealTime: ready = realTime + kWaitSlack >= e.deadline; break;
+                case WaitKind::Until: ready = !e.condition || e.condition(); break;
+                case WaitKind::Routine: ready = !e.target || e.target->finished; break;
+                case WaitKind::EndOfFrame: ready = true; break;
+            }
+        }
+        if (ready)
+            e.state->Resume();
+        else
+            kept_.push_back(std::move(e));
+    }
+    for (auto& e : pending_) kept_.push_back(std::move(e));
+    pending_.swap(kept_);
+    kept_.clear();
+    current_.clear();
+}
+
+void RoutineScheduler::RunEndOfFrame() {
+    current_.clear();
+    current_.swap(endOfFrame_);
+    for (auto& e : current_)
+        if (!e.state->finished) e.state->Resume();
+    current_.clear();
+}
+
+void RoutineScheduler::Clear() {
+    pending_.clear();
+    endOfFrame_.clear();
+}
+
+// --- Engine ------------------------------------------------------------------------------------
+
+Engine::Engine() : physics_(std::make_unique<PhysicsSystem>()) {
+    if (gCurrent) Log::Warning("a second engine replaces the running one");
+    gCurrent = this;
+}
+
+Engine::~Engine() {
+    // Tear down in order so that OnDisable/OnDestroy still see a working engine.
+    for (auto& o : objects_)
+        if (!o->parent()) DestroyNow(o.get());
+    Collect();
+    objects_.clear();
+    routines_.Clear();
+    physics_.reset();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+Engine& Engine::Current() { return *gCurrent; }
+Engine* Engine::CurrentOrNull() { return gCurrent; }
+
+void Engine::Adopt(std::unique_ptr<GameObject> object) { objects_.push_back(std::move(object)); }
+
+void Engine::RegisterComponent(Component* component) { components_.push_back(component); }
+
+void Engine::QueueStart(Component* component) {
+    component->startQueued_ = true;
+    startQueue_.emplace_back(component);
+}
+
+void Engine::RequestDestroy(GameObject* object, float delay) {
+    if (object->destroyRequested_) return;
+    if (delay > 0) {
+        delayed_.push_back({object, clock_.gameTime + delay});
+        return;
+    }
+    object->destroyRequested_ = true;
+    destroyQueue_.emplace_back(object);
+}
+
+void Engine::RequestDestroy(Component* component) {
+    if (component->destroyRequested_) return;
+    component->destroyRequested_ = true;
+    component->UpdateLiveState();
+    component->StopAllRoutines();
+    componentDestroyQueue_.emplace_back(component);
+}
+
+void Engine::RegisterScene(const std::string& name, std::function<void()> build) {
+    for (auto& s : scenes_)
+        if (s.first == name) {
+            s.second = std::move(build);
+            return;
+        }
+    scenes_.emplace_back(name, std::move(build));
+}
+
+bool Engine::LoadScene(const std::string& name) {
+    for (auto& s : scenes_)
+        if (s.first == name) {
+            pendingScene_ = name;
+            return true;
+        }
+    Log::Error("scene " + name + " is not registered");
+    return false;
+}
+
+bool Engine::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes_.size())) {
+        Log::Error("no scene at build index " + std::to_string(buildIndex));
+        return false;
+    }
+    pendingScene_ = scenes_[buildIndex].first;
+    return true;
+}
+
+int Engine::sceneBuildIndex() const {
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].first == sceneName_) return static_cast<int>(i);
+    return -1;
+}
+
+bool Engine::LoadSceneNow(const std::string& name) {
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.first == name; });
+    if (it == scenes_.end()) {
+        Log::Error("scene " + name + " is not registered");
+        return false;
+    }
+    auto isKept = [](GameObject* o) {
+        while (o->parent()) o = o->parent();
+        return o->persistent();
+    };
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (!o->parent() && !isKept(o)) DestroyNow(o);
+    }
+    Collect();
+    sceneName_ = name;
+    auto build = it->second;  // the builder may register scenes itself
+    if (build) build();
+    return true;
+}
+
+void Engine::Step(double realDelta) {
+    auto& c = clock_;
+    ++c.frame;
+    c.realTime += realDelta;
+    c.unscaledDelta = static_cast<float>(std::min(realDelta, static_cast<double>(Time::maximumDeltaTime)));
+    c.delta = c.unscaledDelta * c.timeScale;
+    c.gameTime += c.delta;
+
+    for (size_t i = 0; i < frameStartHooks.size(); ++i) frameStartHooks[i]();
+    RunStarts();
+
+    c.accumulator += c.delta;
+    while (c.accumulator + kStepSlack >= kFixedStep) {
+        c.accumulator -= kFixedStep;
+        c.fixedTime += kFixedStep;
+        c.inFixedStep = true;
+        FixedStep();
+        c.inFixedStep = false;
+    }
+    if (c.accumulator < 0) c.accumulator = 0;
+
+    ForEachRunning([](Component* comp) { comp->Update(); });
+    routines_.RunFrame(c.frame, c.gameTime, c.realTime);
+    ForEachRunning([](Component* comp) { comp->LateUpdate(); });
+    for (size_t i = 0; i < drawHooks.size(); ++i) drawHooks[i]();
+    routines_.RunEndOfFrame();
+    ProcessDestruction();
+    if (!pendingScene_.empty()) {
+        std::string next = std::exchange(pendingScene_, {});
+        LoadSceneNow(next);
+    }
+}
+
+void Engine::RunStarts() {
+    std::vector<Ref<Component>> batch;
+    batch.swap(startQueue_);
+    for (auto& ref : batch) {
+        Component* comp = ref.get();
+        if (!comp) continue;
+        comp->startQueued_ = false;
+        if (comp->started_ || !comp->liveEnabled_) continue;  // re-queued when enabled again
+        comp->started_ = true;
+        comp->Start();
+    }
+}
+
+void Engine::FixedStep() {
+    ForEachRunning([](Component* comp) { comp->FixedUpdate(); });
+    physics_->Step();
+}
+
+template <class F>
+void Engine::ForEachRunning(F&& step) {
+    // Components added during the pass have not started yet, so they wait for their Start.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* comp = components_[i];
+        if (comp && comp->started_ && comp->liveEnabled_) step(comp);
+    }
+}
+
+void Engine::ProcessDestruction() {
+    for (size_t i = 0; i < delayed_.size();) {
+        if (!delayed_[i].object) {
+            delayed_.erase(delayed_.begin() + static_cast<long>(i));
+        } else if (clock_.gameTime + kWaitSlack >= delayed_[i].at) {
+            GameObject* o = delayed_[i].object.get();
+            delayed_.erase(delayed_.begin() + static_cast<long>(i));
+            RequestDestroy(o, 0);
+        } else {
+            ++i;
+        }
+    }
+    // OnDestroy may ask for more destruction; it happens in this same pass.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto objects = std::exchange(destroyQueue_, {});
+        for (auto& ref : objects)
+            if (GameObject* o = ref.get()) DestroyNow(o);
+        auto comps = std::exchange(componentDestroyQueue_, {});
+        for (auto& ref : comps)
+            if (Component* comp = ref.get()) RemoveComponentNow(comp);
+    }
+    Collect();
+}
+
+void Engine::DestroyNow(GameObject* object) {
+    if (!object || object->dead_) return;
+    object->destroyRequested_ = true;
+    // Deactivate first so the whole tree sees OnDisable and loses its routines and contacts.
+    object->activeSelf_ = false;
+    object->RefreshActive(false);
+    std::vector<GameObject*> tree{object};
+    for (size_t i = 0; i < tree.size(); ++i)
+        for (auto* child : tree[i]->transform_.children()) tree.push_back(child->gameObject());
+    for (auto* o : tree) {
+        o->destroyRequested_ = true;
+        o->dead_ = true;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* comp = o->components_[i].get();
+            if (comp->awoken_ && !comp->destroyRequested_) {
+                comp->destroyRequested_ = true;
+                comp->OnDestroy();
+            }
+            comp->destroyRequested_ = true;
+            comp->dead_ = true;
+        }
+    }
+    if (object->transform_.parent_) std::erase(object->transform_.parent_->children_, &object->transform_);
+    object->transform_.parent_ = nullptr;
+    objectsRemoved_ = true;
+}
+
+void Engine::RemoveComponentNow(Component* comp) {
+    if (comp->dead_) return;
+    if (comp->awoken_) comp->OnDestroy();
+    comp->dead_ = true;
+    componentsRemoved_ = true;
+}
+
+void Engine::Collect() {
+    if (!objectsRemoved_ && !componentsRemoved_) return;
+    // Unhook from the update list before the memory goes.
+    std::erase_if(components_, [](Component* comp) { return comp->dead_; });
+    if (componentsRemoved_) {
+        componentsRemoved_ = false;
+        for (auto& o : objects_)
+            if (!o->dead_) std::erase_if(o->components_, [](auto& comp) { return comp->dead_; });
+    }
+    if (!objectsRemoved_) return;
+    objectsRemoved_ = false;
+    std::vector<std::unique_ptr<GameObject>> dead;
+    auto keep = std::stable_partition(objects_.begin(), objects_.end(), [](auto& o) { return !o->dead_; });
+    for (auto it = keep; it != objects_.end(); ++it) dead.push_back(std::move(*it));
+    objects_.erase(keep, objects_.end());
+    for (auto& o : dead) {
+        for (auto* child : o->transform_.children_) child->parent_ = nullptr;
+        o->transform_.children_.clear();
+    }
+    dead.clear();
+}
+
+}  // namespace mirello

@@ -1,0 +1,153 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Routine.hpp"
+
+namespace mirello {
+
+class PhysicsSystem;
+
+struct WaitEntry {
+    std::shared_ptr<RoutineState> state;
+    WaitKind kind = WaitKind::NextFrame;
+    double deadline = 0;
+    uint64_t frame = 0;  // the frame in which the wait was reached
+    std::function<bool()> condition;
+    std::shared_ptr<RoutineState> target;
+};
+
+// Resumes waiting routines in the order their waits were reached.
+class RoutineScheduler {
+public:
+    void Add(WaitEntry entry);
+    void RunFrame(uint64_t frame, double gameTime, double realTime);
+    void RunEndOfFrame();
+    void Clear();
+    size_t waiting() const { return pending_.size() + endOfFrame_.size(); }
+
+private:
+    std::vector<WaitEntry> pending_, endOfFrame_, current_, kept_;
+};
+
+// The frame loop, the objects of the running scene and the clock. One engine runs at a time;
+// game code reaches it through the static helpers (GameObject::Find, Time, SceneManager...).
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    // Runs one frame of the given real duration (clamped for the scaled clock).
+    void Step(double realDelta);
+    bool quitRequested() const { return quitRequested_; }
+    void RequestQuit() { quitRequested_ = true; }
+
+    // Scenes: registered builders, loaded by name or by build index at the end of the frame.
+    void RegisterScene(const std::string& name, std::function<void()> build);
+    bool LoadScene(const std::string& name);
+    bool LoadScene(int buildIndex);
+    // Replaces the running scene at once; used at start-up and by tests.
+    bool LoadSceneNow(const std::string& name);
+    const std::string& sceneName() const { return sceneName_; }
+    int sceneBuildIndex() const;
+
+    // Objects in creation order (destroyed ones leave at the end of the frame).
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    void Adopt(std::unique_ptr<GameObject> object);
+    void RegisterComponent(Component* component);
+    void QueueStart(Component* component);
+    void RequestDestroy(GameObject* object, float delay);
+    void RequestDestroy(Component* component);
+    // Destroys an object tree now, with its lifecycle steps; the end of frame uses it.
+    void DestroyNow(GameObject* object);
+
+    // Hooks that other engine parts hang into the frame.
+    std::vector<std::function<void()>> frameStartHooks;  // input and focus notifications
+    std::vector<std::function<void()>> drawHooks;
+    // Set by the renderer: writes what the player sees to a PNG file.
+    std::function<bool(const std::string& file)> screenshot;
+
+    RoutineScheduler& routines() { return routines_; }
+    PhysicsSystem& physics() { return *physics_; }
+
+    struct Clock {
+        uint64_t frame = 0;
+        double gameTime = 0;
+        double realTime = 0;
+        double fixedTime = 0;
+        double accumulator = 0;
+        float delta = 0;
+        float unscaledDelta = 0;
+        float timeScale = 1;
+        bool inFixedStep = false;
+        int targetFrameRate = 60;
+    };
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+
+private:
+    Clock clock_;
+    bool quitRequested_ = false;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Ref<Component>> startQueue_;
+    struct Delayed {
+        Ref<GameObject> object;
+        double at;
+    };
+    std::vector<Delayed> delayed_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    RoutineScheduler routines_;
+    std::unique_ptr<PhysicsSystem> physics_;
+    std::vector<std::pair<std::string, std::function<void()>>> scenes_;
+    std::string sceneName_;
+    std::string pendingScene_;
+    bool objectsRemoved_ = false;
+    bool componentsRemoved_ = false;
+
+    void RunStarts();
+    void FixedStep();
+    template <class F>
+    void ForEachRunning(F&& step);
+    void ProcessDestruction();
+    void Collect();
+    void RemoveComponentNow(Component* component);
+};
+
+// Scene loading as game code asks for it.
+struct SceneManager {
+    static void LoadScene(const std::string& name) { Engine::Current().LoadScene(name); }
+    static void LoadScene(int buildIndex) { Engine::Current().LoadScene(buildIndex); }
+    static const std::string& ActiveSceneName() { return Engine::Current().sceneName(); }
+};
+
+// Every active component of a type, in creation order.
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+    std::vector<T*> out;
+    for (auto& o : Engine::Current().objects())
+        if (o->activeInHierarchy() && o->live())
+            for (auto& c : o->components())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* FindObjectOfType() {
+    for (auto& o : Engine::Current().objects())
+        if (o->activeInHierarchy() && o->live() && !o->destroyRequested())
+            if (auto* t = o->template GetComponent<T>()) return t;
+    return nullptr;
+}
+
+}  // namespace mirello

@@ -1,0 +1,20 @@
+#include "platform/core/Template.hpp"
+
+#include "platform/core/Engine.hpp"
+
+namespace mirello {
+
+GameObject* Template::Instantiate(Vec3 position, float rotation, GameObject* parent) const {
+    if (!build_) return nullptr;
+    auto owned = std::make_unique<GameObject>(name_, false);
+    GameObject* root = owned.get();
+    Engine::Current().Adopt(std::move(owned));
+    build_(*root);
+    if (parent) root->transform().SetParent(&parent->transform());
+    root->transform().SetPosition(position);
+    root->transform().SetRotation(rotation);
+    root->GoLive();
+    return root;
+}
+
+}  // namespace mirello

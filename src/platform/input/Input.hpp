@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.hpp"
+
+namespace mirello {
+
+// Keys by name ("Space", "LeftCtrl", "Left", "A", "Escape"...), pressed this frame, held, or
+// released this frame. Device and script events are queued and applied at the start of a frame.
+class Input {
+public:
+    static bool GetKey(std::string_view key);
+    static bool GetKeyDown(std::string_view key);
+    static bool GetKeyUp(std::string_view key);
+    // -1 to 1 from the arrow keys and WASD ("Horizontal", "Vertical").
+    static float GetAxisRaw(std::string_view axis);
+    // Everything reads released for the rest of this frame; held keys count again from the next.
+    static void ResetInputAxes();
+
+    static Vec2 pointerPosition();
+    static bool pointerHeld();
+
+    // Feeding side: the window backend and the automation script.
+    static void QueueKey(std::string key, bool down);
+    static void QueuePointer(Vec2 screen, int phase);  // 0 down, 1 move, 2 up
+    static bool IsKnownKey(std::string_view key);
+    // Applies queued events; called once at the start of every frame.
+    static void BeginFrame();
+    static void Reset();
+
+    struct PointerEvent {
+        Vec2 position;
+        int phase;
+    };
+    // This frame's pointer events, in order, for the UI.
+    static const std::vector<PointerEvent>& pointerEvents();
+};
+
+}  // namespace mirello

@@ -1,0 +1,149 @@
+#include "platform/physics/Physics.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+
+namespace mirello {
+
+// --- BoxCollider -------------------------------------------------------------------------------
+
+void BoxCollider::SetSize(Vec2 s) {
+    size = s;
+    syncedVersion_ = ~0ull;
+}
+
+void BoxCollider::SetOffset(Vec2 o) {
+    offset = o;
+    syncedVersion_ = ~0ull;
+}
+
+void BoxCollider::SetMoving(bool m) {
+    moving = m;
+    if (id_) Engine::Current().physics().world().SetMoving(id_, m);
+}
+
+Aabb BoxCollider::WorldBox() const {
+    auto& t = gameObject()->transform();
+    Vec3 scale = t.lossyScale();
+    Vec3 pos = t.position();
+    float rot = t.rotation();
+    float w = std::abs(size.x * scale.x), h = std::abs(size.y * scale.y);
+    float ox = offset.x * scale.x, oy = offset.y * scale.y;
+    float r = rot * 3.14159265358979323846f / 180.0f, c = std::cos(r), s = std::sin(r);
+    float cx = pos.x + ox * c - oy * s, cy = pos.y + ox * s + oy * c;
+    // The bounding box of the turned box; exact for quarter turns, which is all tanks do.
+    float hw = 0.5f * (std::abs(w * c) + std::abs(h * s)), hh = 0.5f * (std::abs(w * s) + std::abs(h * c));
+    return {cx - hw, cy - hh, cx + hw, cy + hh};
+}
+
+bool BoxCollider::IsTouching(const BoxCollider& other) const {
+    if (!id_ || !other.id_) return false;
+    Aabb a = WorldBox(), b = other.WorldBox();
+    return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+}
+
+void BoxCollider::OnEnable() { Engine::Current().physics().Register(this); }
+
+void BoxCollider::OnDisable() { Engine::Current().physics().Unregister(this); }
+
+// --- PhysicsSystem -----------------------------------------------------------------------------
+
+void PhysicsSystem::Register(BoxCollider* collider) {
+    if (collider->id_) return;
+    collider->id_ = world_.Add(collider->WorldBox(), collider->moving, true);
+    collider->syncedVersion_ = collider->gameObject()->transform().version();
+    index_[collider->id_] = colliders_.size();
+    colliders_.push_back(collider);
+}
+
+void PhysicsSystem::Unregister(BoxCollider* collider) {
+    if (!collider->id_) return;
+    ColliderId id = collider->id_;
+    auto it = index_.find(id);
+    if (it != index_.end()) {
+        size_t i = it->second;
+        colliders_[i] = colliders_.back();
+        index_[colliders_[i]->id_] = i;
+        colliders_.pop_back();
+        index_.erase(id);
+    }
+    ended_.clear();
+    world_.Remove(id, ended_);
+    // Both sides hear the end while the leaving collider can still be named.
+    for (auto& contact : ended_) {
+        BoxCollider* a = contact.a == id ? collider : Find(contact.a);
+        BoxCollider* b = contact.b == id ? collider : Find(contact.b);
+        if (a && b) deferredEnds_.push_back({a, b});
+    }
+    ended_.clear();
+    collider->id_ = 0;
+    if (delivering_ == 0) FlushEnds();
+}
+
+void PhysicsSystem::DeliverEnd(BoxCollider* a, BoxCollider* b) {
+    for (auto [self, other] : {std::pair{a, b}, std::pair{b, a}}) {
+        auto* o = self->gameObject();
+        for (size_t k = 0; k < o->components().size(); ++k) o->components()[k]->OnTriggerExit(*other);
+    }
+}
+
+void PhysicsSystem::FlushEnds() {
+    // Colliders named here are still alive: components are only freed at the end of the frame.
+    while (!deferredEnds_.empty()) {
+        auto pending = std::exchange(deferredEnds_, {});
+        ++delivering_;
+        for (auto& e : pending) DeliverEnd(e.a, e.b);
+        --delivering_;
+    }
+}
+
+BoxCollider* PhysicsSystem::Find(ColliderId id) const {
+    auto it = index_.find(id);
+    return it == index_.end() ? nullptr : colliders_[it->second];
+}
+
+void PhysicsSystem::Sync(BoxCollider* collider) {
+    uint64_t v = collider->gameObject()->transform().version();
+    if (v == collider->syncedVersion_) return;
+    collider->syncedVersion_ = v;
+    world_.SetBox(collider->id_, collider->WorldBox());
+}
+
+void PhysicsSystem::Step() {
+    for (auto* collider : colliders_) Sync(collider);
+    contacts_.clear();
+    world_.Step(contacts_);
+    auto contacts = std::move(contacts_);
+    contacts_.clear();
+    for (auto& contact : contacts) Deliver(contact);
+    contacts.clear();
+    if (contacts_.capacity() < contacts.capacity()) contacts_ = std::move(contacts);
+}
+
+void PhysicsSystem::Deliver(const Contact& contact) {
+    // A handler earlier in this step may have switched either collider off.
+    BoxCollider* a = Find(contact.a);
+    BoxCollider* b = Find(contact.b);
+    if (!a || !b) return;
+    // Both sides hear this contact even if a handler of the first switches a collider off;
+    // the ends that causes follow right after.
+    ++delivering_;
+    for (auto [self, other] : {std::pair{a, b}, std::pair{b, a}}) {
+        auto* o = self->gameObject();
+        for (size_t k = 0; k < o->components().size(); ++k) {
+            Component* comp = o->components()[k].get();
+            switch (contact.phase) {
+                case ContactPhase::Begin: comp->OnTriggerEnter(*other); break;
+                case ContactPhase::Stay: comp->OnTriggerStay(*other); break;
+                case ContactPhase::End: comp->OnTriggerExit(*other); break;
+            }
+        }
+    }
+    --delivering_;
+    if (delivering_ == 0) FlushEnds();
+}
+
+}  // namespace mirello

@@ -1,0 +1,45 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+
+namespace mirello::testing {
+
+// The least engine: no window, fixed 1/60 s frames.
+class EngineTest : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 60.0;
+    // Declared before the engine: components still write to it while the engine tears down.
+    std::vector<std::string> journal;
+    Engine engine;
+
+    void Frames(int n, double dt = kFrame) {
+        for (int i = 0; i < n; ++i) engine.Step(dt);
+    }
+    uint64_t frame() const { return engine.clock().frame; }
+};
+
+// Writes every lifecycle step it sees into a shared journal as "<label>.<step>".
+class Recorder : public Component {
+public:
+    Recorder(std::string label, std::vector<std::string>* journal) : label_(std::move(label)), journal_(journal) {}
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void Note(const std::string& step) { journal_->push_back(label_ + "." + step); }
+
+private:
+    std::string label_;
+    std::vector<std::string>* journal_;
+};
+
+}  // namespace mirello::testing

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Json.hpp"
+
+namespace mirello {
+namespace fs = std::filesystem;
+
+namespace {
+// Runs the real executable; returns its exit status and what it printed on stderr.
+struct RunResult {
+    int status = -1;
+    std::string err;
+};
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("mirello-run-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    RunResult Run(const std::string& args) {
+        fs::path err = dir / "stderr.txt";
+        std::string cmd = std::string("'") + MIRELLO_EXE + "' --headless --data-dir '" + (dir / "data").string() +
+                          "' " + args + " 2>'" + err.string() + "' >/dev/null";
+        int raw = std::system(cmd.c_str());
+        RunResult r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.err = Read(err);
+        return r;
+    }
+    static std::string Read(const fs::path& file) {
+        std::ifstream in(file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return dir / name;
+    }
+};
+}  // namespace
+
+TEST_F(HeadlessRun, RunsForTwoSecondsOfFixedFramesAndDumpsValidState) {
+    auto r = Run("--seed 7 --run-for 2 --dump-state '" + (dir / "out.json").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json dump = Json::parse(Read(dir / "out.json"));
+    EXPECT_EQ(dump["time"]["frame"], 120);
+    EXPECT_NEAR(dump["time"]["realTime"].get<double>(), 2.0, 1e-6);
+    EXPECT_NEAR(dump["time"]["gameTime"].get<double>(), 2.0, 1e-4);
+    for (const char* section : {"time", "scene", "state", "settings", "grid", "objects"})
+        EXPECT_TRUE(dump.contains(section)) << section;
+    EXPECT_TRUE(dump["objects"].is_array());
+}
+
+TEST_F(HeadlessRun, ScriptDumpsAndQuitsOnTime) {
+    fs::path mid = dir / "mid.json";
+    auto script = Write("s.txt", "at 0.5 dump " + mid.string() + "\nat 1 quit\n");
+    auto r = Run("--script '" + script.string() + "' --dump-state '" + (dir / "end.json").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // A command runs once the frame that brings the clock to its time is over.
+    EXPECT_EQ(Json::parse(Read(mid))["time"]["frame"], 30);
+    EXPECT_EQ(Json::parse(Read(dir / "end.json"))["time"]["frame"], 60);
+}
+
+TEST_F(HeadlessRun, BadScriptStopsBeforeAnythingRuns) {
+    fs::path dump = dir / "never.json";
+    auto script = Write("bad.txt", "at 0 dump " + dump.string() + "\n\nat 1 wiggle\n");
+    auto r = Run("--script '" + script.string() + "' --run-for 1");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("script error"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dump));
+    EXPECT_FALSE(fs::exists(dir / "data")) << "nothing may be set up for a script that will not run";
+}
+
+TEST_F(HeadlessRun, UnknownFlagExitsWithUsage) {
+    auto r = Run("--frobnicate");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("usage"), std::string::npos);
+}
+
+}  // namespace mirello

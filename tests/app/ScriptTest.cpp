@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.hpp"
+#include "app/Script.hpp"
+
+namespace mirello {
+
+TEST(Script, ReadsEveryCommandInTimeOrder) {
+    auto r = ParseScript(
+        "# a comment line\n"
+        "at 5 press PauseButton          # trailing comment\n"
+        "at 3.5 key down Space\n"
+        "\n"
+        "at 3.6 key up Space\r\n"
+        "at 6 pointer down 640 360\n"
+        "at 6 pointer move 641.5 360\n"
+        "at 6.1 pointer up 641 360\n"
+        "at 10 dump /tmp/state.json\n"
+        "at 11 screenshot /tmp/shot.png\n"
+        "at 20 quit\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    using K = ScriptCommand::Kind;
+    std::vector<K> kinds;
+    for (auto& c : r.commands) kinds.push_back(c.kind);
+    EXPECT_EQ(kinds, (std::vector<K>{K::KeyDown, K::KeyUp, K::Press, K::PointerDown, K::PointerMove, K::PointerUp,
+                                     K::Dump, K::Screenshot, K::Quit}));
+    EXPECT_EQ(r.commands[0].argument, "Space");
+    EXPECT_EQ(r.commands[0].line, 3);
+    EXPECT_EQ(r.commands[2].argument, "PauseButton");
+    EXPECT_EQ(r.commands[4].point, (Vec2{641.5f, 360}));
+    EXPECT_EQ(r.commands[6].argument, "/tmp/state.json");
+}
+
+TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
+    struct Case {
+        const char* line;
+    } cases[] = {
+        {"after 3 quit"},           // not "at"
+        {"at quit"},                // no time
+        {"at -1 quit"},             // negative time
+        {"at 1e400 quit"},          // not finite
+        {"at 2x quit"},             // not a number
+        {"at 1 jump"},              // unknown command
+        {"at 1 key press Space"},   // key down|up only
+        {"at 1 key down Banana"},   // unknown key
+        {"at 1 key down"},          // missing key
+        {"at 1 pointer down 10"},   // missing y
+        {"at 1 pointer tap 1 2"},   // unknown phase
+        {"at 1 dump"},              // missing file
+        {"at 1 quit now"},          // extra words
+        {"at 1 press"},             // missing name
+    };
+    for (auto& c : cases) {
+        auto r = ParseScript(std::string("at 0 quit\n# fine\n") + c.line + "\n");
+        EXPECT_FALSE(r.ok) << c.line;
+        EXPECT_EQ(r.errorLine, 3) << c.line;
+        EXPECT_NE(r.error.find("script error"), std::string::npos) << c.line;
+        EXPECT_NE(r.error.find("line 3"), std::string::npos) << c.line;
+        EXPECT_TRUE(r.commands.empty()) << "nothing of a bad script may run: " << c.line;
+    }
+}
+
+TEST(CommandLine, FlagsAndTheirErrors) {
+    const char* good[] = {"mirello", "--headless", "--seed", "42", "--run-for", "2.5", "--dump-state", "d.json",
+                          "--data-dir", "/tmp/x", "--script", "s.txt"};
+    auto r = ParseCommandLine(12, good);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(*r.options.seed, 42u);
+    EXPECT_DOUBLE_EQ(*r.options.runFor, 2.5);
+    EXPECT_EQ(r.options.dataDir->string(), "/tmp/x");
+
+    std::vector<std::vector<const char*>> bad = {
+        {"mirello", "--bogus"},
+        {"mirello", "--seed"},
+        {"mirello", "--seed", "-3"},
+        {"mirello", "--run-for", "soon"},
+        {"mirello", "--run-for", "-1"},
+        {"mirello", "--windowed", "--fullscreen"},
+    };
+    for (auto& args : bad) EXPECT_FALSE(ParseCommandLine(static_cast<int>(args.size()), args.data()).ok) << args[1];
+}
+
+}  // namespace mirello
