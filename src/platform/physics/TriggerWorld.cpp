@@ -28,7 +28,9 @@ constexpr double kCellLimit = double(1 << 30);
 // Cells never use the coordinate INT32_MIN, so this key is free to mark an empty table slot.
 constexpr uint64_t kEmptyKey = 0x8000000080000000ull;
 
-uint64_t CellKey(int32_t cx, int32_t cy) { return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cy); }
+uint64_t CellKey(int32_t cx, int32_t cy) {
+    return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cy);
+}
 
 size_t CellHash(uint64_t key) {
     key ^= key >> 33;
@@ -92,7 +94,9 @@ ColliderId TriggerWorld::IdOf(uint32_t slot) const {
     return (slots_[slot].generation << kIndexBits) | (slot + 1);
 }
 
-bool TriggerWorld::IsValid(ColliderId id) const { return Find(id) != nullptr; }
+bool TriggerWorld::IsValid(ColliderId id) const {
+    return Find(id) != nullptr;
+}
 
 ColliderId TriggerWorld::Add(Aabb box, bool moving, bool enabled) {
     uint32_t index;
@@ -185,7 +189,9 @@ Aabb TriggerWorld::Box(ColliderId id) const {
     return slot ? slot->box : Aabb{0, 0, 0, 0};
 }
 
-size_t TriggerWorld::Count() const { return count_; }
+size_t TriggerWorld::Count() const {
+    return count_;
+}
 
 void TriggerWorld::EndContactsOf(ColliderId id, std::vector<Contact>& ended) {
     // Kept in order, so what remains is still sorted for the next step's merge.
@@ -202,8 +208,7 @@ void TriggerWorld::EndContactsOf(ColliderId id, std::vector<Contact>& ended) {
 
 // --- broad phase -------------------------------------------------------------------------------
 
-void TriggerWorld::CellRange(const Aabb& box, int32_t& cx0, int32_t& cy0, int32_t& cx1,
-                             int32_t& cy1) const {
+void TriggerWorld::CellRange(const Aabb& box, int32_t& cx0, int32_t& cy0, int32_t& cx1, int32_t& cy1) const {
     // Exact in double for any float and a power-of-two cell. A box ending exactly on a cell line
     // does not reach into the next cell: its interior stops short of it.
     auto low = [&](float v) { return ToCell(std::floor(double(v) * invCellSize_)); };
@@ -281,7 +286,8 @@ void TriggerWorld::Link(uint32_t index) {
     }
     slot.link = Slot::Link::Grid;
     for (int32_t cy = slot.cy0; cy <= slot.cy1; ++cy) {
-        for (int32_t cx = slot.cx0; cx <= slot.cx1; ++cx) BucketForInsert(cx, cy).push_back({slot.box, index});
+        for (int32_t cx = slot.cx0; cx <= slot.cx1; ++cx)
+            BucketForInsert(cx, cy).push_back({slot.box, index});
     }
 }
 
@@ -294,9 +300,14 @@ void TriggerWorld::Unlink(uint32_t index) {
         list.pop_back();
     };
     switch (slot.link) {
-        case Slot::Link::None: break;
-        case Slot::Link::Moving: dropFromList(movers_); break;
-        case Slot::Link::Oversized: dropFromList(oversized_); break;
+        case Slot::Link::None:
+            break;
+        case Slot::Link::Moving:
+            dropFromList(movers_);
+            break;
+        case Slot::Link::Oversized:
+            dropFromList(oversized_);
+            break;
         case Slot::Link::Grid:
             for (int32_t cy = slot.cy0; cy <= slot.cy1; ++cy) {
                 for (int32_t cx = slot.cx0; cx <= slot.cx1; ++cx) {

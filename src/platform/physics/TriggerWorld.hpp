@@ -30,15 +30,17 @@ struct Contact {
 // An id carries its slot's generation; once a slot is freed its old ids are dead for good, and any
 // call given a dead or unknown id does nothing.
 class TriggerWorld {
-public:
+  public:
     static constexpr float kDefaultCellSize = 64.0f;
 
     // The bucket size is rounded to a power of two so that a box's cells are computed exactly.
     TriggerWorld() : TriggerWorld(kDefaultCellSize) {}
     explicit TriggerWorld(float cellSize);
 
+    // Interiors intersect; the last four tests keep a box with no width or height out.
     static bool Overlap(const Aabb& a, const Aabb& b) {
-        return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+        return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY && a.minX < a.maxX &&
+               a.minY < a.maxY && b.minX < b.maxX && b.minY < b.maxY;
     }
 
     // Returns 0 only if the world is out of ids.
@@ -55,20 +57,20 @@ public:
     // Finds this step's overlapping pairs of enabled colliders where at least one is moving,
     // compares with the last step, and appends Begin (new pair), Stay (still touching), End (no longer).
     void Step(std::vector<Contact>& out);
-    std::vector<ColliderId> Query(Aabb box) const;  // enabled colliders overlapping box
+    std::vector<ColliderId> Query(Aabb box) const;             // enabled colliders overlapping box
     void Query(Aabb box, std::vector<ColliderId>& out) const;  // same, into a reused vector
-    size_t Count() const;                                       // live colliders, enabled or not
+    size_t Count() const;                                      // live colliders, enabled or not
 
     float cellSize() const { return cellSize_; }
 
-private:
+  private:
     struct Slot {
         Aabb box{};
         uint32_t generation = 0;
         bool alive = false, moving = false, enabled = false;
         // Where the collider is linked: in the moving list, in grid cells, or in the oversized list.
         enum class Link : uint8_t { None, Moving, Grid, Oversized } link = Link::None;
-        uint32_t linkIndex = 0;  // position in movers_ or oversized_
+        uint32_t linkIndex = 0;                      // position in movers_ or oversized_
         int32_t cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;  // grid cells covered, inclusive
     };
     // Boxes are copied into the buckets so the hot loop reads one contiguous array.
