@@ -9,7 +9,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDcBlockHz = 5.0;
 constexpr double kEndFade = 0.003;
-constexpr float kSilence = 2.0f / 32768.0f;  // under two steps of 16-bit output
+constexpr float kSilence = 0.001f;  // -60 dBFS: lost under any game mix
 constexpr int kFilterRefresh = 16;  // samples between coefficient updates of a moving cutoff
 
 double Shape(double x, double curve) {
