@@ -1,0 +1,10 @@
+#include "platform/resources/Assets.hpp"
+
+namespace mirello {
+
+Resources& Assets() {
+    static Resources resources;
+    return resources;
+}
+
+}  // namespace mirello

@@ -1,0 +1,129 @@
+#include "platform/resources/Picture.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace mirello {
+namespace {
+
+namespace fs = std::filesystem;
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// Walks the chunk list with its checksums up to IEND. The decoder alone may hand back a partly
+// filled picture for a cut-off file; a level read from such a picture would be silently wrong.
+bool IsWholePng(const std::vector<unsigned char>& data) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (data.size() < 8 || std::memcmp(data.data(), kSignature, 8) != 0) return false;
+    size_t at = 8;
+    bool first = true;
+    while (data.size() - at >= 12) {
+        const uint32_t length = BigEndian32(&data[at]);
+        if (length > 0x7FFFFFFFu || data.size() - at - 12 < length) return false;
+        const unsigned char* type = &data[at + 4];
+        const uint32_t stored = BigEndian32(&data[at + 8 + length]);
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), type, static_cast<uInt>(length + 4));
+        if (crc != stored) return false;
+        if (first) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
+            const uint32_t width = BigEndian32(type + 4), height = BigEndian32(type + 8);
+            if (width == 0 || height == 0 || width > Picture::kMaxSide || height > Picture::kMaxSide)
+                return false;
+            first = false;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
+bool ReadFile(const fs::path& file, std::vector<unsigned char>& out) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return false;
+    const auto size = fs::file_size(file, ec);
+    if (ec || size > (256u << 20)) return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    out.resize(size);
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
+    return static_cast<size_t>(in.gcount()) == size;
+}
+
+}  // namespace
+
+Picture Picture::FromPixels(int width, int height, std::vector<Color32> topDownRows) {
+    Picture picture;
+    if (width <= 0 || height <= 0 || topDownRows.size() != static_cast<size_t>(width) * height)
+        return picture;
+    picture.width_ = width;
+    picture.height_ = height;
+    picture.pixels_ = std::make_shared<const std::vector<Color32>>(std::move(topDownRows));
+    return picture;
+}
+
+std::optional<Picture> Picture::LoadPng(const fs::path& file) {
+    std::vector<unsigned char> data;
+    if (!ReadFile(file, data) || !IsWholePng(data)) return std::nullopt;
+
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    if (!rw) return std::nullopt;
+    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, "PNG");
+    if (!loaded) return std::nullopt;
+    // A plain conversion copies channels as they are (blending is off during it).
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return std::nullopt;
+
+    std::vector<Color32> pixels(static_cast<size_t>(rgba->w) * rgba->h);
+    SDL_LockSurface(rgba);
+    for (int row = 0; row < rgba->h; ++row)
+        std::memcpy(&pixels[static_cast<size_t>(row) * rgba->w],
+                    static_cast<const unsigned char*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    const int width = rgba->w, height = rgba->h;
+    SDL_FreeSurface(rgba);
+    return FromPixels(width, height, std::move(pixels));
+}
+
+Color32 Picture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+    return (*pixels_)[static_cast<size_t>(height_ - 1 - y) * width_ + x];
+}
+
+const std::vector<Color32>& Picture::TopDownPixels() const {
+    static const std::vector<Color32> kNone;
+    return pixels_ ? *pixels_ : kNone;
+}
+
+bool Picture::SavePng(const fs::path& file) const {
+    static_assert(sizeof(Color32) == 4, "pixels are handed to SDL as packed RGBA bytes");
+    if (Empty()) return false;
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    // Written beside the target and renamed over it, so a reader never sees half a picture.
+    fs::path temporary = file;
+    temporary += ".part-" + std::to_string(getpid());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<Color32*>(pixels_->data()), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    const bool written = IMG_SavePNG(surface, temporary.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (written) fs::rename(temporary, file, ec);
+    if (!written || ec) {
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace mirello

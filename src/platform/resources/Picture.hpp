@@ -1,0 +1,44 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Math.hpp"
+
+namespace mirello {
+
+// A picture whose pixels can be read exactly, as stored: no premultiplied alpha, no colour
+// conversion. Copies share the same immutable pixels.
+class Picture {
+public:
+    Picture() = default;
+
+    // Rows listed from the top row down, as an image is usually written out. A pixel list of the
+    // wrong size, or a size that is not positive, gives an empty picture.
+    static Picture FromPixels(int width, int height, std::vector<Color32> topDownRows);
+    // A PNG file (any PNG colour type; read as 8-bit RGBA). None when missing, truncated or not a PNG.
+    static std::optional<Picture> LoadPng(const std::filesystem::path& file);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Empty() const { return width_ == 0 || height_ == 0; }
+
+    // x from the left, y from the BOTTOM row. Outside the picture: transparent black.
+    Color32 GetPixel(int x, int y) const;
+    // Rows from the top down, width × height entries.
+    const std::vector<Color32>& TopDownPixels() const;
+
+    // Writes an 8-bit RGBA PNG; false (and nothing half-written left behind) on failure.
+    bool SavePng(const std::filesystem::path& file) const;
+
+    // Largest side accepted when loading, so a hostile file cannot ask for gigabytes.
+    static constexpr int kMaxSide = 8192;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::shared_ptr<const std::vector<Color32>> pixels_;
+};
+
+}  // namespace mirello
