@@ -35,7 +35,7 @@ double JoinStep(const Audio& a) {
     return std::abs(a.samples[(a.frames() - 1) * a.channels] - a.samples[0]);
 }
 
-TEST(Wav, HeaderFieldsMatchTheSamples) {
+TEST(SfxWav, HeaderFieldsMatchTheSamples) {
     struct Case {
         int channels;
         size_t frames;
@@ -64,7 +64,7 @@ TEST(Wav, HeaderFieldsMatchTheSamples) {
     }
 }
 
-TEST(Wav, SamplesBecomeSixteenBitsAndClip) {
+TEST(SfxWav, SamplesBecomeSixteenBitsAndClip) {
     struct Case {
         float in;
         int16_t out;
@@ -77,7 +77,7 @@ TEST(Wav, SamplesBecomeSixteenBitsAndClip) {
         EXPECT_EQ(int16_t(Read16(b, 44 + 2 * i)), cases[i].out) << "input " << cases[i].in;
 }
 
-TEST(Wav, WriteReplacesTheFileWhole) {
+TEST(SfxWav, WriteReplacesTheFileWhole) {
     const auto dir = std::filesystem::temp_directory_path() / "mirello-synth-test";
     std::filesystem::create_directories(dir);
     const auto path = dir / "tone.wav";
@@ -92,7 +92,7 @@ TEST(Wav, WriteReplacesTheFileWhole) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(Envelope, LevelAtKnownPoints) {
+TEST(SfxEnvelope, LevelAtKnownPoints) {
     Envelope env;
     env.attack = 0.1;
     env.decay = 0.1;
@@ -110,7 +110,7 @@ TEST(Envelope, LevelAtKnownPoints) {
     EXPECT_DOUBLE_EQ(env.Length(1.0), 1.2);
 }
 
-TEST(Envelope, CurvedDecayFallsFasterFirstAndZeroRampsStillRamp) {
+TEST(SfxEnvelope, CurvedDecayFallsFasterFirstAndZeroRampsStillRamp) {
     Envelope curved;
     curved.attack = 0.0;
     curved.decay = 1.0;
@@ -126,7 +126,7 @@ TEST(Envelope, CurvedDecayFallsFasterFirstAndZeroRampsStillRamp) {
     EXPECT_NEAR(cut.Level(1.0 + Envelope::kMinRamp / 2, 1.0), 0.5, 1e-9);
 }
 
-TEST(Envelope, RenderedNoteFollowsTheEnvelope) {
+TEST(SfxEnvelope, RenderedNoteFollowsTheEnvelope) {
     // A square wave is +-1 throughout, so every sample's size is the envelope there.
     Instrument inst;
     inst.env = {0.1, 0.1, 0.5, 0.2, 0.0};
@@ -144,7 +144,7 @@ TEST(Envelope, RenderedNoteFollowsTheEnvelope) {
         EXPECT_NEAR(std::abs(out[c.frame]), 0.8 * c.level, 1e-4) << "frame " << c.frame;
 }
 
-TEST(Oscillator, SquarePeriodInSamples) {
+TEST(SfxOscillator, SquarePeriodInSamples) {
     for (double freq : {441.0, 1000.0, 220.5, 3000.0, 55.0}) {
         SCOPED_TRACE(testing::Message() << freq << " Hz");
         Oscillator osc(Wave::Pulse, NoiseMode::White, 1);
@@ -170,7 +170,7 @@ TEST(Oscillator, SquarePeriodInSamples) {
     }
 }
 
-TEST(Oscillator, DutySetsTheHighShareAndWavesStayCentred) {
+TEST(SfxOscillator, DutySetsTheHighShareAndWavesStayCentred) {
     struct Case {
         Wave wave;
         double duty;
@@ -205,7 +205,7 @@ size_t LfsrPeriod(NoiseMode mode, uint32_t seed) {
     return 0;
 }
 
-TEST(Noise, WhiteRunsTheLongCyclePeriodicAShortOne) {
+TEST(SfxNoise, WhiteRunsTheLongCyclePeriodicAShortOne) {
     for (uint32_t seed : {1u, 0x1234u, 0x7FFFu, 0u}) {
         EXPECT_EQ(LfsrPeriod(NoiseMode::White, seed), 32767u) << "seed " << seed;
         const size_t shortCycle = LfsrPeriod(NoiseMode::Periodic, seed);
@@ -214,7 +214,7 @@ TEST(Noise, WhiteRunsTheLongCyclePeriodicAShortOne) {
     }
 }
 
-TEST(Noise, ClockRateSetsHowOftenTheValueChanges) {
+TEST(SfxNoise, ClockRateSetsHowOftenTheValueChanges) {
     for (double clock : {441.0, 4410.0, 22050.0}) {
         Oscillator osc(Wave::Noise, NoiseMode::White, 0x2D6B);
         double prev = osc.Next(clock, 0.5);
@@ -229,7 +229,7 @@ TEST(Noise, ClockRateSetsHowOftenTheValueChanges) {
     }
 }
 
-TEST(Filter, LowPassKeepsLowsAndCutsHighs) {
+TEST(SfxFilter, LowPassKeepsLowsAndCutsHighs) {
     struct Case {
         Biquad::Kind kind;
         double tone;
@@ -252,7 +252,7 @@ TEST(Filter, LowPassKeepsLowsAndCutsHighs) {
     }
 }
 
-TEST(Notes, NamesToNumbers) {
+TEST(SfxNotes, NamesToNumbers) {
     struct Case {
         const char* name;
         int midi;
@@ -283,7 +283,7 @@ end
 song A A+12
 )";
 
-TEST(Recipe, PatternsBecomeTimedNotes) {
+TEST(SfxRecipe, PatternsBecomeTimedNotes) {
     const Recipe r = ParseRecipe(kSong, "song.sfx");
     std::vector<NoteEvent> lead, hat;
     for (const NoteEvent& e : r.events) (r.instruments[e.instrument].name == "lead" ? lead : hat).push_back(e);
@@ -306,7 +306,7 @@ TEST(Recipe, PatternsBecomeTimedNotes) {
     EXPECT_DOUBLE_EQ(hat.back().velocity, 0.55);
 }
 
-TEST(Recipe, VoicesRepeatAndFillTheSound) {
+TEST(SfxRecipe, VoicesRepeatAndFillTheSound) {
     const Recipe r = ParseRecipe(R"(
 length 2
 voice
@@ -334,7 +334,7 @@ end
     EXPECT_NEAR(r.events[3].gate, 1.7, 1e-9);
 }
 
-TEST(Recipe, BadRecipeNamesFileAndLine) {
+TEST(SfxRecipe, BadRecipeNamesFileAndLine) {
     struct Case {
         const char* text;
         int line;
@@ -372,7 +372,7 @@ TEST(Recipe, BadRecipeNamesFileAndLine) {
     }
 }
 
-TEST(Recipe, LoadReportsTheFilePath) {
+TEST(SfxRecipe, LoadReportsTheFilePath) {
     const auto dir = std::filesystem::temp_directory_path() / "mirello-synth-load";
     std::filesystem::create_directories(dir);
     const auto path = dir / "thud.sfx";
@@ -389,7 +389,7 @@ TEST(Recipe, LoadReportsTheFilePath) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(Render, PeakLandsOnTheAskedLevelAndOneShotsEndSilent) {
+TEST(SfxRender, PeakLandsOnTheAskedLevelAndOneShotsEndSilent) {
     for (double peakDb : {-3.0, -12.0, -0.5}) {
         const std::string text = "peak " + std::to_string(peakDb) +
                                  "\nvoice\n  wave saw\n  note C3\n  len 0.3\n  lowpass 2000\nend\n";
@@ -401,7 +401,7 @@ TEST(Render, PeakLandsOnTheAskedLevelAndOneShotsEndSilent) {
     }
 }
 
-TEST(Render, PitchHeardAsZeroCrossings) {
+TEST(SfxRender, PitchHeardAsZeroCrossings) {
     for (const char* note : {"A3", "A4", "E5"}) {
         const std::string text = std::string("voice\n  wave triangle\n  note ") + note + "\n  len 1\nend\n";
         const Stats s = Measure(Render(ParseRecipe(text, "z.sfx")));
@@ -410,7 +410,7 @@ TEST(Render, PitchHeardAsZeroCrossings) {
     }
 }
 
-TEST(Render, LoopsJoinWithoutAClick) {
+TEST(SfxRender, LoopsJoinWithoutAClick) {
     struct Case {
         const char* what;
         const char* text;
@@ -445,7 +445,7 @@ song A
     }
 }
 
-TEST(Render, ShippedRecipesBuildAndLoopsAreSeamless) {
+TEST(SfxRender, ShippedRecipesBuildAndLoopsAreSeamless) {
     const std::filesystem::path dir = std::filesystem::path(MIRELLO_SOURCE_DIR) / "assets" / "sound";
     std::vector<std::filesystem::path> recipes;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
@@ -467,7 +467,7 @@ TEST(Render, ShippedRecipesBuildAndLoopsAreSeamless) {
     }
 }
 
-TEST(Render, SameRecipeSameBytesAndTheSeedMatters) {
+TEST(SfxRender, SameRecipeSameBytesAndTheSeedMatters) {
     const std::string text = std::string("seed 5\necho 0.1 0.4 0.3\n") + kSong +
                              "voice\n  noise periodic\n  freq 3000\n  len 0.5\n  lowpass 4000 300 0.4\nend\n";
     const std::vector<uint8_t> first = EncodeWav(Render(ParseRecipe(text, "d.sfx")));
@@ -478,7 +478,7 @@ TEST(Render, SameRecipeSameBytesAndTheSeedMatters) {
     EXPECT_NE(EncodeWav(Render(ParseRecipe(reseeded, "d.sfx"))), first);
 }
 
-TEST(Render, StereoPanPlacesAVoice) {
+TEST(SfxRender, StereoPanPlacesAVoice) {
     struct Case {
         double pan, left, right;
     } cases[] = {{-1.0, 1.0, 0.0}, {0.0, 0.7071, 0.7071}, {1.0, 0.0, 1.0}};
