@@ -285,9 +285,9 @@ void TriggerWorld::Link(uint32_t index) {
         return;
     }
     slot.link = Slot::Link::Grid;
+    ColliderId id = IdOf(index);
     for (int32_t cy = slot.cy0; cy <= slot.cy1; ++cy) {
-        for (int32_t cx = slot.cx0; cx <= slot.cx1; ++cx)
-            BucketForInsert(cx, cy).push_back({slot.box, index});
+        for (int32_t cx = slot.cx0; cx <= slot.cx1; ++cx) BucketForInsert(cx, cy).push_back({slot.box, id});
     }
 }
 
@@ -308,13 +308,14 @@ void TriggerWorld::Unlink(uint32_t index) {
         case Slot::Link::Oversized:
             dropFromList(oversized_);
             break;
-        case Slot::Link::Grid:
+        case Slot::Link::Grid: {
+            ColliderId id = IdOf(index);
             for (int32_t cy = slot.cy0; cy <= slot.cy1; ++cy) {
                 for (int32_t cx = slot.cx0; cx <= slot.cx1; ++cx) {
                     std::vector<Entry>* bucket = Bucket(cx, cy);
                     if (!bucket) continue;
                     for (size_t i = 0; i < bucket->size(); ++i) {
-                        if ((*bucket)[i].slot != index) continue;
+                        if ((*bucket)[i].id != id) continue;
                         (*bucket)[i] = bucket->back();
                         bucket->pop_back();
                         break;
@@ -322,6 +323,7 @@ void TriggerWorld::Unlink(uint32_t index) {
                 }
             }
             break;
+        }
     }
     slot.link = Slot::Link::None;
 }
@@ -340,9 +342,10 @@ void TriggerWorld::VisitStatics(const Aabb& box, Visit&& visit) const {
     // A static in several buckets is met once: the stamp marks it as already reported. Only hits
     // are stamped, since a box that misses in one bucket misses in all of them.
     auto test = [&](const Entry& e) {
-        if (stamps_[e.slot] != stamp && Overlap(e.box, box)) {
-            stamps_[e.slot] = stamp;
-            visit(e.slot);
+        uint32_t& seen = stamps_[(e.id & kIndexMask) - 1];
+        if (seen != stamp && Overlap(e.box, box)) {
+            seen = stamp;
+            visit(e.id);
         }
     };
     int32_t cx0, cy0, cx1, cy1;
@@ -363,7 +366,7 @@ void TriggerWorld::VisitStatics(const Aabb& box, Visit&& visit) const {
         }
     }
     for (uint32_t s : oversized_) {
-        if (Overlap(slots_[s].box, box)) visit(s);
+        if (Overlap(slots_[s].box, box)) visit(IdOf(s));
     }
 }
 
@@ -373,7 +376,7 @@ void TriggerWorld::Step(std::vector<Contact>& out) {
     nextPairs_.clear();
     for (uint32_t m : movers_) {
         ColliderId mid = IdOf(m);
-        VisitStatics(slots_[m].box, [&](uint32_t s) { nextPairs_.push_back(PairKey(mid, IdOf(s))); });
+        VisitStatics(slots_[m].box, [&](ColliderId s) { nextPairs_.push_back(PairKey(mid, s)); });
     }
 
     // Movers against each other: sweep along x, so the cost follows the pairs that are close.
@@ -415,7 +418,7 @@ void TriggerWorld::Step(std::vector<Contact>& out) {
 void TriggerWorld::Query(Aabb box, std::vector<ColliderId>& out) const {
     out.clear();
     box = Normalised(box);
-    VisitStatics(box, [&](uint32_t s) { out.push_back(IdOf(s)); });
+    VisitStatics(box, [&](ColliderId s) { out.push_back(s); });
     for (uint32_t m : movers_) {
         if (Overlap(slots_[m].box, box)) out.push_back(IdOf(m));
     }

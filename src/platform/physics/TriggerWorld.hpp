@@ -73,10 +73,10 @@ class TriggerWorld {
         uint32_t linkIndex = 0;                      // position in movers_ or oversized_
         int32_t cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;  // grid cells covered, inclusive
     };
-    // Boxes are copied into the buckets so the hot loop reads one contiguous array.
+    // Boxes and ids are copied into the buckets so the hot loop reads one contiguous array.
     struct Entry {
         Aabb box;
-        uint32_t slot;
+        ColliderId id;
     };
     struct CellTable {
         std::vector<uint64_t> keys;
