@@ -39,6 +39,8 @@ public:
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
+    // Whether the target still exists; usable where T is only declared.
+    bool alive() const { return generation_ && Object::Resolve(slot_, generation_) != nullptr; }
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
     void reset() { generation_ = 0; }

@@ -1,0 +1,47 @@
+#include "game/map/Loader.hpp"
+
+#include "game/state/GameLevelProgress.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/resources/Assets.hpp"
+
+namespace mirello {
+
+int32_t Loader::PictureNumber(int32_t levelId) {
+    static const char* kWorlds[] = {"1", "2", "3", "4", "5"};
+    const auto& world = GameLevelProgress::currWorld;
+    for (int w = 0; w < 5; ++w)
+        if (world && *world == kWorlds[w]) return levelId + w * GameLevelProgress::kLevelsPerWorld;
+    return levelId;
+}
+
+Grid Loader::GetLevelMap(int32_t levelId) const {
+    std::string name = "Levels/" + std::to_string(PictureNumber(levelId));
+    auto picture = Assets().LoadPicture(name);
+    if (!picture) {
+        Log::Error("level picture " + name + " is missing or unreadable");
+        return {};
+    }
+    return ConvertTextureMapToArrayMap(*picture);
+}
+
+Grid Loader::ConvertTextureMapToArrayMap(const Picture& mapTexture) const {
+    Grid grid = MakeGrid(mapTexture.Height(), mapTexture.Width());
+    for (int i = 0; i < mapTexture.Height(); ++i)
+        for (int j = 0; j < mapTexture.Width(); ++j) grid[i][j] = ConvertColorIdToMapId(mapTexture.GetPixel(j, i));
+    return grid;
+}
+
+int32_t Loader::ConvertColorIdToMapId(Color32 colorId) const {
+    colorId.a = 255;
+    for (auto& entry : blocks)
+        if (entry && entry->colorId == colorId) return entry->mapId;
+    return 0;
+}
+
+const BlockEntry* Loader::GetSpawnableObjectByMapId(int32_t mapId) const {
+    for (auto& entry : blocks)
+        if (entry && entry->mapId == mapId) return entry.get();
+    return nullptr;
+}
+
+}  // namespace mirello

@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "game/map/Grid.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/core/Template.hpp"
+
+namespace mirello {
+
+class Picture;
+
+// One entry of a block catalogue: what the template's Block carries, and the template itself.
+struct BlockEntry {
+    int32_t mapId = 0;
+    Color32 colorId{0, 0, 0, 255};
+    float xOffset = 0;
+    Template prefab;
+};
+
+// Turns level numbers into grids through its block catalogue, and codes back into templates.
+class Loader : public Component {
+public:
+    std::vector<std::shared_ptr<const BlockEntry>> blocks;
+
+    Grid GetLevelMap(int32_t levelId) const;
+    Grid ConvertTextureMapToArrayMap(const Picture& mapTexture) const;
+    int32_t ConvertColorIdToMapId(Color32 colorId) const;
+    const BlockEntry* GetSpawnableObjectByMapId(int32_t mapId) const;
+
+    // The picture number of a level of the current world (the offset applies to captions too).
+    static int32_t PictureNumber(int32_t levelId);
+};
+
+}  // namespace mirello

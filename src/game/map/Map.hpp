@@ -1,0 +1,40 @@
+#pragma once
+#include <vector>
+
+#include "game/map/Grid.hpp"
+#include "platform/core/Json.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Object.hpp"
+
+namespace mirello {
+
+class Loader;
+class Button;
+class GameObject;
+
+// Builds the level when it is created: the picture into the grids, a block copy into every cell.
+class Map : public Component {
+public:
+    // One level at a time; the battlefield sweep empties the lists.
+    static inline std::vector<Ref<GameObject>> allObject;
+    static inline std::vector<Ref<GameObject>> spawnObjects;
+    static inline Grid mapFPlayer;
+    static inline Grid map;
+    static inline int32_t mapWidth = 0;
+    static inline int32_t mapHeight = 0;
+
+    Loader* loader = nullptr;
+    Button* Pause = nullptr;
+    Button* Menu = nullptr;
+
+    void Awake() override;
+
+    static void ResetToInitial();
+    static Json DumpGrid();
+
+private:
+    Routine Build();
+    Routine EnablePause();
+};
+
+}  // namespace mirello

@@ -1,0 +1,86 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/core/Json.hpp"
+#include "platform/core/Object.hpp"
+
+namespace mirello {
+
+class PlayerTrigger;
+
+// Everything that outlives one load of the game scene, and what several parts of a level share.
+// The scene is reloaded for every level; only these statics (and stored settings) carry over.
+struct GameLevelProgress {
+    static inline bool gameOverState = false;
+    static inline std::optional<std::string> currWorld;  // "1".."5"; "0" right after a lost game
+    static inline std::optional<std::string> lastWorld;
+    static inline int32_t playerLifes = 3;
+    static inline int32_t playerTankLevel = 1;
+    static inline int32_t score = 0;
+    static inline int32_t HiScore = 20000;
+    static inline int32_t currLevel = 1;
+    static inline int32_t AIalreadySpawned = 0;
+    static inline int32_t aiCount = 20;
+    static inline int32_t AIAlive = 0;
+    static inline int32_t FirstAIDead = 0;
+    static inline int32_t SecondAIDead = 0;
+    static inline int32_t ThirdAIDead = 0;
+    static inline int32_t FourthAIDead = 0;
+    static inline bool sounds = true;
+    static inline bool LevelSelected = false;
+    static inline bool WordSelected = false;
+    static inline int32_t passedLevels = 0;
+    static inline bool RandomPermission = true;
+    static inline bool timeStop = false;
+    static inline int32_t adsCount = 3;
+    static inline bool adsPermission = true;
+    static inline Ref<PlayerTrigger> playerObject;
+    static inline int32_t gameHiScore = 0;
+    static inline int32_t passedLevelsPrefs = 0;
+
+    static constexpr int32_t kEnemiesPerLevel = 20;
+    static constexpr int32_t kLevelsPerWorld = 35;
+    static constexpr int32_t kWorlds = 5;
+    static constexpr int32_t kRecordFloor = 20000;
+
+    // The enemy counters back to a fresh level, in the order the game resets them.
+    static void ResetEnemyCounters();
+    // A score is a record only above both the stored record and the floor of 20000.
+    static bool IsNewRecord(int32_t candidate);
+    // The stored key that marks level `level` of the current world as won: "12" is level 1 of world 2.
+    static std::string LevelPassedKey(int32_t level);
+
+    // Restores the values the app starts with; for tests only.
+    static void ResetToInitial();
+    static Json Dump();
+};
+
+// The start menu's shared record.
+struct InitializeMenu {
+    static inline int32_t currScore = 0;
+    static inline bool fstLogged = false;
+    // Screen width / height, taken when first asked for.
+    static float Aspect();
+    static void SetAspect(float aspect);
+
+    static void ResetToInitial();
+    static Json Dump();
+
+private:
+    static inline std::optional<float> aspect_;
+};
+
+// The level chooser's cursor: 1..35, or 36 for its change-cartridge button.
+struct MenuNavigate {
+    static inline int32_t currLevelSelected = 1;
+
+    static void ResetToInitial();
+    static Json Dump();
+};
+
+// Registers the three records with the state dump.
+void RegisterGameStateDump();
+
+}  // namespace mirello
