@@ -35,8 +35,8 @@ const std::string& RoutineHandle::name() const {
 }
 
 void RoutineState::Resume() {
+    // Callers hold a reference (a wait entry or the starting handle) for the whole resume.
     if (finished || !handle) return;
-    auto keepAlive = shared_from_this();
     ++resumeDepth;
     handle.resume();
     --resumeDepth;
@@ -73,8 +73,8 @@ void Routine::promise_type::Awaiter::await_suspend(Handle h) {
     entry.state = state->shared_from_this();
     entry.kind = kind;
     entry.frame = clock.frame;
-    entry.condition = condition;
-    entry.target = target;
+    entry.condition = std::move(condition);
+    entry.target = std::move(target);
     if (kind == WaitKind::ScaledTime)
         entry.deadline = (clock.inFixedStep ? clock.fixedTime : clock.gameTime) + seconds;
     else if (kind == WaitKind::RealTime)

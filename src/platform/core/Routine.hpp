@@ -93,7 +93,7 @@ struct Routine::promise_type {
         std::function<bool()> condition;
         std::shared_ptr<RoutineState> target;
         bool await_ready() const;
-        void await_suspend(Handle h);
+        void await_suspend(Handle h);  // moves the condition into the wait
         void await_resume() const {}
     };
 
