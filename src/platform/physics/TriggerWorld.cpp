@@ -55,6 +55,10 @@ int32_t ToCell(double v) {
     return int32_t(v);
 }
 
+bool HasArea(const Aabb& b) {
+    return b.minX < b.maxX && b.minY < b.maxY;
+}
+
 Aabb Normalised(Aabb box) {
     if (box.minX > box.maxX) std::swap(box.minX, box.maxX);
     if (box.minY > box.maxY) std::swap(box.minY, box.maxY);
@@ -142,7 +146,7 @@ void TriggerWorld::SetBox(ColliderId id, Aabb box) {
     Slot* slot = Find(id);
     if (!slot) return;
     uint32_t index = uint32_t(slot - slots_.data());
-    if (slot->link == Slot::Link::Grid || slot->link == Slot::Link::Oversized) {
+    if (slot->enabled && !slot->moving) {
         Unlink(index);
         slot->box = Normalised(box);
         Link(index);
@@ -276,6 +280,8 @@ void TriggerWorld::Link(uint32_t index) {
         movers_.push_back(index);
         return;
     }
+    // A static with no area can never overlap; leaving it out lets the bucket test skip that check.
+    if (!HasArea(slot.box)) return;
     CellRange(slot.box, slot.cx0, slot.cy0, slot.cx1, slot.cy1);
     int64_t cells = (int64_t(slot.cx1) - slot.cx0 + 1) * (int64_t(slot.cy1) - slot.cy0 + 1);
     if (cells > kMaxCellsPerStatic) {
@@ -338,12 +344,16 @@ uint32_t TriggerWorld::NextStamp() const {
 
 template <class Visit>
 void TriggerWorld::VisitStatics(const Aabb& box, Visit&& visit) const {
+    if (!HasArea(box)) return;
     uint32_t stamp = NextStamp();
     // A static in several buckets is met once: the stamp marks it as already reported. Only hits
     // are stamped, since a box that misses in one bucket misses in all of them.
     auto test = [&](const Entry& e) {
         uint32_t& seen = stamps_[(e.id & kIndexMask) - 1];
-        if (seen != stamp && Overlap(e.box, box)) {
+        // Both boxes have area here, so four tests decide; & keeps the packed field free of branches.
+        bool hit = (e.box.minX < box.maxX) & (box.minX < e.box.maxX) & (e.box.minY < box.maxY) &
+                   (box.minY < e.box.maxY);
+        if (hit && seen != stamp) {
             seen = stamp;
             visit(e.id);
         }
