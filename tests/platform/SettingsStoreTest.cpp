@@ -271,7 +271,7 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndReplaced) {
         std::string bytes;
     } cases[] = {
         {"garbage",
-         std::string("\x01\x02garbage that is not a database at all\xFF\xFE", 44) + std::string(5000, '#')},
+         std::string("\x01\x02garbage that is not a database at all\xFF\xFE") + std::string(5000, '#')},
         {"database header then noise", std::string("SQLite format 3\0", 16) + std::string(4080, '\x7F')},
         {"truncated store", cut},
         {"another program's database", ForeignDatabase(foreignFile)},
@@ -314,6 +314,24 @@ TEST_F(SettingsStoreTest, RepeatedDamageNeverOverwritesEarlierCopies) {
     for (auto& path : DamagedFiles()) kept.push_back(ReadBytes(path));
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_TRUE((kept[0] == first && kept[1] == second) || (kept[0] == second && kept[1] == first));
+}
+
+// Something that is not a file at all stands where the store should be.
+TEST_F(SettingsStoreTest, FolderInThePlaceOfTheStoreIsMovedAside) {
+    fs::create_directories(file_);
+    WriteBytes(file_ / "inside", "kept");
+
+    LogCapture log;
+    SettingsStore store;
+    EXPECT_TRUE(store.Open(file_));
+    const auto damaged = DamagedFiles();
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_EQ(ReadBytes(damaged[0] / "inside"), "kept");
+    EXPECT_TRUE(log.Contains(damaged[0].string(), LogLevel::Warning));
+    store.SetInt("Buttons", 2);
+    store.Close();
+    ASSERT_TRUE(store.Open(file_));
+    EXPECT_EQ(store.GetInt("Buttons"), 2);
 }
 
 // A healthy store must open as it is, never be mistaken for damage.
