@@ -16,6 +16,7 @@
 #include "platform/input/Input.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Pressable.hpp"
+#include "scenes/GameScene.hpp"
 #include "scenes/Scenes.hpp"
 
 namespace mirello {
@@ -119,6 +120,7 @@ int RunApp(int argc, char** argv) {
     Diagnostics::RegisterSection("settings", [] { return Settings::Store().Dump(); });
 
     RegisterScenes(engine);
+    if (options.world > 0) SetPlaytest(options.world, options.level);
     engine.LoadSceneNow(FirstScene());
 
     ScriptPlayer player(engine, std::move(script));

@@ -9,7 +9,7 @@ namespace mirello {
 const char* Usage() {
     return "usage: mirello [--data-dir DIR] [--seed N] [--lang NAME] [--windowed | --fullscreen]\n"
            "               [--headless] [--script FILE] [--run-for SECONDS] [--dump-state FILE]\n"
-           "               [--screenshot FILE]\n";
+           "               [--screenshot FILE] [--world W --level N]\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -36,7 +36,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir" || a == "--script" || a == "--dump-state" || a == "--screenshot" ||
-                   a == "--lang" || a == "--seed" || a == "--run-for") {
+                   a == "--lang" || a == "--seed" || a == "--run-for" || a == "--world" || a == "--level") {
             auto v = value(a);
             if (!v || v->empty()) return fail(std::string(a) + " needs a value");
             if (a == "--data-dir") o.dataDir = *v;
@@ -50,6 +50,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                 if (ec != std::errc() || p != v->data() + v->size()) return fail("--seed needs a whole number");
                 o.seed = seed;
             }
+            if (a == "--world" || a == "--level") {
+                int n = 0;
+                auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+                int top = a == "--world" ? 5 : 35;
+                if (ec != std::errc() || p != v->data() + v->size() || n < 1 || n > top)
+                    return fail(std::string(a) + " needs a number from 1 to " + std::to_string(top));
+                (a == "--world" ? o.world : o.level) = n;
+            }
             if (a == "--run-for") {
                 double secs = 0;
                 auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), secs);
@@ -62,6 +70,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         }
     }
     if (o.windowed && o.fullscreen) return fail("--windowed and --fullscreen exclude each other");
+    if ((o.world > 0) != (o.level > 0)) return fail("--world and --level go together");
     return r;
 }
 

@@ -17,6 +17,9 @@ struct Options {
     std::optional<double> runFor;
     std::optional<std::filesystem::path> dumpState;
     std::optional<std::filesystem::path> screenshot;
+    // Playtest: start this world's level at once.
+    int world = 0;
+    int level = 0;
     bool help = false;
 };
 

@@ -1,10 +1,12 @@
 #include "scenes/Scenes.hpp"
 
+#include "scenes/GameScene.hpp"
+
 namespace mirello {
 
 void RegisterScenes(Engine& engine) {
     // The battlefield and menus live in one scene that is loaded again for every level.
-    engine.RegisterScene("Game", [] {});
+    engine.RegisterScene("Game", &BuildGameScene);
 }
 
 const std::string& FirstScene() {

@@ -92,3 +92,33 @@ TEST_F(HeadlessRun, UnknownFlagExitsWithUsage) {
 }
 
 }  // namespace mirello
+
+namespace mirello {
+
+TEST_F(HeadlessRun, PlaytestEntryBuildsTheLevelAtOnce) {
+    auto r = Run("--world 1 --level 1 --run-for 3 --dump-state '" + (dir / "level.json").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json dump = Json::parse(Read(dir / "level.json"));
+    const Json& map = dump["grid"]["map"];
+    const Json& picture = dump["grid"]["mapFPlayer"];
+    ASSERT_EQ(map.size(), 26u);
+    ASSERT_EQ(map[0].size(), 26u);
+    int spawns = 0;
+    for (int row = 0; row < 26; ++row)
+        for (int col = 0; col < 26; ++col)
+            if (picture[row][col] == 3) {
+                ++spawns;
+                EXPECT_EQ(map[row][col], 0) << "spawn cell " << col << "," << row;
+            }
+    EXPECT_GE(spawns, 3);
+    EXPECT_EQ(dump["state"]["GameLevelProgress"]["currWorld"], "1");
+    EXPECT_EQ(map[0][12], 9);  // the base
+    EXPECT_EQ(map[2][11], 5);  // its wall
+}
+
+TEST_F(HeadlessRun, PlaytestFlagsAreChecked) {
+    for (const char* args : {"--world 6 --level 1", "--world 1 --level 36", "--world 2", "--level 3 --world x"})
+        EXPECT_EQ(Run(args).status, 2) << args;
+}
+
+}  // namespace mirello

@@ -1,0 +1,113 @@
+#include "scenes/BlockCatalogue.hpp"
+
+#include "game/map/Block.hpp"
+#include "game/map/BlockPalette.hpp"
+#include "game/state/Tags.hpp"
+#include "game/terrain/Wall.hpp"
+#include "game/terrain/WallCleanse.hpp"
+#include "game/terrain/WallTrigger.hpp"
+#include "game/terrain/WaterClear.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/physics/Physics.hpp"
+
+namespace mirello {
+namespace {
+// A block's origin is its cell's bottom-left corner; a wall cell is four 16-unit pieces.
+constexpr Vec3 kPieceCentres[4] = {{8, 8, 0}, {24, 8, 0}, {8, 24, 0}, {24, 24, 0}};
+constexpr float kPiece = 16;
+
+BoxCollider* AddTrigger(GameObject& o, Vec2 size, Vec2 offset) {
+    auto* c = o.AddComponent<BoxCollider>();
+    c->size = size;
+    c->offset = offset;
+    return c;
+}
+
+Block* AddBlock(GameObject& root, const BlockKind& kind) {
+    auto* b = root.AddComponent<Block>();
+    b->mapId = kind.code;
+    b->colorId = kind.colour;
+    return b;
+}
+
+// Brick, steel and the base wall: four pieces that bullets knock out one by one.
+void BuildWall(GameObject& root, const BlockKind& kind, bool steel, bool switchable) {
+    AddBlock(root, kind);
+    root.AddComponent<WallCleanse>();
+    std::vector<WallTrigger*> parts;
+    for (int k = 0; k < 4; ++k) {
+        GameObject* piece = root.CreateChild("piece " + std::to_string(k));
+        piece->SetTag(tags::kWall);
+        piece->transform().SetLocalPosition(kPieceCentres[k]);
+        AddTrigger(*piece, {kPiece, kPiece}, {});
+        auto* trigger = piece->AddComponent<WallTrigger>();
+        trigger->brickSprite = "brick";
+        trigger->steelSprite = "steel";
+        trigger->isInvulnarable = steel;
+        parts.push_back(trigger);
+    }
+    if (switchable) {
+        auto* wall = root.AddComponent<Wall>();
+        wall->isInvulnarable = steel;
+        wall->parts = parts;
+    }
+}
+
+std::shared_ptr<BlockEntry> Entry(const BlockKind& kind, Template::Builder build) {
+    auto e = std::make_shared<BlockEntry>();
+    e->mapId = kind.code;
+    e->colorId = kind.colour;
+    e->prefab = Template(std::string(kind.name), std::move(build));
+    return e;
+}
+}  // namespace
+
+std::vector<std::shared_ptr<const BlockEntry>> BattlefieldCatalogue() {
+    std::vector<std::shared_ptr<const BlockEntry>> catalogue;
+    for (const BlockKind& kind : kBlockPalette) {
+        const BlockKind* k = &kind;
+        switch (kind.code) {
+            case block::kBrick:
+                catalogue.push_back(Entry(kind, [k](GameObject& r) { BuildWall(r, *k, false, false); }));
+                break;
+            case block::kSteel:
+                catalogue.push_back(Entry(kind, [k](GameObject& r) { BuildWall(r, *k, true, false); }));
+                break;
+            case block::kBaseWall:
+                catalogue.push_back(Entry(kind, [k](GameObject& r) { BuildWall(r, *k, false, true); }));
+                break;
+            case block::kSpawn:
+            case block::kEscalator:
+                catalogue.push_back(Entry(kind, [k](GameObject& r) { AddBlock(r, *k); }));
+                break;
+            case block::kForest:
+                catalogue.push_back(Entry(kind, [k](GameObject& r) {
+                    AddBlock(r, *k);
+                    r.SetTag(tags::kWood);
+                    // Bullets meet the piece; the pistol clears the piece's parent, the whole block.
+                    GameObject* piece = r.CreateChild("leaves");
+                    piece->SetTag(tags::kWood);
+                    AddTrigger(*piece, {kCellSize, kCellSize}, {kCellSize / 2, kCellSize / 2});
+                }));
+                break;
+            case block::kWater:
+                catalogue.push_back(Entry(kind, [k](GameObject& r) {
+                    AddBlock(r, *k);
+                    r.SetTag(tags::kWater);
+                    r.AddComponent<WaterClear>();
+                    AddTrigger(r, {kCellSize, kCellSize}, {kCellSize / 2, kCellSize / 2});
+                }));
+                break;
+            case block::kBase:
+                catalogue.push_back(Entry(kind, [k](GameObject& r) {
+                    AddBlock(r, *k);
+                    AddTrigger(r, {kCellSize, kCellSize}, {kCellSize / 2, kCellSize / 2});
+                }));
+                break;
+            default: break;  // empty cells get nothing
+        }
+    }
+    return catalogue;
+}
+
+}  // namespace mirello

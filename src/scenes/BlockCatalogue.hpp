@@ -1,0 +1,12 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "game/map/Loader.hpp"
+
+namespace mirello {
+
+// The battlefield's block catalogue: one template per block kind of the level pictures.
+std::vector<std::shared_ptr<const BlockEntry>> BattlefieldCatalogue();
+
+}  // namespace mirello
