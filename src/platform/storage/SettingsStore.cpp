@@ -121,10 +121,15 @@ bool MoveAside(const fs::path& file, fs::path& movedTo) {
     return ok;
 }
 
-std::string ShortestText(float value) {
+// The double that prints as the float's shortest text, so 0.7f dumps as 0.7 rather than
+// 0.699999988079071. Both conversions ignore the locale.
+double ReadableDouble(float value) {
+    if (!std::isfinite(value)) return static_cast<double>(value);
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double out = static_cast<double>(value);
+    std::from_chars(buffer, written.ptr, out);
+    return out;
 }
 
 // JSON text must be UTF-8; stray bytes in a stored text would make the whole dump unwritable.
@@ -498,9 +503,7 @@ nlohmann::json SettingsStore::Dump() const {
         if (auto* i = std::get_if<int32_t>(&value))
             slot = *i;
         else if (auto* f = std::get_if<float>(&value))
-            // Through the shortest text, so 0.7f dumps as 0.7 rather than 0.699999988079071.
-            slot =
-                std::isfinite(*f) ? std::strtod(ShortestText(*f).c_str(), nullptr) : static_cast<double>(*f);
+            slot = ReadableDouble(*f);
         else
             slot = ValidUtf8(std::get<std::string>(value));
     }
