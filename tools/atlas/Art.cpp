@@ -8,7 +8,9 @@
 
 namespace mirello::atlas {
 
-std::string Error::Format() const { return file + ":" + std::to_string(line) + ": " + message; }
+std::string Error::Format() const {
+    return file + ":" + std::to_string(line) + ": " + message;
+}
 
 Rgba Palette::Colour(char c) const {
     auto it = colours.find(c);
@@ -101,7 +103,9 @@ Palette ParsePalette(std::string_view text, const std::string& file, std::vector
             errors.push_back({file, lineNo, "bad colour '" + hex + "', expected RRGGBB or RRGGBBAA"});
             continue;
         }
-        auto byte = [&](size_t i) { return static_cast<uint8_t>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1])); };
+        auto byte = [&](size_t i) {
+            return static_cast<uint8_t>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1]));
+        };
         Rgba colour{byte(0), byte(2), byte(4), hex.size() == 8 ? byte(6) : uint8_t{255}};
         if (!palette.colours.emplace(c, colour).second)
             errors.push_back({file, lineNo, std::string("character '") + c + "' defined twice"});
@@ -144,7 +148,9 @@ Grid Substitute(const Grid& grid, const std::vector<std::pair<char, char>>& pair
     return out;
 }
 
-Pivot RotatePivotClockwise(Pivot pivot, int width, int /*height*/) { return {pivot.y, width - pivot.x}; }
+Pivot RotatePivotClockwise(Pivot pivot, int width, int /*height*/) {
+    return {pivot.y, width - pivot.x};
+}
 
 namespace {
 
@@ -163,8 +169,8 @@ struct Parser {
     void EndGrid() {
         if (sprite && !rows.empty()) {
             Grid grid = MakeGrid(rows);
-            if (!sprite->grids.empty() && (grid.width != sprite->grids[0].width ||
-                                           grid.height != sprite->grids[0].height)) {
+            if (!sprite->grids.empty() &&
+                (grid.width != sprite->grids[0].width || grid.height != sprite->grids[0].height)) {
                 Fail(rowsLine, "frame is " + std::to_string(grid.width) + "x" + std::to_string(grid.height) +
                                    ", the first frame of '" + sprite->name + "' is " +
                                    std::to_string(sprite->grids[0].width) + "x" +
@@ -292,7 +298,8 @@ struct Parser {
 void ParseArt(std::string_view text, const std::string& file, const Palette& palette, ArtSet& out,
               std::vector<Error>& errors) {
     // Sprites point into out.sprites while parsing; reserve so appends in this file never move them.
-    out.sprites.reserve(out.sprites.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    out.sprites.reserve(out.sprites.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) +
+                        1);
     Parser parser{file, palette, out, errors, nullptr, {}, 0};
     int lineNo = 0;
     for (std::string_view line : SplitLines(text)) {
@@ -329,7 +336,8 @@ Expanded Expand(const ArtSet& art, std::vector<Error>& errors) {
         auto source = byName.find(def.from);
         const std::vector<Grid>* base = nullptr;
         if (source == byName.end())
-            errors.push_back({def.file, def.line, "sprite '" + def.name + "' derives from unknown '" + def.from + "'"});
+            errors.push_back(
+                {def.file, def.line, "sprite '" + def.name + "' derives from unknown '" + def.from + "'"});
         else
             base = resolve(*source->second);
         inProgress.erase(def.name);
@@ -341,12 +349,14 @@ Expanded Expand(const ArtSet& art, std::vector<Error>& errors) {
 
     std::map<std::string, std::string> frameOrigin;  // name -> "file:line" of its definition
     std::map<std::string, std::string> animOrigin;
-    auto claim = [&](std::map<std::string, std::string>& origins, const std::string& name, const std::string& file,
-                     int line, const char* what) {
+    auto claim = [&](std::map<std::string, std::string>& origins, const std::string& name,
+                     const std::string& file, int line, const char* what) {
         const std::string here = file + ":" + std::to_string(line);
         auto [it, fresh] = origins.emplace(name, here);
-        if (!fresh) errors.push_back({file, line, std::string("duplicate ") + what + " name '" + name +
-                                                      "' (first defined at " + it->second + ")"});
+        if (!fresh)
+            errors.push_back({file, line,
+                              std::string("duplicate ") + what + " name '" + name + "' (first defined at " +
+                                  it->second + ")"});
         return fresh;
     };
 
@@ -382,7 +392,8 @@ Expanded Expand(const ArtSet& art, std::vector<Error>& errors) {
         bool ok = true;
         for (const auto& frame : def.frames) {
             if (!frameOrigin.count(frame)) {
-                errors.push_back({def.file, def.line, "anim '" + def.name + "' uses unknown sprite '" + frame + "'"});
+                errors.push_back(
+                    {def.file, def.line, "anim '" + def.name + "' uses unknown sprite '" + frame + "'"});
                 ok = false;
             }
         }
