@@ -8,7 +8,7 @@ column, mirrored onto the right) or 13 characters (the whole width). Each charac
   .  empty      #  brick      @  steel      %  forest    ~  water    =  escalator
   ^  brick top row only      _  brick bottom row only   [  brick left column   ]  brick right column
   "  steel top row only      ,  steel bottom row only   {  steel left column   }  steel right column
-  E  enemy spawn point (the anchor is the group's top-left cell)
+  E  enemy spawn point (the anchor is the group's top-left cell)   F  the same, in forest
   +  forest over the top row, brick under it      -  brick top row, forest under it
 
 The base, its ring and the player's start cells are always stamped over the draft.
@@ -23,7 +23,7 @@ GROUPS = {
     ".": "....", "#": "####", "@": "@@@@", "%": "%%%%", "~": "~~~~", "=": "====",
     "^": "##..", "_": "..##", "[": "#.#.", "]": ".#.#",
     '"': "@@..", ",": "..@@", "{": "@.@.", "}": ".@.@",
-    "E": "E...", "+": "%%##", "-": "##%%",
+    "E": "E...", "F": "E%%%", "+": "%%##", "-": "##%%",
 }
 
 
