@@ -26,6 +26,10 @@ TEST(Random, GeneratorMatchesPublishedSequence) {
                                  10595114339597558777u,
                                  2904607092377533576u};
     for (uint64_t want : expected) EXPECT_EQ(generator.Next64(), want);
+
+    // A state of zeros would never leave zero.
+    generator.SetState({0, 0, 0, 0});
+    EXPECT_EQ(generator.State(), RandomGenerator(0).State());
 }
 
 // A mixed run of every kind of draw, so any call that ignores the seed shows up.

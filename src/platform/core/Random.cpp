@@ -30,6 +30,13 @@ void RandomGenerator::Seed(uint64_t seed) {
     for (auto& word : s_) word = SplitMix(x);
 }
 
+void RandomGenerator::SetState(const std::array<uint64_t, 4>& state) {
+    if (state == std::array<uint64_t, 4>{})
+        Seed(0);
+    else
+        s_ = state;
+}
+
 uint64_t RandomGenerator::Next64() {
     const uint64_t result = Rotl(s_[1] * 5, 7) * 9;
     const uint64_t t = s_[1] << 17;

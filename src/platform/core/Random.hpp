@@ -20,9 +20,10 @@ public:
     // In [0, 1], both ends included.
     float Value();
 
-    // The raw state, for saving a run's position and for checking the generator itself.
+    // The raw state, for saving a run's position and for checking the generator itself. An
+    // all-zero state would give zeros for ever, so it is taken as Seed(0) instead.
     std::array<uint64_t, 4> State() const { return s_; }
-    void SetState(const std::array<uint64_t, 4>& state) { s_ = state; }
+    void SetState(const std::array<uint64_t, 4>& state);
 
 private:
     std::array<uint64_t, 4> s_ = {};
