@@ -410,6 +410,53 @@ TEST(SfxRender, PitchHeardAsZeroCrossings) {
     }
 }
 
+// Pitch over a stretch of a rendered sound, from its zero crossings.
+double PitchBetween(const Audio& a, double from, double to) {
+    size_t crossings = 0;
+    for (size_t i = size_t(from * kSampleRate) + 1; i < size_t(to * kSampleRate); ++i)
+        crossings += (a.samples[i - 1] < 0.0f) != (a.samples[i] < 0.0f);
+    return crossings / (2.0 * (to - from));
+}
+
+TEST(SfxRender, PitchMovesAsAsked) {
+    struct Case {
+        const char* moves;
+        double from, to, hz;
+    } cases[] = {
+        {"slide 12 0.5", 0.6, 0.9, 440.0},  {"slide 12 0.5", 0.0, 0.05, 230.0},
+        {"slide -12 0.2", 0.3, 0.9, 110.0}, {"drop 12 0.02", 0.3, 0.9, 220.0},
+        {"drop 12 0.02", 0.0, 0.01, 370.0}, {"arp 5 0 12", 0.02, 0.18, 220.0},
+        {"arp 5 0 12", 0.22, 0.38, 440.0},  {"arp 5 0 12", 0.42, 0.58, 220.0},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("voice\n  wave sine\n  note A3\n  len 1\n  ") + c.moves + "\nend\n";
+        const Audio a = Render(ParseRecipe(text, "pitch.sfx"));
+        EXPECT_NEAR(PitchBetween(a, c.from, c.to), c.hz, 0.08 * c.hz) << c.moves << " at " << c.from;
+    }
+}
+
+TEST(SfxRender, InaudibleTailIsDropped) {
+    // A steep exponential release is under -60 dB well before its nominal two seconds.
+    const Audio a =
+        Render(ParseRecipe("voice\n  wave sine\n  freq 200\n  len 0.1\n  release 2\n  curve 8\nend\n", "t.sfx"));
+    const Stats s = Measure(a);
+    EXPECT_LT(s.seconds, 1.95);
+    EXPECT_GT(s.seconds, 1.0);
+    double end = 0.0;
+    for (size_t i = a.frames() - 2000; i < a.frames() - 200; ++i) end = std::max(end, double(std::abs(a.samples[i])));
+    EXPECT_GT(end, 0.0005);  // what is kept still reaches the edge of hearing
+}
+
+// Largest second difference around the loop, the join included. A smooth tone keeps it tiny;
+// any jump, at the join or inside the crossfade, shows up at the jump's full size.
+double LargestBend(const Audio& a) {
+    const size_t n = a.frames();
+    auto at = [&](size_t i) { return double(a.samples[(i % n) * a.channels]); };
+    double bend = 0.0;
+    for (size_t i = n; i < 2 * n; ++i) bend = std::max(bend, std::abs(at(i + 1) - 2.0 * at(i) + at(i - 1)));
+    return bend;
+}
+
 TEST(SfxRender, LoopsJoinWithoutAClick) {
     struct Case {
         const char* what;
@@ -437,11 +484,50 @@ song A
         const Stats s = Measure(a);
         ASSERT_GT(s.peak, 0.5);
         EXPECT_NEAR(s.seconds, 1.0, 1e-4);
-        EXPECT_LE(JoinStep(a), 1.5 * LargestInnerStep(a));
+        EXPECT_LT(LargestBend(a), 0.01);
         // Still sounding into the join, not faded out to hide it.
         double tail = 0.0;
         for (size_t i = a.frames() - 441; i < a.frames(); ++i) tail += double(a.samples[i]) * a.samples[i];
         EXPECT_GT(std::sqrt(tail / 441), 0.1);
+    }
+}
+
+TEST(SfxRender, EchoRepeatsAtTheDelayAndFades) {
+    const Audio a = Render(ParseRecipe(
+        "peak -6\necho 0.1 0.5 1\nvoice\n  wave square\n  freq 1000\n  len 0.01\n  release 0.001\nend\n",
+        "echo.sfx"));
+    auto peakNear = [&](double t) {
+        double p = 0.0;
+        for (size_t i = size_t(t * kSampleRate); i < size_t((t + 0.012) * kSampleRate) && i < a.frames(); ++i)
+            p = std::max(p, double(std::abs(a.samples[i])));
+        return p;
+    };
+    const double dry = peakNear(0.0);
+    ASSERT_GT(dry, 0.3);
+    EXPECT_LT(peakNear(0.05), 0.02 * dry);  // silence between the repeats
+    EXPECT_NEAR(peakNear(0.1) / dry, 1.0, 0.1);
+    EXPECT_NEAR(peakNear(0.2) / dry, 0.5, 0.05);
+    EXPECT_NEAR(peakNear(0.3) / dry, 0.25, 0.03);
+}
+
+TEST(SfxRender, BitsLimitTheLevelsAVoiceUses) {
+    struct Case {
+        int bits;
+        size_t most;  // distinct sample values at most, sign included
+    } cases[] = {{2, 5}, {3, 9}, {5, 33}};
+    for (const Case& c : cases) {
+        Instrument inst;
+        inst.wave = Wave::Sine;
+        inst.bits = c.bits;
+        inst.env = {0.05, 0.1, 0.3, 0.1, 0.0};
+        NoteEvent note;
+        note.freq = 330.0;
+        note.gate = 0.3;
+        std::vector<float> out(size_t(0.5 * kSampleRate), 0.0f);
+        RenderNote(inst, note, 1, 1, out, 0);
+        const std::set<float> levels(out.begin(), out.end());
+        EXPECT_LE(levels.size(), c.most) << c.bits << " bits";
+        EXPECT_GE(levels.size(), c.most - 2) << c.bits << " bits";
     }
 }
 
