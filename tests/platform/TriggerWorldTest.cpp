@@ -394,17 +394,20 @@ struct Model {
                std::max(p.minY, q.minY) < std::min(p.maxY, q.maxY);
     }
 
+    static Aabb Upright(Aabb p) {
+        if (p.minX > p.maxX) std::swap(p.minX, p.maxX);
+        if (p.minY > p.maxY) std::swap(p.minY, p.maxY);
+        return p;
+    }
+    // Every enabled moving item against every other enabled item.
     std::set<std::pair<ColliderId, ColliderId>> Pairs() const {
         std::set<std::pair<ColliderId, ColliderId>> out;
         for (auto& [a, x] : items) {
+            if (!x.moving || !x.enabled) continue;
             for (auto& [b, y] : items) {
-                if (a >= b || !x.enabled || !y.enabled || (!x.moving && !y.moving)) continue;
-                Aabb p = x.box, q = y.box;
-                if (p.minX > p.maxX) std::swap(p.minX, p.maxX);
-                if (p.minY > p.maxY) std::swap(p.minY, p.maxY);
-                if (q.minX > q.maxX) std::swap(q.minX, q.maxX);
-                if (q.minY > q.maxY) std::swap(q.minY, q.maxY);
-                if (InteriorsMeet(p, q)) out.insert({a, b});
+                if (a == b || !y.enabled || (y.moving && b < a)) continue;
+                if (InteriorsMeet(Upright(x.box), Upright(y.box)))
+                    out.insert({std::min(a, b), std::max(a, b)});
             }
         }
         return out;
@@ -438,13 +441,9 @@ struct Model {
     }
     std::vector<ColliderId> Query(Aabb q) const {
         std::vector<ColliderId> out;
-        if (q.minX > q.maxX) std::swap(q.minX, q.maxX);
-        if (q.minY > q.maxY) std::swap(q.minY, q.maxY);
+        q = Upright(q);
         for (auto& [id, x] : items) {
-            Aabb p = x.box;
-            if (p.minX > p.maxX) std::swap(p.minX, p.maxX);
-            if (p.minY > p.maxY) std::swap(p.minY, p.maxY);
-            if (x.enabled && InteriorsMeet(p, q)) out.push_back(id);
+            if (x.enabled && InteriorsMeet(Upright(x.box), q)) out.push_back(id);
         }
         return out;
     }
