@@ -20,8 +20,12 @@ namespace {
 uint32_t Read32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
-uint16_t Read16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
-std::string Tag(const std::vector<uint8_t>& b, size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); }
+uint16_t Read16(const std::vector<uint8_t>& b, size_t at) {
+    return uint16_t(b[at] | b[at + 1] << 8);
+}
+std::string Tag(const std::vector<uint8_t>& b, size_t at) {
+    return std::string(b.begin() + at, b.begin() + at + 4);
+}
 
 // Largest step between neighbouring samples of channel 0, the join excluded.
 double LargestInnerStep(const Audio& a) {
@@ -68,8 +72,8 @@ TEST(SfxWav, SamplesBecomeSixteenBitsAndClip) {
     struct Case {
         float in;
         int16_t out;
-    } cases[] = {{0.0f, 0}, {0.5f, 16384}, {-0.5f, -16384}, {1.0f, 32767}, {-1.0f, -32767},
-                 {1.7f, 32767}, {-3.0f, -32768}};
+    } cases[] = {{0.0f, 0},       {0.5f, 16384}, {-0.5f, -16384}, {1.0f, 32767},
+                 {-1.0f, -32767}, {1.7f, 32767}, {-3.0f, -32768}};
     Audio audio;
     for (const Case& c : cases) audio.samples.push_back(c.in);
     const std::vector<uint8_t> b = EncodeWav(audio);
@@ -101,9 +105,10 @@ TEST(SfxEnvelope, LevelAtKnownPoints) {
     struct Case {
         double t, gate, level;
     } cases[] = {
-        {0.0, 1.0, 0.0},     {0.05, 1.0, 0.5},  {0.1, 1.0, 1.0},   {0.15, 1.0, 0.75},
-        {0.5, 1.0, 0.5},     {1.1, 1.0, 0.25},  {1.2, 1.0, 0.0},   {2.0, 1.0, 0.0},
-        {0.05 + 0.1, 0.05, 0.25},  // let go half way up: the release starts from 0.5
+        {0.0, 1.0, 0.0},   {0.05, 1.0, 0.5}, {0.1, 1.0, 1.0}, {0.15, 1.0, 0.75},        {0.5, 1.0, 0.5},
+        {1.1, 1.0, 0.25},  {1.2, 1.0, 0.0},  {2.0, 1.0, 0.0}, {0.05 + 0.1, 0.05, 0.25},  // let go half way
+                                                                                         // up: the release
+                                                                                         // starts from 0.5
         {-0.01, 1.0, 0.0},
     };
     for (const Case& c : cases) EXPECT_NEAR(env.Level(c.t, c.gate), c.level, 1e-9) << "t " << c.t;
@@ -256,9 +261,9 @@ TEST(SfxNotes, NamesToNumbers) {
     struct Case {
         const char* name;
         int midi;
-    } cases[] = {{"A4", 69}, {"C4", 60}, {"C#5", 73}, {"Db5", 73}, {"Cb4", 59}, {"B#3", 60}, {"C-1", 0},
-                 {"G9", 127}, {"g#9", -1}, {"H4", -1}, {"C", -1}, {"A10", -1}, {"C#", -1}, {"x", -1},
-                 {"E4z", -1}, {"", -1}};
+    } cases[] = {{"A4", 69}, {"C4", 60},  {"C#5", 73}, {"Db5", 73}, {"Cb4", 59}, {"B#3", 60},
+                 {"C-1", 0}, {"G9", 127}, {"g#9", -1}, {"H4", -1},  {"C", -1},   {"A10", -1},
+                 {"C#", -1}, {"x", -1},   {"E4z", -1}, {"", -1}};
     for (const Case& c : cases) EXPECT_EQ(ParseNoteName(c.name), c.midi) << "'" << c.name << "'";
     EXPECT_DOUBLE_EQ(NoteFrequency(69), 440.0);
     EXPECT_NEAR(NoteFrequency(60), 261.6256, 1e-4);
@@ -286,7 +291,8 @@ song A A+12
 TEST(SfxRecipe, PatternsBecomeTimedNotes) {
     const Recipe r = ParseRecipe(kSong, "song.sfx");
     std::vector<NoteEvent> lead, hat;
-    for (const NoteEvent& e : r.events) (r.instruments[e.instrument].name == "lead" ? lead : hat).push_back(e);
+    for (const NoteEvent& e : r.events)
+        (r.instruments[e.instrument].name == "lead" ? lead : hat).push_back(e);
     struct Case {
         double start, gate, freq, velocity;
     } want[] = {{0.0, 0.3, NoteFrequency(60), 1.0},  {0.4, 0.1, NoteFrequency(64), 1.0},
@@ -429,7 +435,8 @@ TEST(SfxRender, PitchMovesAsAsked) {
         {"arp 5 0 12", 0.22, 0.38, 440.0},  {"arp 5 0 12", 0.42, 0.58, 220.0},
     };
     for (const Case& c : cases) {
-        const std::string text = std::string("voice\n  wave sine\n  note A3\n  len 1\n  ") + c.moves + "\nend\n";
+        const std::string text =
+            std::string("voice\n  wave sine\n  note A3\n  len 1\n  ") + c.moves + "\nend\n";
         const Audio a = Render(ParseRecipe(text, "pitch.sfx"));
         EXPECT_NEAR(PitchBetween(a, c.from, c.to), c.hz, 0.08 * c.hz) << c.moves << " at " << c.from;
     }
@@ -437,13 +444,14 @@ TEST(SfxRender, PitchMovesAsAsked) {
 
 TEST(SfxRender, InaudibleTailIsDropped) {
     // A steep exponential release is under -60 dB well before its nominal two seconds.
-    const Audio a =
-        Render(ParseRecipe("voice\n  wave sine\n  freq 200\n  len 0.1\n  release 2\n  curve 8\nend\n", "t.sfx"));
+    const Audio a = Render(
+        ParseRecipe("voice\n  wave sine\n  freq 200\n  len 0.1\n  release 2\n  curve 8\nend\n", "t.sfx"));
     const Stats s = Measure(a);
     EXPECT_LT(s.seconds, 1.95);
     EXPECT_GT(s.seconds, 1.0);
     double end = 0.0;
-    for (size_t i = a.frames() - 2000; i < a.frames() - 200; ++i) end = std::max(end, double(std::abs(a.samples[i])));
+    for (size_t i = a.frames() - 2000; i < a.frames() - 200; ++i)
+        end = std::max(end, double(std::abs(a.samples[i])));
     EXPECT_GT(end, 0.0005);  // what is kept still reaches the edge of hearing
 }
 
