@@ -343,7 +343,7 @@ TEST(TriggerWorld, SetBoxFollowsTheColliderAcrossBuckets) {
     }
 }
 
-TEST(TriggerWorld, ACollidersSpanningManyBucketsIsReportedOncePerPair) {
+TEST(TriggerWorld, AColliderSpanningManyBucketsIsReportedOncePerPair) {
     struct Case {
         const char* name;
         Aabb staticBox, moverBox;

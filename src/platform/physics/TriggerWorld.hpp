@@ -7,7 +7,8 @@ namespace mirello {
 
 // World units. Two boxes overlap only when their interiors intersect: boxes that merely share an
 // edge or a corner do not, so a tank parked flush against a row of blocks is not inside any of them.
-// A box with no area (or with a NaN corner) therefore overlaps nothing.
+// A box with no area (or with a NaN corner) therefore overlaps nothing. Corners given the wrong way
+// round are put right when the box is stored.
 struct Aabb {
     float minX, minY, maxX, maxY;
 };
@@ -33,7 +34,7 @@ class TriggerWorld {
   public:
     static constexpr float kDefaultCellSize = 64.0f;
 
-    // The bucket size is rounded to a power of two so that a box's cells are computed exactly.
+    // The bucket size is rounded up to a power of two so that a box's cells are computed exactly.
     TriggerWorld() : TriggerWorld(kDefaultCellSize) {}
     explicit TriggerWorld(float cellSize);
 
@@ -46,7 +47,8 @@ class TriggerWorld {
     // Returns 0 only if the world is out of ids.
     ColliderId Add(Aabb box, bool moving, bool enabled = true);
     void Remove(ColliderId id, std::vector<Contact>& ended);  // ends its contacts now (phase End)
-    void SetBox(ColliderId id, Aabb box);                     // moves/resizes; takes effect next Step
+    // Moves/resizes; contacts change at the next Step (Query sees the new box at once).
+    void SetBox(ColliderId id, Aabb box);
     void SetEnabled(ColliderId id, bool enabled, std::vector<Contact>& ended);  // disabling ends contacts now
     void SetMoving(ColliderId id, bool moving);
     bool IsEnabled(ColliderId) const;
