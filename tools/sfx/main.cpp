@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         const Recipe recipe = LoadRecipe(argv[arg]);
         const Audio audio = Render(recipe);
         WriteWav(argv[arg + 1], audio);
-        if (stats) {
+        if (stats && audio.frames() > 0) {
             const Stats s = Measure(audio);
             const size_t last = (audio.frames() - 1) * audio.channels;
             std::printf(
