@@ -369,7 +369,7 @@ class ProjectArt : public testing::Test {
 
 TEST_F(ProjectArt, BuildsWithoutErrors) {
     for (const auto& e : errors) ADD_FAILURE() << e.Format();
-    EXPECT_LE(palette.colours.size(), 33u);
+    EXPECT_LE(palette.colours.size(), 32u);  // a small palette keeps the look coherent
 }
 
 TEST_F(ProjectArt, HasEveryLookTheGameAsksFor) {
