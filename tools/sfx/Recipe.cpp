@@ -286,7 +286,10 @@ void Parser::VoiceParam(const std::vector<std::string>& w) {
         voice_.repeatGain = w.size() > 4 ? Number(w[4], 0.0, 4.0) : 1.0;
     } else if (k == "use") {
         Need(w, 1, 1);
-        recipe_.instruments[voice_.instrument] = recipe_.instruments[InstrumentIndex(w[1])];
+        Instrument& inst = recipe_.instruments[size_t(voice_.instrument)];
+        const std::string name = inst.name;
+        inst = recipe_.instruments[size_t(InstrumentIndex(w[1]))];
+        inst.name = name;
     } else if (!InstrumentParam(recipe_.instruments[voice_.instrument], w)) {
         Fail("unknown setting '" + k + "' in voice");
     }
