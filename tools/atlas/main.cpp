@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
         }
         ParseArt(text, path.string(), palette, art, errors);
     }
-    const Expanded expanded = errors.empty() ? Expand(art, errors) : Expanded{};
+    // Expand even after parse errors, so one run reports duplicates and missing sources too.
+    const Expanded expanded = Expand(art, errors);
     if (!errors.empty()) {
         for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.Format().c_str());
         std::fprintf(stderr, "atlas: %zu error(s), nothing written\n", errors.size());
