@@ -105,10 +105,17 @@ TEST(SfxEnvelope, LevelAtKnownPoints) {
     struct Case {
         double t, gate, level;
     } cases[] = {
-        {0.0, 1.0, 0.0},   {0.05, 1.0, 0.5}, {0.1, 1.0, 1.0}, {0.15, 1.0, 0.75},        {0.5, 1.0, 0.5},
-        {1.1, 1.0, 0.25},  {1.2, 1.0, 0.0},  {2.0, 1.0, 0.0}, {0.05 + 0.1, 0.05, 0.25},  // let go half way
-                                                                                         // up: the release
-                                                                                         // starts from 0.5
+        {0.0, 1.0, 0.0},
+        {0.05, 1.0, 0.5},
+        {0.1, 1.0, 1.0},
+        {0.15, 1.0, 0.75},
+        {0.5, 1.0, 0.5},
+        {1.1, 1.0, 0.25},
+        {1.2, 1.0, 0.0},
+        {2.0, 1.0, 0.0},
+        {0.05 + 0.1, 0.05, 0.25},  // let go half way
+                                   // up: the release
+                                   // starts from 0.5
         {-0.01, 1.0, 0.0},
     };
     for (const Case& c : cases) EXPECT_NEAR(env.Level(c.t, c.gate), c.level, 1e-9) << "t " << c.t;
@@ -338,6 +345,29 @@ end
     }
     // No len: held until its release ends with the sound.
     EXPECT_NEAR(r.events[3].gate, 1.7, 1e-9);
+}
+
+TEST(SfxRecipe, VoiceStartsFromAnInstrument) {
+    const Recipe r = ParseRecipe(R"(
+instrument thump
+  noise periodic
+  gain 0.3
+  release 0.2
+end
+voice
+  use thump
+  gain 0.5
+  len 0.1
+end
+)",
+                                 "u.sfx");
+    ASSERT_EQ(r.events.size(), 1u);
+    const Instrument& voice = r.instruments[size_t(r.events[0].instrument)];
+    EXPECT_EQ(voice.wave, Wave::Noise);
+    EXPECT_EQ(voice.noise, NoiseMode::Periodic);
+    EXPECT_DOUBLE_EQ(voice.env.release, 0.2);
+    EXPECT_DOUBLE_EQ(voice.gain, 0.5);
+    EXPECT_DOUBLE_EQ(r.instruments[0].gain, 0.3);  // the instrument itself is left alone
 }
 
 TEST(SfxRecipe, BadRecipeNamesFileAndLine) {
