@@ -3,18 +3,37 @@
 #include "game/map/Block.hpp"
 #include "game/map/BlockPalette.hpp"
 #include "game/state/Tags.hpp"
+#include "game/terrain/BaseQuarter.hpp"
 #include "game/terrain/Wall.hpp"
 #include "game/terrain/WallCleanse.hpp"
 #include "game/terrain/WallTrigger.hpp"
 #include "game/terrain/WaterClear.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Physics.hpp"
+#include "platform/render/SpriteAnimator.hpp"
+#include "platform/render/SpriteRenderer.hpp"
 
 namespace mirello {
 namespace {
 // A block's origin is its cell's bottom-left corner; a wall cell is four 16-unit pieces.
 constexpr Vec3 kPieceCentres[4] = {{8, 8, 0}, {24, 8, 0}, {8, 24, 0}, {24, 24, 0}};
 constexpr float kPiece = 16;
+constexpr Vec3 kCellCentre{16, 16, 0};
+
+// Drawing order on the field: ground, then walls and tanks, then the forest over everything.
+constexpr int kGroundOrder = 0;
+constexpr int kWallOrder = 10;
+constexpr int kForestOrder = 50;
+
+// A picture child centred in the block's cell.
+SpriteRenderer* AddPicture(GameObject& root, const char* sprite, int order, const char* animation = nullptr) {
+    GameObject* picture = root.CreateChild("picture");
+    picture->transform().SetLocalPosition(kCellCentre);
+    auto* r = picture->AddComponent<SpriteRenderer>(sprite);
+    r->sortingOrder = order;
+    if (animation) picture->AddComponent<SpriteAnimator>(animation);
+    return r;
+}
 
 BoxCollider* AddTrigger(GameObject& o, Vec2 size, Vec2 offset) {
     auto* c = o.AddComponent<BoxCollider>();
@@ -40,6 +59,7 @@ void BuildWall(GameObject& root, const BlockKind& kind, bool steel, bool switcha
         piece->SetTag(tags::kWall);
         piece->transform().SetLocalPosition(kPieceCentres[k]);
         AddTrigger(*piece, {kPiece, kPiece}, {});
+        piece->AddComponent<SpriteRenderer>(steel ? "steel" : "brick")->sortingOrder = kWallOrder;
         auto* trigger = piece->AddComponent<WallTrigger>();
         trigger->brickSprite = "brick";
         trigger->steelSprite = "steel";
@@ -77,8 +97,16 @@ std::vector<std::shared_ptr<const BlockEntry>> BattlefieldCatalogue() {
                 catalogue.push_back(Entry(kind, [k](GameObject& r) { BuildWall(r, *k, false, true); }));
                 break;
             case block::kSpawn:
+                catalogue.push_back(Entry(kind, [k](GameObject& r) {
+                    AddBlock(r, *k);
+                    AddPicture(r, "spawn_marker", kGroundOrder);
+                }));
+                break;
             case block::kEscalator:
-                catalogue.push_back(Entry(kind, [k](GameObject& r) { AddBlock(r, *k); }));
+                catalogue.push_back(Entry(kind, [k](GameObject& r) {
+                    AddBlock(r, *k);
+                    AddPicture(r, "escalator_up_0", kGroundOrder, "escalator_up");
+                }));
                 break;
             case block::kForest:
                 catalogue.push_back(Entry(kind, [k](GameObject& r) {
@@ -88,6 +116,7 @@ std::vector<std::shared_ptr<const BlockEntry>> BattlefieldCatalogue() {
                     GameObject* piece = r.CreateChild("leaves");
                     piece->SetTag(tags::kWood);
                     AddTrigger(*piece, {kCellSize, kCellSize}, {kCellSize / 2, kCellSize / 2});
+                    AddPicture(r, "forest", kForestOrder);
                 }));
                 break;
             case block::kWater:
@@ -96,12 +125,17 @@ std::vector<std::shared_ptr<const BlockEntry>> BattlefieldCatalogue() {
                     r.SetTag(tags::kWater);
                     r.AddComponent<WaterClear>();
                     AddTrigger(r, {kCellSize, kCellSize}, {kCellSize / 2, kCellSize / 2});
+                    AddPicture(r, "water_0", kGroundOrder, "water");
                 }));
                 break;
             case block::kBase:
                 catalogue.push_back(Entry(kind, [k](GameObject& r) {
                     AddBlock(r, *k);
                     AddTrigger(r, {kCellSize, kCellSize}, {kCellSize / 2, kCellSize / 2});
+                    // The picture spans the whole 2 × 2 patch from its bottom-left cell.
+                    SpriteRenderer* picture = AddPicture(r, "base", kWallOrder);
+                    picture->transform().SetLocalPosition({kCellSize, kCellSize, 0});
+                    r.AddComponent<BaseQuarter>();
                 }));
                 break;
             default: break;  // empty cells get nothing

@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "game/map/CameraAspect.hpp"
 #include "game/map/Loader.hpp"
 #include "game/map/Map.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Physics.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/SpriteRenderer.hpp"
 #include "platform/ui/Button.hpp"
 #include "scenes/BlockCatalogue.hpp"
 
@@ -21,6 +24,24 @@ Playtest gPlaytest;
 
 constexpr float kField = 26 * kCellSize;
 constexpr float kBorder = kCellSize;
+
+// The frame's tiles, one cell wide, all around the field.
+void BuildBorderTiles(GameObject* field) {
+    GameObject* frame = GameObject::Create("Border Tiles", field);
+    auto tile = [&](int column, int row) {
+        GameObject* t = GameObject::Create("tile", frame);
+        t->transform().SetPosition({column * kCellSize + kCellSize / 2, row * kCellSize + kCellSize / 2, 0});
+        t->AddComponent<SpriteRenderer>("border");
+    };
+    for (int k = -1; k <= 26; ++k) {
+        tile(k, -1);
+        tile(k, 26);
+    }
+    for (int k = 0; k < 26; ++k) {
+        tile(-1, k);
+        tile(26, k);
+    }
+}
 
 // The field's frame stands outside the 26 × 26 grid: four long static boxes.
 void BuildBorder(GameObject* field) {
@@ -48,6 +69,14 @@ void BuildGameScene() {
     RegisterGameStateDump();
     Diagnostics::RegisterSection("grid", &Map::DumpGrid);
 
+    // The field and, to its right, room for the side panel.
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->transform().SetPosition({kField / 2 + 160, kField / 2, -10});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->orthographicSize = 450;
+    camera->backgroundColor = {12, 14, 20, 255};
+    cameraObject->AddComponent<CameraAspect>()->camera = camera;
+
     GameObject* pause = GameObject::Create("PauseButton");
     auto* pauseButton = pause->AddComponent<Button>();
     pauseButton->interactable = false;
@@ -62,6 +91,7 @@ void BuildGameScene() {
     static const auto catalogue = BattlefieldCatalogue();
     loader->blocks = catalogue;
     BuildBorder(field);
+    BuildBorderTiles(field);
     GameObject* mapObject = GameObject::Create("Map", field);
     auto* map = mapObject->AddComponent<Map>();
     map->loader = loader;

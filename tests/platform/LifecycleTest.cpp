@@ -233,3 +233,30 @@ TEST_F(EngineTest, ScenesLoadAtEndOfFrameAndKeepPersistentObjects) {
 }
 
 }  // namespace mirello
+
+namespace mirello {
+
+TEST_F(EngineTest, SceneObjectsAreCreatedTogetherOnceTheSceneStands) {
+    struct Aim : Component {
+        GameObject* target = nullptr;
+        bool sawTarget = false;
+        void Awake() override { sawTarget = target != nullptr; }
+    };
+    Aim* aim = nullptr;
+    engine.RegisterScene("Field", [&] {
+        GameObject* shooter = GameObject::Create("shooter");
+        aim = shooter->AddComponent<Aim>();
+        journal.push_back(aim->IsActiveAndEnabled() ? "awake too early" : "built");
+        aim->target = GameObject::Create("target");  // set after the component was added
+        GameObject::Create("hidden")->SetActive(false);
+    });
+    ASSERT_TRUE(engine.LoadSceneNow("Field"));
+    EXPECT_EQ(journal, (std::vector<std::string>{"built"}));
+    EXPECT_TRUE(aim->sawTarget);
+    EXPECT_TRUE(aim->IsActiveAndEnabled());
+    EXPECT_EQ(GameObject::Find("hidden"), nullptr);
+    GameObject* later = GameObject::Create("later");  // outside a build, objects are created at once
+    EXPECT_TRUE(later->live());
+}
+
+}  // namespace mirello

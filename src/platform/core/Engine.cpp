@@ -163,7 +163,14 @@ bool Engine::LoadSceneNow(const std::string& name) {
     Collect();
     sceneName_ = name;
     auto build = it->second;  // the builder may register scenes itself
+    size_t first = objects_.size();
+    buildingScene_ = true;
     if (build) build();
+    buildingScene_ = false;
+    for (size_t i = first; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (!o->live_ && !o->parent() && !o->dead_) o->GoLive();
+    }
     return true;
 }
 

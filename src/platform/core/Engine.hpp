@@ -58,6 +58,9 @@ public:
     // Replaces the running scene at once; used at start-up and by tests.
     bool LoadSceneNow(const std::string& name);
     const std::string& sceneName() const { return sceneName_; }
+    // While a scene is being built its objects are not created yet: like authored objects, they
+    // all run "when created" together once the whole scene stands, so every reference is set.
+    bool buildingScene() const { return buildingScene_; }
     int sceneBuildIndex() const;
 
     // Objects in creation order (destroyed ones leave at the end of the frame).
@@ -114,6 +117,7 @@ private:
     std::string pendingScene_;
     bool objectsRemoved_ = false;
     bool componentsRemoved_ = false;
+    bool buildingScene_ = false;
 
     void RunStarts();
     void FixedStep();

@@ -107,9 +107,11 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
-    auto owned = std::make_unique<GameObject>(std::move(name), true);
+    auto& engine = Engine::Current();
+    bool live = parent ? parent->live_ : !engine.buildingScene();
+    auto owned = std::make_unique<GameObject>(std::move(name), live);
     GameObject* raw = owned.get();
-    Engine::Current().Adopt(std::move(owned));
+    engine.Adopt(std::move(owned));
     if (parent) raw->transform_.SetParent(&parent->transform_);
     return raw;
 }

@@ -62,7 +62,8 @@ public:
     GameObject(std::string name, bool live);
     ~GameObject() override;
 
-    // Creates a live, active object in the running scene (under a parent when given).
+    // Creates an active object in the running scene (under a parent when given). It is created at
+    // once, except while a scene is being built: then with the rest of the scene.
     static GameObject* Create(std::string name, GameObject* parent = nullptr);
     // Creates a child that shares this object's live state (during a template build it is not live yet).
     GameObject* CreateChild(std::string name);
