@@ -2,10 +2,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "game/map/BlockPalette.hpp"
 #include "game/map/LevelValidator.hpp"
 
 namespace mirello {
@@ -73,6 +75,38 @@ TEST(ShippedLevels, NoTwoLevelsAreTheSame) {
         LevelGrid grid = CodesOfPicture(picture.width, picture.height, picture.reader());
         auto [at, fresh] = seen.emplace(grid, number);
         EXPECT_TRUE(fresh) << "picture " << number << " repeats picture " << at->second;
+    }
+}
+
+// The text source reads like the field: its first line is the top row. A picture packed upside
+// down or shifted would still be a valid level, just not the one that was designed.
+TEST(ShippedLevels, PicturesMatchTheirTextSources) {
+    for (int world = 1; world <= 5; ++world) {
+        for (int level = 1; level <= 35; ++level) {
+            int number = (world - 1) * 35 + level;
+            SCOPED_TRACE("picture " + std::to_string(number));
+            std::string name = (level < 10 ? "0" : "") + std::to_string(level);
+            std::ifstream in(MIRELLO_SOURCE_DIR "/assets/levels/w" + std::to_string(world) + "/" + name +
+                             ".txt");
+            ASSERT_TRUE(in) << "no source for world " << world << " level " << level;
+            std::vector<std::string> lines;
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+            ASSERT_EQ(lines.size(), 26u);
+
+            Shipped picture = Load(number);
+            ASSERT_TRUE(picture.error.empty()) << picture.error;
+            LevelGrid grid = CodesOfPicture(picture.width, picture.height, picture.reader());
+            ASSERT_EQ(grid.size(), 26u);
+            for (int row = 0; row < 26; ++row) {
+                const std::string& text = lines[25 - row];
+                ASSERT_EQ(text.size(), 26u) << "row " << row;
+                for (int col = 0; col < 26; ++col) {
+                    const BlockKind* kind = FindBlockBySymbol(text[col]);
+                    ASSERT_NE(kind, nullptr) << "row " << row << ", column " << col;
+                    EXPECT_EQ(grid[row][col], kind->code) << "row " << row << ", column " << col;
+                }
+            }
+        }
     }
 }
 

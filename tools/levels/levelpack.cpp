@@ -1,5 +1,6 @@
 // Turns the level and caption text sources into the PNG pictures the game loads.
 // Usage: levelpack --out <dir> <source.txt>...
+// The folder ends up holding the pictures of exactly the sources given; other numbered ones go.
 #include <cstdio>
 #include <filesystem>
 #include <map>
