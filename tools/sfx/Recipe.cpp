@@ -69,7 +69,7 @@ class Parser {
     bool InstrumentParam(Instrument& inst, const std::vector<std::string>& w);
     void VoiceParam(const std::vector<std::string>& w);
     void PatternRow(const std::vector<std::string>& w);
-    FilterSpec Filter(const std::vector<std::string>& w) const;
+    FilterSettings Filter(const std::vector<std::string>& w) const;
     void CloseBlock();
     void BuildSong();
     void PlaceVoices();
@@ -148,9 +148,9 @@ int Parser::InstrumentIndex(const std::string& name) const {
     return it->second;
 }
 
-FilterSpec Parser::Filter(const std::vector<std::string>& w) const {
+FilterSettings Parser::Filter(const std::vector<std::string>& w) const {
     std::vector<std::string> args(w.begin() + 1, w.end());
-    FilterSpec f;
+    FilterSettings f;
     f.on = true;
     if (args.size() >= 2 && args[args.size() - 2] == "q") {
         f.q = Number(args.back(), 0.1, 20.0);

@@ -37,7 +37,7 @@ struct Glide {
     double At(double t) const;
 };
 
-struct FilterSpec {
+struct FilterSettings {
     bool on = false;
     Glide cutoff;
     double q = 0.707;
@@ -104,7 +104,7 @@ struct Instrument {
     double tremoloRate = 0.0, tremoloDepth = 0.0;
     double pwmRate = 0.0, pwmDepth = 0.0;
     double bits = 0.0;  // >0: quantise the voice to this many bits, for a rougher grain
-    FilterSpec lowpass, highpass;
+    FilterSettings lowpass, highpass;
 
     // Pitch offset in semitones at `t` seconds into a note.
     double PitchOffset(double t) const;
