@@ -19,6 +19,14 @@ void WallCleanse::Cleanse() {
     gameObject()->SetActive(false);
 }
 
-void WallCleanse::SetPositionOnMatrix() { WriteCell(transform(), 5); }
+void WallCleanse::SetPositionOnMatrix() {
+    WriteCell(transform(), 5);
+}
+
+WallCleanse* WallCleanse::NearestAbove(GameObject& object) {
+    for (GameObject* o = &object; o; o = o->parent())
+        if (auto* found = o->GetComponent<WallCleanse>()) return found;
+    return nullptr;
+}
 
 }  // namespace mirello

@@ -5,6 +5,8 @@
 
 namespace mirello {
 
+class GameObject;
+
 // On a wall block's root: counts the pieces still to knock out, and frees the block's cell.
 class WallCleanse : public Component {
 public:
@@ -14,6 +16,9 @@ public:
     void Cleanse();
     // The cell holds the base wall again (5); active flags stay as they are.
     void SetPositionOnMatrix();
+
+    // The first one on the object or up its parents, inactive ones included.
+    static WallCleanse* NearestAbove(GameObject& object);
 };
 
 }  // namespace mirello

@@ -1,0 +1,358 @@
+#include "game/player/PlayerController.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/map/Map.hpp"
+#include "game/player/Joystick.hpp"
+#include "game/player/PlayerInput.hpp"
+#include "game/state/GameLevelProgress.hpp"
+#include "game/state/Tags.hpp"
+#include "game/weapons/WeaponController.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/render/SpriteAnimator.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/storage/Settings.hpp"
+
+namespace mirello {
+namespace {
+constexpr int32_t kField = 26;
+constexpr int32_t kBlocked = -2, kFree = -1;
+constexpr float kCell = kCellSize;
+constexpr float kCellsPerSecond = 4;
+constexpr int kBoatCollider = 6, kBoatPicture = 7;
+
+bool BlocksPlayer(int32_t code) {
+    switch (code) {
+        case 1:
+        case 2:
+        case 3:
+        case 5:
+        case 7:
+        case 9:
+        case 11:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool InGrid(const Grid& g, int32_t row, int32_t column) {
+    return row >= 0 && row < static_cast<int32_t>(g.size()) && column >= 0 &&
+           column < static_cast<int32_t>(g[row].size());
+}
+
+float Step() {
+    return kCellsPerSecond * kCell * Time::deltaTime();
+}
+}  // namespace
+
+void PlayerController::Awake() {
+    SetUp();
+}
+
+void PlayerController::Start() {
+    SetUp();
+    if (GameObject* o = GameObject::FindWithTag(tags::kPlayerMove))
+        playerMoveSound = o->GetComponent<AudioSource>();
+    player = gameObject();
+    GameObject* picture = gameObject()->GetChild(0);
+    playerSprite = picture ? &picture->transform() : nullptr;
+    Vec3 p = transform().position();
+    playerX = CellOf(p.x);
+    playerY = CellOf(p.y);
+    SetAnimatorBool("isLevel1", false);
+    SetAnimatorBool("isLevel" + std::to_string(GameLevelProgress::playerTankLevel), true);
+    if (GameObject* o = GameObject::FindWithTag(tags::kJoystick))
+        joystickController = o->GetComponent<Joystick>();
+}
+
+// Runs when the tank is created and again when it first becomes active.
+void PlayerController::SetUp() {
+    // The pistol and the boat states live with their bonuses; until those are on the tank, only the
+    // parts of the boat that the tank itself carries are switched here.
+    if (Settings::GetInt("Korablik") == 1) {
+        if (GameObject* boat = gameObject()->GetChild(kBoatCollider))
+            if (auto* c = boat->GetComponent<BoxCollider>()) c->SetEnabled(true);
+        if (GameObject* picture = gameObject()->GetChild(kBoatPicture))
+            if (auto* r = picture->GetComponent<SpriteRenderer>()) r->SetEnabled(true);
+        invul = true;
+    }
+    weightMapPlayer = MakeGrid(kField, kField);
+    weapon = gameObject()->GetComponent<WeaponController>();
+    permissionActions = true;
+}
+
+void PlayerController::OnEnable() {
+    inputToken_ =
+        PlayerInput::OnPlayerInput.Subscribe([this](std::string button) { PlayerInputReaction(button); });
+}
+
+void PlayerController::OnDisable() {
+    PlayerInput::OnPlayerInput.Unsubscribe(inputToken_);
+    inputToken_ = 0;
+}
+
+void PlayerController::PlayerInputReaction(const std::string& inputButton) {
+    if (!permissionActions && !escalator) return;
+    if ((inputButton == "Fire1" || inputButton == "Fire2") && weapon) weapon->Fire();
+}
+
+void PlayerController::Update() {
+    if (Time::timeScale() == 0) return;
+    if (permissionActions) JoystickStep();
+    MarkFootprint(0);
+    RefreshCell();
+    for (int32_t i = 0; i < mapHeight; ++i)
+        for (int32_t j = 0; j < mapWidth; ++j) {
+            if (!InGrid(Map::map, i, j) || !InGrid(weightMapPlayer, i, j)) continue;
+            int32_t& cell = Map::map[i][j];
+            weightMapPlayer[i][j] = BlocksPlayer(cell) ? kBlocked : kFree;
+            if (cell == 4 && i != playerY && j != playerX) cell = 0;  // a mark the tank left behind
+        }
+    MarkFootprint(4);
+}
+
+void PlayerController::RefreshCell() {
+    // A cell changes only once the tank is well past its line, so it does not flicker on the border.
+    Vec3 p = transform().position();
+    if (playerX <= 23 && p.x - kCell * playerX > 17) ++playerX;
+    if (CellOf(p.x) < playerX && playerX >= 1 && std::fmod(p.x, kCell) < 15) --playerX;
+    if (playerY <= 24 && p.y - kCell * playerY > 17) ++playerY;
+    if (CellOf(p.y) < playerY && playerY >= 2 && std::fmod(p.y, kCell) < 15) --playerY;
+}
+
+void PlayerController::MarkFootprint(int32_t code) {
+    for (int32_t row : {playerY, playerY - 1})
+        for (int32_t column : {playerX, playerX + 1})
+            if (InGrid(Map::map, row, column)) Map::map[row][column] = code;
+}
+
+void PlayerController::JoystickStep() {
+    if (!joystickController) return;
+    const float h = joystickController->Horizontal(), v = joystickController->Vertical();
+    if (!freezePlayer) {
+        const char* moved = nullptr;
+        if (v > -h && v > 0.2f && v > h) {
+            MoveLeftUnpress();
+            MoveUP();
+            joystickController->UpClick();
+            moved = "up";
+        } else if (v < -0.2f && h < -v && v < h) {
+            MoveLeftUnpress();
+            MoveDown();
+            joystickController->DownClick();
+            moved = "down";
+        } else if (h > -v && h > 0.2f && h > v) {
+            MoveUPUnpress();
+            MoveRight();
+            joystickController->RightClick();
+            moved = "right";
+        } else if (h < -0.2f && v < -h && v > h) {
+            MoveUPUnpress();
+            MoveLeft();
+            joystickController->LeftClick();
+            moved = "left";
+        }
+        if (moved && InGrid(Map::mapFPlayer, playerY, playerX) && Map::mapFPlayer[playerY][playerX] == 8) {
+            direction = moved;
+            randomEscalator = Random::Range(1, 6);
+            if (!escalator) StartRoutine(CheckMovement());
+        }
+    }
+    if ((h == 0 && v == 0) || freezePlayer) {
+        StopPlaySound();
+        SetAnimatorBool("isMoving", false);
+        joystickController->UnClickAll();
+    }
+}
+
+int32_t PlayerController::Weight(int32_t row, int32_t column) const {
+    return InGrid(weightMapPlayer, row, column) ? weightMapPlayer[row][column] : kBlocked;
+}
+
+void PlayerController::Turn(float degrees) {
+    if (playerSprite) playerSprite->SetRotation(degrees);
+}
+
+void PlayerController::MoveUP() {
+    Turn(0);
+    bool blocked = playerY > 24 || Weight(playerY + 1, playerX + 1) == kBlocked ||
+                   Weight(playerY + 1, playerX) == kBlocked;
+    if (!blocked || transform().position().y < kCell * playerY) MoveUPForCode();
+}
+
+void PlayerController::MoveDown() {
+    Turn(180);
+    bool blocked = playerY < 2 || Weight(playerY - 2, playerX) == kBlocked ||
+                   Weight(playerY - 2, playerX + 1) == kBlocked;
+    if (!blocked || transform().position().y > kCell * playerY) MoveDownForCode();
+}
+
+void PlayerController::MoveRight() {
+    Turn(270);
+    bool blocked = playerX > 23 || Weight(playerY, playerX + 2) == kBlocked ||
+                   Weight(playerY - 1, playerX + 2) == kBlocked;
+    if (!blocked || transform().position().x < kCell * playerX) MoveRightForCode();
+}
+
+void PlayerController::MoveLeft() {
+    Turn(90);
+    bool blocked = playerX < 1 || Weight(playerY, playerX - 1) == kBlocked ||
+                   Weight(playerY - 1, playerX - 1) == kBlocked;
+    if (!blocked || transform().position().x > kCell * playerX) MoveLeftForCode();
+}
+
+void PlayerController::MoveUPForCode() {
+    MoveRightUnpress();
+    Translate({0, Step(), 0});
+}
+
+void PlayerController::MoveDownForCode() {
+    MoveRightUnpress();
+    Translate({0, -Step(), 0});
+}
+
+void PlayerController::MoveRightForCode() {
+    MoveUPUnpress();
+    Translate({Step(), 0, 0});
+}
+
+void PlayerController::MoveLeftForCode() {
+    MoveDownUnpress();
+    Translate({-Step(), 0, 0});
+}
+
+void PlayerController::Translate(Vec3 delta) {
+    transform().Translate(delta);
+    playSoundMove();
+    SetAnimatorBool("isMoving", true);
+}
+
+void PlayerController::MoveRightUnpress() {
+    Vec3 p = transform().position();
+    if (std::fmod(p.x, kCell) == 0) return;
+    transform().SetPosition({kCell * playerX, p.y, 0});
+    StopPlaySound();
+    SetAnimatorBool("isMoving", false);
+}
+
+void PlayerController::MoveLeftUnpress() {
+    if (playerX == 0) return;
+    MoveRightUnpress();
+}
+
+void PlayerController::MoveUPUnpress() {
+    Vec3 p = transform().position();
+    if (std::fmod(p.y, kCell) == 0) return;
+    transform().SetPosition({p.x, kCell * playerY, 0});
+    StopPlaySound();
+    SetAnimatorBool("isMoving", false);
+}
+
+void PlayerController::MoveDownUnpress() {
+    MoveUPUnpress();
+}
+
+void PlayerController::playSoundMove() {
+    if (playing) return;
+    if (AudioSource* s = playerMoveSound.get()) s->Play();
+    playing = true;
+}
+
+void PlayerController::StopPlaySound() {
+    if (!playing) return;
+    playing = false;
+    if (AudioSource* s = playerMoveSound.get()) s->Pause();
+}
+
+Routine PlayerController::CheckMovement() {
+    escalator = true;
+    bool goesOn = false;
+    Vec3 target{};
+    const int32_t x = playerX, y = playerY;
+    if (direction == "up") {
+        goesOn = y + 1 <= 25 && x + 1 <= 24 && Weight(y + 1, x) == kFree && Weight(y + 1, x + 1) == kFree;
+        target = {kCell * x, kCell * (y + 1), 0};
+    } else if (direction == "down") {
+        goesOn = y - 2 >= 1 && x + 1 <= 24 && Weight(y - 2, x) == kFree && Weight(y - 2, x + 1) == kFree;
+        target = {kCell * x, kCell * (y - 1), 0};
+    } else if (direction == "right") {
+        goesOn = y - 1 >= 1 && x + 2 <= 24 && Weight(y, x + 2) == kFree && Weight(y - 1, x + 2) == kFree;
+        target = {kCell * (x + 1), kCell * y, 0};
+    } else if (direction == "left") {
+        goesOn = x - 1 >= 0 && y - 1 >= 1 && Weight(y, x - 1) == kFree && Weight(y - 1, x - 1) == kFree;
+        target = {kCell * (x - 1), kCell * y, 0};
+    }
+    if (goesOn) {
+        StartRoutine(MoveEscalator(target));
+        permissionActions = false;
+        --randomEscalator;
+    } else {
+        randomEscalator = 0;
+        escalator = false;
+        permissionActions = true;
+    }
+    co_await NextFrame{};
+}
+
+Routine PlayerController::MoveEscalator(Vec3 coordDirection) {
+    while (transform().position() != coordDirection) {
+        Vec3 p = transform().position(), d = coordDirection - p;
+        float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), step = Step();
+        transform().SetPosition(distance <= step ? coordDirection : p + d * (step / distance));
+        co_await NextFrame{};
+    }
+    co_await NextFrame{};
+    if (randomEscalator <= 0) {
+        escalator = false;
+        permissionActions = true;
+    } else {
+        StartRoutine(CheckMovement());
+    }
+}
+
+void PlayerController::SetAnimatorBool(std::string_view name, bool value) {
+    auto it = animator_.find(name);
+    if (it == animator_.end())
+        animator_.emplace(std::string(name), value);
+    else
+        it->second = value;
+    ShowLook();
+}
+
+bool PlayerController::GetAnimatorBool(std::string_view name) const {
+    auto it = animator_.find(name);
+    return it != animator_.end() && it->second;
+}
+
+// The picture shows the upgrade whose parameter is set, its treads running while the tank moves.
+void PlayerController::ShowLook() {
+    GameObject* picture = gameObject()->GetChild(0);
+    if (!picture) return;
+    int level = 1;
+    for (int l = 1; l <= 4; ++l)
+        if (GetAnimatorBool("isLevel" + std::to_string(l))) level = l;
+    const std::string stem = "player_l" + std::to_string(level) + "_up";
+    auto* animator = picture->GetComponent<SpriteAnimator>();
+    if (animator && GetAnimatorBool("isMoving")) {
+        if (!animator->enabled() || animator->animation != stem) animator->Play(stem);
+        animator->SetEnabled(true);
+        return;
+    }
+    if (animator) animator->SetEnabled(false);
+    if (auto* r = picture->GetComponent<SpriteRenderer>()) r->sprite = stem + "_0";
+}
+
+void PlayerController::ResetToInitial() {
+    playerX = playerY = 0;
+    permissionActions = true;
+    weightMapPlayer.clear();
+    playerMoveSound.reset();
+}
+
+}  // namespace mirello

@@ -1,0 +1,176 @@
+#include "game/weapons/BulletTrigger.hpp"
+
+#include "game/player/PlayerController.hpp"
+#include "game/state/GameLevelProgress.hpp"
+#include "game/state/Tags.hpp"
+#include "game/terrain/WallTrigger.hpp"
+#include "game/weapons/BulletController.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/storage/Settings.hpp"
+
+namespace mirello {
+namespace {
+// Where a tank keeps its boat: the collider child and the picture child.
+constexpr int kPlayerBoatCollider = 6, kPlayerBoatPicture = 7;
+constexpr int kEnemyBoatCollider = 1, kEnemyBoatPicture = 2;
+
+SpriteRenderer* Picture(GameObject& tank, int child) {
+    GameObject* o = tank.GetChild(child);
+    return o ? o->GetComponent<SpriteRenderer>() : nullptr;
+}
+
+// The boat's own flag belongs to the boat bonus; its picture is shown exactly while the boat is on,
+// so the picture is what a bullet goes by.
+bool BoatOn(GameObject& tank, int pictureChild) {
+    SpriteRenderer* picture = Picture(tank, pictureChild);
+    return picture && picture->enabled();
+}
+
+void TakeBoatAway(GameObject& tank, int colliderChild, int pictureChild) {
+    if (GameObject* o = tank.GetChild(colliderChild))
+        if (auto* c = o->GetComponent<BoxCollider>()) c->SetEnabled(false);
+    if (SpriteRenderer* picture = Picture(tank, pictureChild)) picture->SetEnabled(false);
+}
+
+PlayerController* Player(GameObject& o) {
+    return o.GetComponent<PlayerController>();
+}
+
+bool PlayerInvul(GameObject& o) {
+    PlayerController* p = Player(o);
+    return p && p->invul;
+}
+
+bool IsBrick(GameObject& piece) {
+    auto* w = piece.GetComponent<WallTrigger>();
+    return w && !w->isInvulnarable;
+}
+}  // namespace
+
+BulletController* BulletTrigger::bullet() const {
+    return gameObject()->GetComponent<BulletController>();
+}
+
+// Enemy tanks are not in the game yet; an enemy without its movement component is never shielded.
+static bool EnemyInvul(GameObject&) {
+    return false;
+}
+
+void BulletTrigger::OnTriggerEnter(BoxCollider& otherCollider) {
+    GameObject& other = *otherCollider.gameObject();
+    BulletController* self = bullet();
+    if (!self || !gameObject()->activeInHierarchy()) return;
+    const std::string& tag = other.tag();
+    if (tag == tags::kBullet) Deactivate();
+    if (tag == tags::kEnemy && self->AIOwner) return;
+    if (tag == tags::kBullet || tag == tags::kBonus) {
+        self->Count();
+        return;
+    }
+    if (tag == tags::kPlayer && (PlayerInvul(other) || !self->AIOwner)) return;
+
+    const Template* blow = &blowforBullet;
+    if (tag == tags::kWall && IsBrick(other)) {
+        blow = &wallBlow;
+    } else if (tag == tags::kPlayer) {
+        blow = &blowPlayer;
+    } else {
+        if (tag == tags::kWater || tag == tags::kWood) return;
+        if (tag == tags::kEnemy && BoatOn(other, kEnemyBoatPicture)) {
+            TakeBoatAway(other, kEnemyBoatCollider, kEnemyBoatPicture);
+            Deactivate();
+        }
+    }
+    Blow(*blow);
+    StartRoutine(Lock());
+    self->Count();
+}
+
+void BulletTrigger::OnTriggerStay(BoxCollider& otherCollider) {
+    GameObject& other = *otherCollider.gameObject();
+    BulletController* self = bullet();
+    if (!self) return;
+    const std::string& tag = other.tag();
+    if (tag == tags::kBullet) Deactivate();
+    if (tag == tags::kEnemy && (EnemyInvul(other) || self->AIOwner)) return;
+    if (tag == tags::kBullet || tag == tags::kBonus) {
+        self->Count();
+        return;
+    }
+    const bool player = tag == tags::kPlayer;
+    const bool shielded = player && PlayerInvul(other);
+    if (shielded) {
+        if (self->playerOwner) return;
+        Deactivate();
+    } else if (player && !self->AIOwner) {
+        return;
+    }
+    if (tag == tags::kWall && IsBrick(other)) {
+        Blow(wallBlow);
+        StartRoutine(Lock());
+        self->Count();
+        return;
+    }
+    if (player && !shielded) {
+        Blow(blowPlayer);
+        if (gameObject()->activeInHierarchy()) StartRoutine(Lock());
+        self->Count();
+        return;
+    }
+    if (tag == tags::kWater) return;
+    if (tag == tags::kWood) {
+        if (PistolOn() && self->playerOwner) {
+            if (GameObject* forest = other.parent()) Destroy(forest);
+            self->Count();
+        }
+        return;
+    }
+    if (player) {
+        PlayerController* p = Player(other);
+        const bool boat = BoatOn(other, kPlayerBoatPicture);
+        // The shield holds, but a level-4 tank gives up its pistol level, or its boat, for the hit.
+        if (GameLevelProgress::playerTankLevel == 4 && !boat) {
+            if (p) {
+                p->SetAnimatorBool("isLevel4", false);
+                p->SetAnimatorBool("isLevel3", true);
+            }
+            GameLevelProgress::playerTankLevel = 3;
+            if (p) p->invul = false;
+        }
+        if (boat) {
+            TakeBoatAway(other, kPlayerBoatCollider, kPlayerBoatPicture);
+            Deactivate();
+            if (GameLevelProgress::playerTankLevel <= 3 && p) p->invul = false;
+            Settings::SetInt("Korablik", 0);
+        }
+    }
+    if (tag == tags::kEnemy && BoatOn(other, kEnemyBoatPicture))
+        TakeBoatAway(other, kEnemyBoatCollider, kEnemyBoatPicture);
+    Blow(blowforBullet);
+    Deactivate();
+    self->Count();
+}
+
+Routine BulletTrigger::Lock() {
+    co_await WaitForEndOfFrame{};
+    gameObject()->SetActive(false);
+}
+
+void BulletTrigger::Blow(const Template& blow) {
+    // Explosions stay in the level's explosion list once enemies keep one; their "Blow" tag already
+    // has them cleared away a second later.
+    if (blow) blow.Instantiate(transform().position(), transform().rotation());
+}
+
+void BulletTrigger::Deactivate() {
+    gameObject()->SetActive(false);
+}
+
+// The pistol belongs to the boat-and-pistol bonuses; a tank without one has the pistol off.
+bool BulletTrigger::PistolOn() const {
+    return false;
+}
+
+}  // namespace mirello

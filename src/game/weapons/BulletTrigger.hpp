@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/core/Component.hpp"
+#include "platform/core/Template.hpp"
+
+namespace mirello {
+
+class BoxCollider;
+class BulletController;
+class GameObject;
+class PistoletBonus;
+
+// Decides what a bullet does on a contact. The bullet only ends itself, leaves an explosion and takes
+// boats and the pistol level away; the other side of a contact is that object's own business.
+class BulletTrigger : public Component {
+public:
+    Template blowforBullet;  // most things
+    Template wallBlow;       // a brick piece
+    Template blowPlayer;     // the player's tank
+    // The player tank's pistol state; none counts as the pistol off.
+    PistoletBonus* playerPistolUp = nullptr;
+
+    void OnTriggerEnter(BoxCollider& other) override;
+    void OnTriggerStay(BoxCollider& other) override;
+
+    // Ends the bullet when the frame is over, so one step can still reach two wall pieces.
+    Routine Lock();
+
+private:
+    BulletController* bullet() const;
+    void Blow(const Template& blow);
+    void Deactivate();
+    bool PistolOn() const;
+};
+
+}  // namespace mirello

@@ -1,0 +1,56 @@
+#include "scenes/Bullets.hpp"
+
+#include "game/state/Tags.hpp"
+#include "game/weapons/BulletController.hpp"
+#include "game/weapons/BulletTrigger.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/render/SpriteAnimator.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/resources/TemplateLibrary.hpp"
+
+namespace mirello {
+namespace {
+// Narrow enough for one lane, wide enough to bite both pieces on either side of a cell line.
+constexpr Vec2 kBulletBox{8, 8};
+
+Template Blast(const char* name, const char* animation) {
+    return Template(name, [animation](GameObject& root) {
+        root.SetTag(tags::kBlow);  // cleared away a second after it shows
+        root.AddComponent<SpriteRenderer>()->sortingOrder = 20;
+        root.AddComponent<SpriteAnimator>(animation, false);
+    });
+}
+}  // namespace
+
+Template BulletBlowTemplate() {
+    return Blast("BulletBlow", "blast_bullet");
+}
+Template WallBlowTemplate() {
+    return Blast("WallBlow", "blast_wall");
+}
+Template PlayerBlowTemplate() {
+    return Blast("PlayerBlow", "blast_tank");
+}
+
+Template BulletTemplate() {
+    return Template("Bullet", [](GameObject& root) {
+        root.SetTag(tags::kBullet);
+        auto* look = root.AddComponent<SpriteRenderer>("bullet_up");
+        look->sortingOrder = 15;
+        auto* box = root.AddComponent<BoxCollider>();
+        box->size = kBulletBox;
+        box->moving = true;
+        root.AddComponent<BulletController>();
+        auto* trigger = root.AddComponent<BulletTrigger>();
+        trigger->blowforBullet = BulletBlowTemplate();
+        trigger->wallBlow = WallBlowTemplate();
+        trigger->blowPlayer = PlayerBlowTemplate();
+    });
+}
+
+void RegisterBulletTemplate() {
+    TemplateLibrary::Register("Bullet", BulletTemplate());
+}
+
+}  // namespace mirello

@@ -1,0 +1,73 @@
+#include "scenes/PlayerTank.hpp"
+
+#include <string>
+
+#include "game/player/PlayerController.hpp"
+#include "game/state/Tags.hpp"
+#include "game/weapons/WeaponController.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/render/SpriteAnimator.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "scenes/Bullets.hpp"
+
+namespace mirello {
+namespace {
+constexpr Vec3 kCentre{32, 0, 0};
+// Just inside the 64-unit footprint, so a bullet along the next lane passes by.
+constexpr Vec2 kTankBox{60, 60};
+constexpr Vec3 kMuzzle{0, 30, 0};
+}  // namespace
+
+Template PlayerTankTemplate() {
+    return Template("PlayerTank", [](GameObject& root) {
+        root.SetTag(tags::kPlayer);
+        auto* body = root.AddComponent<BoxCollider>();
+        body->size = kTankBox;
+        body->offset = kCentre.xy();
+        body->moving = true;
+
+        GameObject* picture = root.CreateChild("TankSprite");
+        picture->transform().SetLocalPosition(kCentre);
+        picture->AddComponent<SpriteRenderer>("player_l1_up_0")->sortingOrder = 10;
+        auto* treads = picture->AddComponent<SpriteAnimator>("player_l1_up");
+        treads->SetEnabled(false);
+        GameObject* gun = picture->CreateChild("Gun");
+        gun->transform().SetLocalPosition(kMuzzle);
+
+        GameObject* shield = root.CreateChild("Shield");
+        shield->transform().SetLocalPosition(kCentre);
+        auto* shieldLook = shield->AddComponent<SpriteRenderer>("shield_0");
+        shieldLook->sortingOrder = 11;
+        shieldLook->SetEnabled(false);
+
+        GameObject* twinkle = root.CreateChild("Release");
+        twinkle->transform().SetLocalPosition(kCentre);
+        auto* twinkleLook = twinkle->AddComponent<SpriteRenderer>("spawn_0");
+        twinkleLook->sortingOrder = 11;
+        twinkleLook->SetEnabled(false);
+
+        // Unused places, kept so the boat's two children stay at 6 and 7.
+        for (int k = 3; k <= 5; ++k) root.CreateChild("Spare " + std::to_string(k));
+
+        GameObject* boat = root.CreateChild("Boat");
+        auto* hull = boat->AddComponent<BoxCollider>();
+        hull->size = kTankBox;
+        hull->offset = kCentre.xy();
+        hull->moving = true;
+        hull->SetEnabled(false);
+
+        GameObject* boatPicture = root.CreateChild("KBS");
+        boatPicture->transform().SetLocalPosition(kCentre);
+        auto* boatLook = boatPicture->AddComponent<SpriteRenderer>("boat_up");
+        boatLook->sortingOrder = 9;
+        boatLook->SetEnabled(false);
+
+        auto* weapon = root.AddComponent<WeaponController>();
+        weapon->bulletTemplate = BulletTemplate();
+        weapon->gun = &gun->transform();
+        root.AddComponent<PlayerController>();
+    });
+}
+
+}  // namespace mirello
