@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,12 @@ double LargestInnerStep(const Audio& a) {
     for (size_t i = 1; i < a.frames(); ++i)
         step = std::max(step, double(std::abs(a.samples[i * a.channels] - a.samples[(i - 1) * a.channels])));
     return step;
+}
+
+// Other build trees may run these tests at the same moment; each process gets its own folder.
+std::filesystem::path ScratchDir(const std::string& what) {
+    return std::filesystem::temp_directory_path() /
+           ("mirello-synth-" + what + "-" + std::to_string(::getpid()));
 }
 
 double JoinStep(const Audio& a) {
@@ -82,7 +89,7 @@ TEST(SfxWav, SamplesBecomeSixteenBitsAndClip) {
 }
 
 TEST(SfxWav, WriteReplacesTheFileWhole) {
-    const auto dir = std::filesystem::temp_directory_path() / "mirello-synth-test";
+    const auto dir = ScratchDir("wav");
     std::filesystem::create_directories(dir);
     const auto path = dir / "tone.wav";
     Audio audio;
@@ -409,7 +416,7 @@ TEST(SfxRecipe, BadRecipeNamesFileAndLine) {
 }
 
 TEST(SfxRecipe, LoadReportsTheFilePath) {
-    const auto dir = std::filesystem::temp_directory_path() / "mirello-synth-load";
+    const auto dir = ScratchDir("load");
     std::filesystem::create_directories(dir);
     const auto path = dir / "thud.sfx";
     std::ofstream(path) << "voice\n  len 0.1\n  gain loud\nend\n";
