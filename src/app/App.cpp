@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Pressable.hpp"
 #include "scenes/GameScene.hpp"
@@ -119,6 +121,27 @@ int RunApp(int argc, char** argv) {
     Settings::Open(options.dataDir ? *options.dataDir : SettingsStore::DefaultDataDir());
     Diagnostics::RegisterSection("settings", [] { return Settings::Store().Dump(); });
 
+    // The window comes before the scenes: they size their cameras from the screen.
+    RenderOptions view;
+    view.headless = options.headless;
+    view.fullscreen = options.fullscreen;
+    if (options.windowSize) {
+        view.width = options.windowSize->width;
+        view.height = options.windowSize->height;
+    }
+    std::string renderError;
+    std::unique_ptr<Renderer> renderer = Renderer::Create(view, &renderError);
+    if (renderer) {
+        renderer->Attach(engine);
+    } else if (options.headless) {
+        // The run itself is still good for dumps; only screenshots are lost, and they say so.
+        Log::Warning("no offscreen renderer (" + renderError + "); nothing is drawn");
+    } else {
+        std::fprintf(stderr, "mirello: cannot open a window: %s\n", renderError.c_str());
+        Settings::Close();
+        return 1;
+    }
+
     RegisterScenes(engine);
     if (options.world > 0) SetPlaytest(options.world, options.level);
     engine.LoadSceneNow(FirstScene());
@@ -151,6 +174,7 @@ int RunApp(int argc, char** argv) {
         status = 1;
     }
     if (options.dumpState && !WriteStateDump(engine, *options.dumpState)) status = 1;
+    renderer.reset();
     Settings::Close();
     return status;
 }

@@ -6,19 +6,33 @@
 
 namespace mirello {
 
+std::optional<WindowSize> ParseWindowSize(std::string_view text) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    auto whole = [](std::string_view part, int& out) {
+        auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return !part.empty() && ec == std::errc() && p == part.data() + part.size() && out >= 1 && out <= 16384;
+    };
+    WindowSize size;
+    if (!whole(text.substr(0, x), size.width) || !whole(text.substr(x + 1), size.height)) return std::nullopt;
+    return size;
+}
+
 const char* Usage() {
     return "usage: mirello [--data-dir DIR] [--seed N] [--lang NAME] [--windowed | --fullscreen]\n"
-           "               [--headless] [--script FILE] [--run-for SECONDS] [--dump-state FILE]\n"
-           "               [--screenshot FILE] [--world W --level N]\n";
+           "               [--window-size WxH] [--headless] [--script FILE] [--run-for SECONDS]\n"
+           "               [--dump-state FILE] [--screenshot FILE] [--world W --level N]\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     ParsedCommandLine r;
     auto& o = r.options;
-    auto fail = [&](std::string why) {
-        r.ok = false;
-        r.error = std::move(why);
-        return r;
+    // A fresh result: returning a copy of `r` itself would alias the named return value.
+    auto fail = [](std::string why) {
+        ParsedCommandLine failed;
+        failed.ok = false;
+        failed.error = std::move(why);
+        return failed;
     };
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
@@ -36,7 +50,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir" || a == "--script" || a == "--dump-state" || a == "--screenshot" ||
-                   a == "--lang" || a == "--seed" || a == "--run-for" || a == "--world" || a == "--level") {
+                   a == "--lang" || a == "--seed" || a == "--run-for" || a == "--world" || a == "--level" ||
+                   a == "--window-size") {
             auto v = value(a);
             if (!v || v->empty()) return fail(std::string(a) + " needs a value");
             if (a == "--data-dir") o.dataDir = *v;
@@ -57,6 +72,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                 if (ec != std::errc() || p != v->data() + v->size() || n < 1 || n > top)
                     return fail(std::string(a) + " needs a number from 1 to " + std::to_string(top));
                 (a == "--world" ? o.world : o.level) = n;
+            }
+            if (a == "--window-size") {
+                auto size = ParseWindowSize(*v);
+                if (!size) return fail("--window-size needs WIDTHxHEIGHT, each 1 to 16384");
+                o.windowSize = size;
             }
             if (a == "--run-for") {
                 double secs = 0;

@@ -3,8 +3,14 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace mirello {
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
 
 struct Options {
     std::optional<std::filesystem::path> dataDir;
@@ -13,6 +19,7 @@ struct Options {
     bool headless = false;
     bool windowed = false;
     bool fullscreen = false;
+    std::optional<WindowSize> windowSize;
     std::optional<std::filesystem::path> script;
     std::optional<double> runFor;
     std::optional<std::filesystem::path> dumpState;
@@ -29,6 +36,8 @@ struct ParsedCommandLine {
     std::string error;
 };
 
+// "1280x720"; none unless both sides are whole numbers from 1 to 16384.
+std::optional<WindowSize> ParseWindowSize(std::string_view text);
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 const char* Usage();
 

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Component.hpp"
+
+namespace mirello {
+
+// Anything a camera draws: sprites and world text. Drawn in order of sortingOrder, then z (a larger
+// z is farther from the viewer, so it goes first), then creation.
+class Drawable : public Component {
+  public:
+    ~Drawable() override;
+
+    int sortingOrder = 0;
+    // 0..31; a camera draws the layers set in its cullingMask.
+    int layer = 0;
+
+    uint64_t creationOrder() const { return creationOrder_; }
+
+    // Every drawable that exists, in no particular order; the renderer filters and sorts.
+    static const std::vector<Drawable*>& All();
+
+  protected:
+    Drawable();
+
+  private:
+    uint64_t creationOrder_ = 0;
+    size_t index_ = 0;  // position in the registry, for removal without a search
+};
+
+}  // namespace mirello

@@ -1,0 +1,552 @@
+#include "platform/render/Renderer.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/Fonts.hpp"
+#include "platform/render/Screen.hpp"
+#include "platform/render/SpriteAtlas.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/render/TextMesh.hpp"
+
+namespace mirello {
+namespace {
+constexpr size_t kTextCacheLimit = 512;
+constexpr int kMaxTextPixels = 512;
+
+uint8_t Channel(float tint, uint8_t base = 255) {
+    float v = std::clamp(tint, 0.0f, 1.0f) * static_cast<float>(base);
+    return static_cast<uint8_t>(std::lround(v));
+}
+
+// One drawable with its world placement, worked out once per frame for every camera.
+struct Item {
+    Drawable* drawable;
+    SpriteRenderer* sprite;
+    TextMesh* text;
+    Vec3 position;
+    float rotation;
+    Vec3 scale;
+};
+
+void SetMod(SDL_Texture* texture, Color c, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255) {
+    uint8_t cr = Channel(c.r, r), cg = Channel(c.g, g), cb = Channel(c.b, b), ca = Channel(c.a);
+    uint8_t or_, og, ob, oa;
+    SDL_GetTextureColorMod(texture, &or_, &og, &ob);
+    SDL_GetTextureAlphaMod(texture, &oa);
+    if (or_ != cr || og != cg || ob != cb) SDL_SetTextureColorMod(texture, cr, cg, cb);
+    if (oa != ca) SDL_SetTextureAlphaMod(texture, ca);
+}
+
+bool Overlaps(const Rect& a, float left, float bottom, float right, float top) {
+    return right > a.x && left < a.x + a.width && top > a.y && bottom < a.y + a.height;
+}
+
+void LogMissingOnce(const std::string& name) {
+    static std::set<std::string> said;
+    if (said.insert(name).second)
+        Log::Warning("sprite " + name + " is not in the atlas; drawn as a magenta box");
+}
+}  // namespace
+
+std::string KeyName(int scancode) {
+    switch (scancode) {
+        case SDL_SCANCODE_SPACE:
+            return "Space";
+        case SDL_SCANCODE_LCTRL:
+            return "LeftCtrl";
+        case SDL_SCANCODE_RCTRL:
+            return "RightCtrl";
+        case SDL_SCANCODE_LSHIFT:
+            return "LeftShift";
+        case SDL_SCANCODE_RSHIFT:
+            return "RightShift";
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            return "Return";
+        case SDL_SCANCODE_ESCAPE:
+            return "Escape";
+        case SDL_SCANCODE_AC_BACK:
+            return "Escape";  // a phone's back key
+        case SDL_SCANCODE_BACKSPACE:
+            return "Backspace";
+        case SDL_SCANCODE_TAB:
+            return "Tab";
+        case SDL_SCANCODE_LEFT:
+            return "Left";
+        case SDL_SCANCODE_RIGHT:
+            return "Right";
+        case SDL_SCANCODE_UP:
+            return "Up";
+        case SDL_SCANCODE_DOWN:
+            return "Down";
+        case SDL_SCANCODE_F11:
+            return "F11";
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT:
+            return "Alt";
+        default:
+            break;
+    }
+    // Letters and digits by their place on the keyboard, so WASD stays WASD on any layout.
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return std::string(1, static_cast<char>('A' + (scancode - SDL_SCANCODE_A)));
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return std::string(1, static_cast<char>('1' + (scancode - SDL_SCANCODE_1)));
+    if (scancode == SDL_SCANCODE_0) return "0";
+    return {};
+}
+
+Renderer::Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::unique_ptr<Renderer> {
+        if (error) *error = what + ": " + SDL_GetError();
+        return nullptr;
+    };
+    // The driver is read when video starts, so it has to be chosen before.
+    if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("video cannot start");
+
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->headless_ = options.headless;
+    int w = std::max(1, options.width), h = std::max(1, options.height);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.headless) flags |= SDL_WINDOW_HIDDEN;
+    r->window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!r->window_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail("no window");
+    }
+    bool software = options.headless || options.software;
+    if (!software) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!r->renderer_) {
+        SDL_DestroyWindow(r->window_);
+        r->window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail("no renderer");
+    }
+    SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+
+    r->white_ = SDL_CreateTexture(r->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (r->white_) {
+        Uint32 white = 0xffffffffu;
+        SDL_UpdateTexture(r->white_, nullptr, &white, 4);
+        SDL_SetTextureBlendMode(r->white_, SDL_BLENDMODE_BLEND);
+    }
+    if (options.fullscreen && !options.headless) r->SetFullscreen(true);
+    r->RefreshScreen();
+    Log::Debug(std::string("render: ") + r->driverName() + " renderer, " + std::to_string(Screen::width()) +
+               "x" + std::to_string(Screen::height()));
+    return r;
+}
+
+Renderer::~Renderer() {
+    *alive_ = false;
+    if (engine_ && Engine::CurrentOrNull() == engine_) engine_->screenshot = nullptr;
+    for (auto& [key, t] : texts_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    texts_.clear();
+    fonts_.reset();
+    if (atlasTexture_) SDL_DestroyTexture(atlasTexture_);
+    if (white_) SDL_DestroyTexture(white_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+const char* Renderer::driverName() const {
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) return info.name;
+    return "none";
+}
+
+void Renderer::Attach(Engine& engine) {
+    engine_ = &engine;
+    std::weak_ptr<bool> alive = alive_;
+    engine.frameStartHooks.push_back([this, alive] {
+        if (auto a = alive.lock(); a && *a) PumpEvents();
+    });
+    engine.drawHooks.push_back([this, alive] {
+        if (auto a = alive.lock(); a && *a) DrawFrame();
+    });
+    engine.screenshot = [this, alive](const std::string& file) {
+        auto a = alive.lock();
+        return a && *a && Screenshot(file);
+    };
+}
+
+void Renderer::RefreshScreen() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
+        SDL_GetWindowSize(window_, &w, &h);
+    float dpi = 96.0f;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    float ddpi = 0;
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) dpi = ddpi;
+    Screen::Set(std::max(1, w), std::max(1, h), dpi);
+}
+
+void Renderer::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("render: fullscreen cannot change: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+    RefreshScreen();
+}
+
+void Renderer::SetWindowSize(int width, int height) {
+    SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height));
+    RefreshScreen();
+}
+
+void Renderer::PumpEvents() {
+    SDL_Event e;
+    bool moved = false;
+    Vec2 lastMove;
+    auto flushMove = [&] {
+        if (moved) Input::QueuePointer(lastMove, 1);
+        moved = false;
+    };
+    auto notify = [](std::vector<std::function<void(bool)>>& hooks, bool value) {
+        for (size_t i = 0; i < hooks.size(); ++i) hooks[i](value);
+    };
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                if (engine_) engine_->RequestQuit();
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                bool down = e.type == SDL_KEYDOWN;
+                SDL_Scancode sc = e.key.keysym.scancode;
+                if (down && !e.key.repeat &&
+                    (sc == SDL_SCANCODE_F11 ||
+                     (sc == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+                    if (!headless_) SetFullscreen(!fullscreen_);
+                    if (sc == SDL_SCANCODE_RETURN) break;  // Alt+Enter is the window's, not the game's
+                }
+                if (e.key.repeat) break;
+                std::string name = KeyName(sc);
+                if (!name.empty()) Input::QueueKey(std::move(name), down);
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                // Only the last position of a burst matters to the game.
+                moved = true;
+                lastMove = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                flushMove();
+                Input::QueuePointer({static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
+                                    e.type == SDL_MOUSEBUTTONDOWN ? 0 : 2);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        RefreshScreen();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        Log::Debug("render: window focus gained");
+                        notify(focusHooks, true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        Log::Debug("render: window focus lost");
+                        notify(focusHooks, false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        Log::Debug("render: window minimised");
+                        notify(pauseHooks, true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        Log::Debug("render: window restored");
+                        notify(pauseHooks, false);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                Log::Debug("render: app goes to the background");
+                notify(pauseHooks, true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                Log::Debug("render: app back in the foreground");
+                notify(pauseHooks, false);
+                break;
+            default:
+                break;
+        }
+    }
+    flushMove();
+}
+
+SDL_Texture* Renderer::AtlasTexture(const SpriteAtlas& atlas) {
+    if (atlasTexture_ && atlasId_ == atlas.id()) return atlasTexture_;
+    if (atlasTexture_) SDL_DestroyTexture(atlasTexture_);
+    atlasTexture_ = nullptr;
+    atlasId_ = atlas.id();
+    const Picture& p = atlas.picture();
+    if (p.Empty()) return nullptr;
+    // Stored in the window's own order so the software blitter copies rather than converts.
+    std::vector<Uint32> argb(static_cast<size_t>(p.Width()) * p.Height());
+    SDL_ConvertPixels(p.Width(), p.Height(), SDL_PIXELFORMAT_RGBA32, p.TopDownPixels().data(), p.Width() * 4,
+                      SDL_PIXELFORMAT_ARGB8888, argb.data(), p.Width() * 4);
+    atlasTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                      p.Width(), p.Height());
+    if (!atlasTexture_) {
+        Log::Error(std::string("render: atlas texture cannot be made: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(atlasTexture_, nullptr, argb.data(), p.Width() * 4);
+    SDL_SetTextureBlendMode(atlasTexture_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(atlasTexture_, SDL_ScaleModeNearest);
+    return atlasTexture_;
+}
+
+Renderer::TextTexture* Renderer::Text(const std::string& text, const std::string& family, int pixelSize,
+                                      int alignment) {
+    if (!fonts_) fonts_ = std::make_unique<Fonts>();
+    std::string file;
+    TTF_Font* font = fonts_->ForText(text, family, pixelSize, &file);
+    if (!font) return nullptr;
+    std::string key =
+        file + '\x1f' + std::to_string(pixelSize) + '\x1f' + std::to_string(alignment) + '\x1f' + text;
+    auto it = texts_.find(key);
+    if (it != texts_.end()) {
+        it->second.lastUsed = frameCounter_;
+        return &it->second;
+    }
+    TrimTextCache();
+    TTF_SetFontWrappedAlign(font, alignment == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                  : alignment == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                   : TTF_WRAPPED_ALIGN_RIGHT);
+    // Wrapped with no width: lines break only at '\n'.
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    TextTexture t;
+    if (surface) {
+        t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        t.w = surface->w;
+        t.h = surface->h;
+        SDL_FreeSurface(surface);
+        if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    }
+    t.lastUsed = frameCounter_;
+    return &(texts_[key] = t);
+}
+
+void Renderer::TrimTextCache() {
+    if (texts_.size() < kTextCacheLimit) return;
+    // Texts not drawn in this or the previous frame go first.
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (it->second.lastUsed + 1 < frameCounter_) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer::Render() {
+    ++frameCounter_;
+    stats_ = {};
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+
+    std::vector<Camera*> cameras = Camera::AllActive();
+    if (cameras.empty()) return;
+
+    std::vector<Item> items;
+    items.reserve(Drawable::All().size());
+    for (Drawable* d : Drawable::All()) {
+        if (!d->IsActiveAndEnabled()) continue;
+        Item it{d, dynamic_cast<SpriteRenderer*>(d), nullptr, {}, 0, {}};
+        if (!it.sprite) {
+            it.text = dynamic_cast<TextMesh*>(d);
+            if (!it.text || it.text->text.empty()) continue;
+        }
+        const Transform& t = d->transform();
+        it.position = t.position();
+        it.rotation = t.rotation();
+        it.scale = t.lossyScale();
+        items.push_back(it);
+    }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.drawable->sortingOrder != b.drawable->sortingOrder)
+            return a.drawable->sortingOrder < b.drawable->sortingOrder;
+        if (a.position.z != b.position.z) return a.position.z > b.position.z;
+        return a.drawable->creationOrder() < b.drawable->creationOrder();
+    });
+
+    auto atlas = SpriteAtlas::Shared();
+    SDL_Texture* atlasTexture = atlas ? AtlasTexture(*atlas) : nullptr;
+
+    for (Camera* cam : cameras) {
+        ++stats_.cameras;
+        Rect pr = cam->pixelRect();
+        SDL_Rect clip;
+        clip.x = static_cast<int>(std::lround(pr.x));
+        clip.y = static_cast<int>(std::lround(pr.y));
+        clip.w = static_cast<int>(std::lround(pr.x + pr.width)) - clip.x;
+        clip.h = static_cast<int>(std::lround(pr.y + pr.height)) - clip.y;
+        if (clip.w <= 0 || clip.h <= 0 || cam->orthographicSize <= 0) continue;
+        SDL_RenderSetClipRect(renderer_, &clip);
+        if (cam->clearFlags == CameraClearFlags::SolidColor) {
+            Color32 bg = cam->backgroundColor;
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+            SDL_RenderFillRect(renderer_, &clip);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        }
+        const Rect view = cam->worldRect();
+        const Vec3 camPos = cam->transform().position();
+        const float ppu = cam->pixelsPerUnit();
+        const float cx = pr.x + pr.width * 0.5f, cy = pr.y + pr.height * 0.5f;
+        auto sx = [&](float wx) { return cx + (wx - camPos.x) * ppu; };
+        auto sy = [&](float wy) { return cy - (wy - camPos.y) * ppu; };
+
+        for (const Item& it : items) {
+            int layer = it.drawable->layer;
+            if (layer < 0 || layer > 31 || !(cam->cullingMask & (1u << layer))) continue;
+            float angle = std::fmod(it.rotation, 360.0f);
+            if (angle < 0) angle += 360.0f;
+            bool turned = angle > 1e-3f && angle < 360.0f - 1e-3f;
+
+            if (it.sprite) {
+                const SpriteRenderer& s = *it.sprite;
+                const SpriteFrame* frame = atlas ? atlas->Find(s.sprite) : nullptr;
+                SDL_Texture* texture = frame ? atlasTexture : white_;
+                float w, h, px, py;
+                if (frame && texture) {
+                    w = static_cast<float>(frame->w), h = static_cast<float>(frame->h);
+                    px = frame->pivotX, py = frame->pivotY;
+                } else {
+                    if (!s.sprite.empty()) LogMissingOnce(s.sprite);
+                    w = s.missingSize.x, h = s.missingSize.y, px = w * 0.5f, py = h * 0.5f;
+                    texture = white_;
+                    frame = nullptr;
+                }
+                if (!texture) continue;
+                bool fx = s.flipX != (it.scale.x < 0), fy = s.flipY != (it.scale.y < 0);
+                float kx = SpriteAtlas::kArtPixel * std::fabs(it.scale.x);
+                float ky = SpriteAtlas::kArtPixel * std::fabs(it.scale.y);
+                float left = it.position.x - (fx ? w - px : px) * kx;
+                float right = left + w * kx;
+                float bottom = it.position.y - (fy ? h - py : py) * ky;
+                float top = bottom + h * ky;
+                if (turned) {
+                    float r = std::max({std::hypot(left - it.position.x, bottom - it.position.y),
+                                        std::hypot(right - it.position.x, top - it.position.y),
+                                        std::hypot(left - it.position.x, top - it.position.y),
+                                        std::hypot(right - it.position.x, bottom - it.position.y)});
+                    if (!Overlaps(view, it.position.x - r, it.position.y - r, it.position.x + r,
+                                  it.position.y + r))
+                        continue;
+                } else if (!Overlaps(view, left, bottom, right, top)) {
+                    continue;
+                }
+                SDL_Rect dst;
+                dst.x = static_cast<int>(std::lround(sx(left)));
+                dst.y = static_cast<int>(std::lround(sy(top)));
+                dst.w = static_cast<int>(std::lround(sx(right))) - dst.x;
+                dst.h = static_cast<int>(std::lround(sy(bottom))) - dst.y;
+                if (dst.w <= 0 || dst.h <= 0) continue;
+                SDL_Rect src{0, 0, 1, 1};
+                if (frame) {
+                    src = {frame->x, frame->y, frame->w, frame->h};
+                    SetMod(texture, s.color);
+                    ++stats_.sprites;
+                } else {
+                    SetMod(texture, s.color, 255, 0, 255);
+                    ++stats_.missing;
+                }
+                int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+                if (turned) {
+                    SDL_Point centre{static_cast<int>(std::lround(sx(it.position.x))) - dst.x,
+                                     static_cast<int>(std::lround(sy(it.position.y))) - dst.y};
+                    SDL_RenderCopyEx(renderer_, texture, &src, &dst, -angle, &centre,
+                                     static_cast<SDL_RendererFlip>(flip));
+                } else if (flip) {
+                    SDL_RenderCopyEx(renderer_, texture, &src, &dst, 0, nullptr,
+                                     static_cast<SDL_RendererFlip>(flip));
+                } else {
+                    SDL_RenderCopy(renderer_, texture, &src, &dst);
+                }
+            } else {
+                const TextMesh& tm = *it.text;
+                float sy_ = std::fabs(it.scale.y);
+                int pixelSize = static_cast<int>(std::lround(tm.fontSize * sy_ * ppu));
+                if (pixelSize <= 0) continue;
+                pixelSize = std::min(pixelSize, kMaxTextPixels);
+                TextTexture* tt = Text(tm.text, tm.font, pixelSize, static_cast<int>(tm.alignment));
+                if (!tt || !tt->texture) continue;
+                float stretch = sy_ > 0 ? std::fabs(it.scale.x) / sy_ : 1.0f;
+                float w = tt->w * stretch, h = static_cast<float>(tt->h);
+                int col = static_cast<int>(tm.anchor) % 3, row = static_cast<int>(tm.anchor) / 3;
+                float ax = sx(it.position.x), ay = sy(it.position.y);
+                float x0 = ax - w * 0.5f * col, y0 = ay - h * 0.5f * row;
+                if (!turned &&
+                    (x0 + w < clip.x || x0 > clip.x + clip.w || y0 + h < clip.y || y0 > clip.y + clip.h))
+                    continue;
+                SDL_Rect dst{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+                             static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
+                SetMod(tt->texture, tm.color);
+                ++stats_.texts;
+                if (turned) {
+                    SDL_Point centre{static_cast<int>(std::lround(ax)) - dst.x,
+                                     static_cast<int>(std::lround(ay)) - dst.y};
+                    SDL_RenderCopyEx(renderer_, tt->texture, nullptr, &dst, -angle, &centre, SDL_FLIP_NONE);
+                } else {
+                    SDL_RenderCopy(renderer_, tt->texture, nullptr, &dst);
+                }
+            }
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Renderer::Present() {
+    SDL_RenderPresent(renderer_);
+}
+
+std::optional<Picture> Renderer::Capture() {
+    Render();
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return std::nullopt;
+    std::vector<Color32> pixels(static_cast<size_t>(w) * h);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
+        Log::Error(std::string("render: frame cannot be read back: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    // The window has no alpha of its own; what the player sees is opaque.
+    for (auto& p : pixels) p.a = 255;
+    return Picture::FromPixels(w, h, std::move(pixels));
+}
+
+bool Renderer::Screenshot(const std::filesystem::path& file) {
+    auto picture = Capture();
+    return picture && picture->SavePng(file);
+}
+
+}  // namespace mirello

@@ -1,0 +1,114 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/resources/Picture.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace mirello {
+
+class Engine;
+class Camera;
+class Fonts;
+class SpriteAtlas;
+
+struct RenderOptions {
+    // The offscreen video driver and the software renderer: nothing on the desktop, same pixels.
+    bool headless = false;
+    bool fullscreen = false;
+    int width = 1280;
+    int height = 720;
+    // The software renderer even with a window (benchmarks compare like with like).
+    bool software = false;
+    std::string title = "Mirello";
+};
+
+// The window, SDL's renderer and the desktop's events. Draws every active camera in depth order,
+// each clearing and clipping to its own viewport, with the sprites and texts it sees in sort order.
+// Pixel art is scaled nearest-neighbour, and sprite edges are rounded one by one so that blocks
+// placed side by side never open a seam.
+class Renderer {
+  public:
+    // SDL's own error text in `error` when no window or renderer can be made.
+    static std::unique_ptr<Renderer> Create(const RenderOptions& options, std::string* error = nullptr);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Hangs the event pump into the start of the engine's frame, drawing into its draw step and the
+    // screenshot into engine.screenshot. Safe to outlive: hooks of a destroyed renderer do nothing.
+    void Attach(Engine& engine);
+
+    // Quit asks the engine to stop; keys and the mouse go to Input (screen pixels, y down); F11 and
+    // Alt+Enter toggle fullscreen; focus and minimising reach the hooks below.
+    void PumpEvents();
+
+    // Draws into the frame without showing it.
+    void Render();
+    void Present();
+    void DrawFrame() {
+        Render();
+        Present();
+    }
+
+    // What the player sees now: the scene drawn afresh and read back.
+    std::optional<Picture> Capture();
+    bool Screenshot(const std::filesystem::path& file);
+
+    void SetFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+    void SetWindowSize(int width, int height);
+    const char* driverName() const;
+
+    // true when the window gains focus, false when it loses it.
+    std::vector<std::function<void(bool)>> focusHooks;
+    // true when the game goes out of sight (minimised, sent to the background), false on return.
+    std::vector<std::function<void(bool)>> pauseHooks;
+
+    struct FrameStats {
+        int cameras = 0;
+        int sprites = 0;
+        int texts = 0;
+        int missing = 0;
+    };
+    const FrameStats& lastFrame() const { return stats_; }
+
+  private:
+    Renderer();
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* atlasTexture_ = nullptr;
+    uint64_t atlasId_ = 0;
+    SDL_Texture* white_ = nullptr;
+    std::unique_ptr<Fonts> fonts_;
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        uint64_t lastUsed = 0;
+    };
+    std::map<std::string, TextTexture> texts_;
+    uint64_t frameCounter_ = 0;
+    bool fullscreen_ = false;
+    bool headless_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Engine* engine_ = nullptr;
+    FrameStats stats_;
+
+    void RefreshScreen();
+    SDL_Texture* AtlasTexture(const SpriteAtlas& atlas);
+    TextTexture* Text(const std::string& text, const std::string& family, int pixelSize, int alignment);
+    void TrimTextCache();
+};
+
+// The engine's key name for an SDL scancode; empty when the game has no name for it.
+std::string KeyName(int scancode);
+
+}  // namespace mirello
