@@ -285,7 +285,7 @@ Audio Render(const Recipe& recipe) {
         for (float& s : audio.samples) s *= scale;
     }
     if (recipe.loop == LoopMode::None && recipe.length == 0.0 && audio.frames() > 0) {
-        // Echo and long releases leave a tail too quiet to survive 16 bits; drop it.
+        // Echo and long releases leave a tail far below anything else in the game; drop it.
         size_t keep = audio.frames();
         while (keep > 0) {
             bool quiet = true;
