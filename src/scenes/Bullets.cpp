@@ -11,8 +11,10 @@
 
 namespace mirello {
 namespace {
-// Narrow enough for one lane, wide enough to bite both pieces on either side of a cell line.
-constexpr Vec2 kBulletBox{8, 8};
+// Two bullets closing at full speed come 25.6 units nearer per physics step; a box longer than half
+// that never lets them slip through each other. Across, it bites both pieces beside a cell line and
+// only one when it flies down a piece's middle.
+constexpr Vec2 kBulletBox{14, 14};
 
 Template Blast(const char* name, const char* animation) {
     return Template(name, [animation](GameObject& root) {

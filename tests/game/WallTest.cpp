@@ -191,7 +191,7 @@ TEST_F(WallTest, ARealBulletOnACellLineTakesBothPiecesInOneStep) {
     GameObject* block = PlaceBlock(block::kBrick);
     // Flying up the line between the two bottom pieces; after one step (9.6 units) its box overlaps
     // both and still stays below the upper two.
-    GameObject* bullet = BulletTemplate().Instantiate(kOrigin + Vec3{16, 2, 0}, 0);
+    GameObject* bullet = BulletTemplate().Instantiate(kOrigin + Vec3{16, -6, 0}, 0);
     Frames(1, kStep);
     EXPECT_FALSE(block->GetChild(0)->activeSelf());
     EXPECT_FALSE(block->GetChild(1)->activeSelf());
