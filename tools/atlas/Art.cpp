@@ -215,7 +215,8 @@ struct Parser {
         EndSprite();
         const std::string& kind = words[0];
         if (kind != "sprite" && kind != "anim") {
-            Fail(line, "unknown directive '" + kind + "' (expected 'sprite' or 'anim')");
+            Fail(line, "unknown directive '" + kind +
+                           "' (expected 'sprite' or 'anim'; grid rows cannot contain blanks)");
             return;
         }
         if (words.size() < 2 || !ValidName(words[1])) {
