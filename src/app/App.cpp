@@ -133,6 +133,8 @@ int RunApp(int argc, char** argv) {
     std::unique_ptr<Renderer> renderer = Renderer::Create(view, &renderError);
     if (renderer) {
         renderer->Attach(engine);
+        renderer->focusHooks.push_back([&engine](bool focused) { engine.QueueFocus(focused); });
+        renderer->pauseHooks.push_back([&engine](bool paused) { engine.QueuePause(paused); });
     } else if (options.headless) {
         // The run itself is still good for dumps; only screenshots are lost, and they say so.
         Log::Warning("no offscreen renderer (" + renderError + "); nothing is drawn");

@@ -260,3 +260,25 @@ TEST_F(EngineTest, SceneObjectsAreCreatedTogetherOnceTheSceneStands) {
 }
 
 }  // namespace mirello
+
+namespace mirello {
+
+TEST_F(EngineTest, FocusAndPauseReachActiveComponentsAtTheNextFrame) {
+    struct Listener : Component {
+        std::vector<std::string>* j;
+        void OnApplicationFocus(bool f) override { j->push_back(std::string("focus ") + (f ? "on" : "off")); }
+        void OnApplicationPause(bool p) override { j->push_back(std::string("pause ") + (p ? "on" : "off")); }
+    };
+    auto* on = GameObject::Create("on")->AddComponent<Listener>();
+    on->j = &journal;
+    auto* off = GameObject::Create("off")->AddComponent<Listener>();
+    off->j = &journal;
+    off->gameObject()->SetActive(false);
+    engine.QueueFocus(false);
+    engine.QueuePause(true);
+    EXPECT_TRUE(journal.empty());
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"focus off", "pause on"}));
+}
+
+}  // namespace mirello

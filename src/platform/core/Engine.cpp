@@ -183,6 +183,7 @@ void Engine::Step(double realDelta) {
     c.gameTime += c.delta;
 
     for (size_t i = 0; i < frameStartHooks.size(); ++i) frameStartHooks[i]();
+    DeliverNotices();
     RunStarts();
 
     c.accumulator += c.delta;
@@ -205,6 +206,19 @@ void Engine::Step(double realDelta) {
         std::string next = std::exchange(pendingScene_, {});
         LoadSceneNow(next);
     }
+}
+
+void Engine::DeliverNotices() {
+    auto notices = std::exchange(pendingNotices_, {});
+    for (auto& n : notices)
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* comp = components_[i];
+            if (!comp || !comp->liveEnabled_) continue;
+            if (n.focus)
+                comp->OnApplicationFocus(n.value);
+            else
+                comp->OnApplicationPause(n.value);
+        }
 }
 
 void Engine::RunStarts() {

@@ -73,6 +73,11 @@ public:
     // Destroys an object tree now, with its lifecycle steps; the end of frame uses it.
     void DestroyNow(GameObject* object);
 
+    // The window's focus and the app going out of sight, delivered to every active component
+    // (OnApplicationFocus / OnApplicationPause) with the next frame's input.
+    void QueueFocus(bool focused) { pendingNotices_.push_back({true, focused}); }
+    void QueuePause(bool paused) { pendingNotices_.push_back({false, paused}); }
+
     // Hooks that other engine parts hang into the frame.
     std::vector<std::function<void()>> frameStartHooks;  // input and focus notifications
     std::vector<std::function<void()>> drawHooks;
@@ -118,6 +123,12 @@ private:
     bool objectsRemoved_ = false;
     bool componentsRemoved_ = false;
     bool buildingScene_ = false;
+    struct Notice {
+        bool focus;  // else pause
+        bool value;
+    };
+    std::vector<Notice> pendingNotices_;
+    void DeliverNotices();
 
     void RunStarts();
     void FixedStep();
