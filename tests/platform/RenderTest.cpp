@@ -625,7 +625,9 @@ TEST_F(Render, AnimatorStepsFramesInScaledTime) {
 }
 
 TEST(SpriteAtlasList, ParsesSpritesAndLeavesOutBrokenEntries) {
-    Picture pic = Picture::FromPixels(16, 16, std::vector<Color32>(256, kRed));
+    std::vector<Color32> pixels(256, kRed);
+    pixels[0].a = 254;  // top-left corner: not quite solid
+    Picture pic = Picture::FromPixels(16, 16, pixels);
     LogCapture log;
     auto atlas = SpriteAtlas::Parse(pic, R"({
         "sprites": {
@@ -650,6 +652,8 @@ TEST(SpriteAtlasList, ParsesSpritesAndLeavesOutBrokenEntries) {
     ASSERT_NE(np, nullptr);
     EXPECT_FLOAT_EQ(np->pivotX, 2);  // the middle when not given
     EXPECT_FLOAT_EQ(np->pivotY, 3);
+    EXPECT_TRUE(ok->opaque);
+    EXPECT_FALSE(np->opaque);
     for (const char* gone : {"wide", "negative", "empty"}) {
         EXPECT_EQ(atlas->Find(gone), nullptr) << gone;
         EXPECT_TRUE(log.Contains(gone)) << gone;

@@ -115,7 +115,11 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
         return nullptr;
     };
     // The driver is read when video starts, so it has to be chosen before.
-    if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (options.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // A plain memory frame: otherwise SDL backs it with a GL texture and wakes a whole GL stack.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("video cannot start");
 
@@ -162,6 +166,7 @@ Renderer::~Renderer() {
     texts_.clear();
     fonts_.reset();
     if (atlasTexture_) SDL_DestroyTexture(atlasTexture_);
+    if (atlasOpaque_) SDL_DestroyTexture(atlasOpaque_);
     if (white_) SDL_DestroyTexture(white_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -300,8 +305,10 @@ void Renderer::PumpEvents() {
 
 SDL_Texture* Renderer::AtlasTexture(const SpriteAtlas& atlas) {
     if (atlasTexture_ && atlasId_ == atlas.id()) return atlasTexture_;
-    if (atlasTexture_) SDL_DestroyTexture(atlasTexture_);
-    atlasTexture_ = nullptr;
+    for (SDL_Texture** t : {&atlasTexture_, &atlasOpaque_}) {
+        if (*t) SDL_DestroyTexture(*t);
+        *t = nullptr;
+    }
     atlasId_ = atlas.id();
     const Picture& p = atlas.picture();
     if (p.Empty()) return nullptr;
@@ -309,15 +316,22 @@ SDL_Texture* Renderer::AtlasTexture(const SpriteAtlas& atlas) {
     std::vector<Uint32> argb(static_cast<size_t>(p.Width()) * p.Height());
     SDL_ConvertPixels(p.Width(), p.Height(), SDL_PIXELFORMAT_RGBA32, p.TopDownPixels().data(), p.Width() * 4,
                       SDL_PIXELFORMAT_ARGB8888, argb.data(), p.Width() * 4);
-    atlasTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                      p.Width(), p.Height());
-    if (!atlasTexture_) {
-        Log::Error(std::string("render: atlas texture cannot be made: ") + SDL_GetError());
-        return nullptr;
+    for (auto [t, blend] :
+         {std::pair{&atlasTexture_, SDL_BLENDMODE_BLEND}, std::pair{&atlasOpaque_, SDL_BLENDMODE_NONE}}) {
+        *t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.Width(),
+                               p.Height());
+        if (!*t) {
+            Log::Error(std::string("render: atlas texture cannot be made: ") + SDL_GetError());
+            break;
+        }
+        SDL_UpdateTexture(*t, nullptr, argb.data(), p.Width() * 4);
+        SDL_SetTextureBlendMode(*t, blend);
+        SDL_SetTextureScaleMode(*t, SDL_ScaleModeNearest);
     }
-    SDL_UpdateTexture(atlasTexture_, nullptr, argb.data(), p.Width() * 4);
-    SDL_SetTextureBlendMode(atlasTexture_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(atlasTexture_, SDL_ScaleModeNearest);
+    if (!atlasOpaque_) {
+        if (atlasTexture_) SDL_DestroyTexture(atlasTexture_);
+        atlasTexture_ = nullptr;
+    }
     return atlasTexture_;
 }
 
@@ -475,6 +489,8 @@ void Renderer::Render() {
                 SDL_Rect src{0, 0, 1, 1};
                 if (frame) {
                     src = {frame->x, frame->y, frame->w, frame->h};
+                    // Most of a battlefield is solid wall: copying it skips the per-pixel blend.
+                    if (frame->opaque && s.color.a >= 1.0f) texture = atlasOpaque_;
                     SetMod(texture, s.color);
                     ++stats_.sprites;
                 } else {

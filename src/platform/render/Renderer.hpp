@@ -86,6 +86,7 @@ class Renderer {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* atlasTexture_ = nullptr;
+    SDL_Texture* atlasOpaque_ = nullptr;  // the same pixels, copied without blending
     uint64_t atlasId_ = 0;
     SDL_Texture* white_ = nullptr;
     std::unique_ptr<Fonts> fonts_;

@@ -49,6 +49,14 @@ std::optional<SpriteAtlas> SpriteAtlas::Parse(Picture picture, std::string_view 
             Log::Warning("atlas: sprite " + name + " lies outside the atlas picture; left out");
             continue;
         }
+        const auto& px = atlas.picture_.TopDownPixels();
+        f.opaque = true;
+        for (int y = f.y; y < f.y + f.h && f.opaque; ++y)
+            for (int x = f.x; x < f.x + f.w; ++x)
+                if (px[static_cast<size_t>(y) * atlas.picture_.Width() + x].a != 255) {
+                    f.opaque = false;
+                    break;
+                }
         atlas.sprites_[name] = f;
     }
     if (doc.contains("animations") && doc["animations"].is_object()) {

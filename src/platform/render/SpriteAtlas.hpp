@@ -17,6 +17,8 @@ class Resources;
 struct SpriteFrame {
     int x = 0, y = 0, w = 0, h = 0;
     float pivotX = 0, pivotY = 0;
+    // Every pixel fully covers what is beneath, so the sprite can be copied without blending.
+    bool opaque = false;
 };
 
 struct SpriteAnimation {
