@@ -149,7 +149,11 @@ int RunApp(int argc, char** argv) {
     engine.LoadSceneNow(FirstScene());
 
     ScriptPlayer player(engine, std::move(script));
-    engine.frameStartHooks.push_back([] { Input::BeginFrame(); });
+    const bool gamepads = !options.headless;  // headless runs are driven by their script alone
+    engine.frameStartHooks.push_back([gamepads] {
+        if (gamepads) Input::PollGamepads();
+        Input::BeginFrame();
+    });
     player.RunDue();
 
     using Clock = std::chrono::steady_clock;

@@ -1,7 +1,11 @@
 #include "platform/input/Input.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <map>
 
 namespace mirello {
 namespace {
@@ -13,6 +17,8 @@ struct InputState {
     std::vector<std::pair<std::string, bool>> queuedKeys;
     std::vector<Input::PointerEvent> queuedPointer, framePointer;
     Vec2 pointer{};
+    Vec2 stick{}, queuedStick{};
+    bool stickQueued = false;
     bool pointerHeld = false;
     bool suppressed = false;  // after a reset, everything reads released for the rest of the frame
 };
@@ -25,6 +31,8 @@ constexpr std::array<std::string_view, 52> kKeys = {
     "Left", "Right", "Up", "Down", "F11", "Alt", "P",
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "Q", "R", "S", "T", "U",
     "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "GamepadBack"};
+
+float Clamp(float v) { return std::max(-1.0f, std::min(1.0f, v)); }
 bool Held(std::string_view k) {
     if (S().suppressed) return false;
     auto it = S().keys.find(std::string(k));
@@ -49,15 +57,19 @@ bool Input::GetKeyUp(std::string_view key) {
 }
 
 float Input::GetAxisRaw(std::string_view axis) {
-    float v = 0;
+    if (S().suppressed) return 0;
+    float v = 0, stick = 0;
     if (axis == "Horizontal") {
-        if (Held("Right") || Held("D")) v += 1;
-        if (Held("Left") || Held("A")) v -= 1;
+        if (Held("Right") || Held("D") || Held("GamepadRight")) v += 1;
+        if (Held("Left") || Held("A") || Held("GamepadLeft")) v -= 1;
+        stick = S().stick.x;
     } else if (axis == "Vertical") {
-        if (Held("Up") || Held("W")) v += 1;
-        if (Held("Down") || Held("S")) v -= 1;
+        if (Held("Up") || Held("W") || Held("GamepadUp")) v += 1;
+        if (Held("Down") || Held("S") || Held("GamepadDown")) v -= 1;
+        stick = S().stick.y;
     }
-    return v;
+    if (std::abs(stick) > kStickDeadZone) v += stick;
+    return Clamp(v);
 }
 
 void Input::ResetInputAxes() { S().suppressed = true; }
@@ -67,6 +79,51 @@ bool Input::pointerHeld() { return S().pointerHeld; }
 
 void Input::QueueKey(std::string key, bool down) { S().queuedKeys.emplace_back(std::move(key), down); }
 void Input::QueuePointer(Vec2 screen, int phase) { S().queuedPointer.push_back({screen, phase}); }
+
+void Input::QueueStick(Vec2 leftStick) {
+    S().queuedStick = {Clamp(leftStick.x), Clamp(leftStick.y)};
+    S().stickQueued = true;
+}
+
+void Input::PollGamepads() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;  // headless tests and runs without a device
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+    static std::map<SDL_JoystickID, SDL_GameController*> open;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
+        if (!open.count(id))
+            if (SDL_GameController* c = SDL_GameControllerOpen(i)) open[id] = c;
+    }
+    static const std::pair<SDL_GameControllerButton, const char*> kButtons[] = {
+        {SDL_CONTROLLER_BUTTON_A, "GamepadA"},          {SDL_CONTROLLER_BUTTON_B, "GamepadB"},
+        {SDL_CONTROLLER_BUTTON_X, "GamepadX"},          {SDL_CONTROLLER_BUTTON_Y, "GamepadY"},
+        {SDL_CONTROLLER_BUTTON_BACK, "GamepadBack"},    {SDL_CONTROLLER_BUTTON_START, "GamepadStart"},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, "GamepadUp"},   {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "GamepadDown"},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "GamepadLeft"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "GamepadRight"},
+    };
+    std::map<std::string, bool> down;
+    Vec2 stick{};
+    for (auto it = open.begin(); it != open.end();) {
+        if (!SDL_GameControllerGetAttached(it->second)) {  // unplugged
+            SDL_GameControllerClose(it->second);
+            it = open.erase(it);
+            continue;
+        }
+        for (auto& [button, name] : kButtons) down[name] = down[name] || SDL_GameControllerGetButton(it->second, button);
+        float x = SDL_GameControllerGetAxis(it->second, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
+        float y = -SDL_GameControllerGetAxis(it->second, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
+        if (std::abs(x) > std::abs(stick.x)) stick.x = x;
+        if (std::abs(y) > std::abs(stick.y)) stick.y = y;
+        ++it;
+    }
+    for (auto& [name, isDown] : down) {
+        auto k = S().keys.find(name);
+        bool held = k != S().keys.end() && k->second.held;
+        if (held != isDown) QueueKey(name, isDown);
+    }
+    if (!open.empty() || S().stick.x != 0 || S().stick.y != 0) QueueStick(stick);
+}
 
 void Input::BeginFrame() {
     auto& s = S();
@@ -79,6 +136,10 @@ void Input::BeginFrame() {
         k.held = down;
     }
     s.queuedKeys.clear();
+    if (s.stickQueued) {
+        s.stick = s.queuedStick;
+        s.stickQueued = false;
+    }
     s.framePointer.swap(s.queuedPointer);
     s.queuedPointer.clear();
     for (auto& e : s.framePointer) {

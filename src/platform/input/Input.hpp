@@ -15,8 +15,10 @@ public:
     static bool GetKey(std::string_view key);
     static bool GetKeyDown(std::string_view key);
     static bool GetKeyUp(std::string_view key);
-    // -1 to 1 from the arrow keys and WASD ("Horizontal", "Vertical").
+    // -1 to 1 from the arrow keys, WASD, a gamepad's d-pad and its left stick ("Horizontal",
+    // "Vertical"); a stick inside its dead zone counts as centred.
     static float GetAxisRaw(std::string_view axis);
+    static constexpr float kStickDeadZone = 0.2f;
     // Everything reads released for the rest of this frame; held keys count again from the next.
     static void ResetInputAxes();
 
@@ -27,6 +29,11 @@ public:
     static void QueueKey(std::string key, bool down);
     static void QueuePointer(Vec2 screen, int phase);  // 0 down, 1 move, 2 up
     static bool IsKnownKey(std::string_view key);
+    // Gamepads: buttons arrive as keys ("GamepadA", "GamepadB", "GamepadBack", "GamepadStart",
+    // "GamepadUp"...), the left stick as two values in -1..1 (y up).
+    static void QueueStick(Vec2 leftStick);
+    // Opens gamepads plugged in since the last frame and reads them; no-op without a video device.
+    static void PollGamepads();
     // Applies queued events; called once at the start of every frame.
     static void BeginFrame();
     static void Reset();
