@@ -449,6 +449,21 @@ TEST_F(ProjectArt, TankLooksDifferFromEachOther) {
     EXPECT_LT(area("player_l3"), area("player_l4"));
 }
 
+TEST_F(ProjectArt, TreadsMoveBetweenDriveFrames) {
+    // The second drive frame comes from exchanging the tread stripes; a tank drawn without them
+    // would stand still while it drives.
+    for (const auto& a : expanded.animations) {
+        if (a.name.rfind("player_", 0) != 0 && a.name.rfind("enemy_", 0) != 0) continue;
+        ASSERT_EQ(a.frames.size(), 2u) << a.name;
+        const Grid& first = byName.at(a.frames[0])->grid;
+        const Grid& second = byName.at(a.frames[1])->grid;
+        ASSERT_EQ(first.width, second.width) << a.name;
+        int changed = 0;
+        for (size_t i = 0; i < first.cells.size(); ++i) changed += first.cells[i] != second.cells[i];
+        EXPECT_GE(changed, 20) << a.name;
+    }
+}
+
 TEST_F(ProjectArt, GroundTilesCoverTheirCell) {
     for (const char* tile : {"brick", "steel", "water_0", "water_1", "water_2", "forest", "border"}) {
         const Grid& g = byName.at(tile)->grid;
