@@ -146,7 +146,7 @@ int RunApp(int argc, char** argv) {
 
     RegisterScenes(engine);
     if (options.world > 0) SetPlaytest(options.world, options.level);
-    engine.LoadSceneNow(FirstScene());
+    engine.LoadSceneNow(options.showcase ? "Showcase" : FirstScene());
 
     ScriptPlayer player(engine, std::move(script));
     const bool gamepads = !options.headless;  // headless runs are driven by their script alone

@@ -21,7 +21,7 @@ std::optional<WindowSize> ParseWindowSize(std::string_view text) {
 const char* Usage() {
     return "usage: mirello [--data-dir DIR] [--seed N] [--lang NAME] [--windowed | --fullscreen]\n"
            "               [--window-size WxH] [--headless] [--script FILE] [--run-for SECONDS]\n"
-           "               [--dump-state FILE] [--screenshot FILE] [--world W --level N]\n";
+           "               [--dump-state FILE] [--screenshot FILE] [--world W --level N] [--showcase]\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -47,6 +47,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             o.windowed = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--showcase") {
+            o.showcase = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir" || a == "--script" || a == "--dump-state" || a == "--screenshot" ||

@@ -27,6 +27,7 @@ struct Options {
     // Playtest: start this world's level at once.
     int world = 0;
     int level = 0;
+    bool showcase = false;
     bool help = false;
 };
 

@@ -1,12 +1,15 @@
 #include "scenes/Scenes.hpp"
 
 #include "scenes/GameScene.hpp"
+#include "scenes/ShowcaseScene.hpp"
 
 namespace mirello {
 
 void RegisterScenes(Engine& engine) {
     // The battlefield and menus live in one scene that is loaded again for every level.
     engine.RegisterScene("Game", &BuildGameScene);
+    // Art and sound review, reached by --showcase.
+    engine.RegisterScene("Showcase", &BuildShowcaseScene);
 }
 
 const std::string& FirstScene() {

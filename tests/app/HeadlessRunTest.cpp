@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/core/Json.hpp"
@@ -119,6 +120,41 @@ TEST_F(HeadlessRun, PlaytestEntryBuildsTheLevelAtOnce) {
 TEST_F(HeadlessRun, PlaytestFlagsAreChecked) {
     for (const char* args : {"--world 6 --level 1", "--world 1 --level 36", "--world 2", "--level 3 --world x"})
         EXPECT_EQ(Run(args).status, 2) << args;
+}
+
+}  // namespace mirello
+
+#include "platform/resources/Picture.hpp"
+
+namespace mirello {
+
+TEST_F(HeadlessRun, ShowcaseScreenshotShowsTheArt) {
+    fs::path shot = dir / "showcase.png";
+    auto r = Run("--showcase --run-for 1 --screenshot '" + shot.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto picture = Picture::LoadPng(shot);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->Width(), 1280);
+    EXPECT_EQ(picture->Height(), 720);
+    // Hundreds of sprites in a 32-colour palette, blended with text: far more than a blank screen.
+    std::set<uint32_t> colours;
+    for (const Color32& c : picture->TopDownPixels()) colours.insert(c.r << 16 | c.g << 8 | c.b);
+    EXPECT_GT(colours.size(), 40u);
+    // The field background is not what most of the screen shows.
+    size_t background = 0;
+    for (const Color32& c : picture->TopDownPixels()) background += c == picture->GetPixel(1279, 0);
+    EXPECT_LT(background, picture->TopDownPixels().size() * 9 / 10);
+}
+
+TEST_F(HeadlessRun, PlaytestScreenshotShowsTheBattlefield) {
+    fs::path shot = dir / "field.png";
+    auto r = Run("--world 1 --level 1 --run-for 1 --screenshot '" + shot.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto picture = Picture::LoadPng(shot);
+    ASSERT_TRUE(picture.has_value());
+    std::set<uint32_t> colours;
+    for (const Color32& c : picture->TopDownPixels()) colours.insert(c.r << 16 | c.g << 8 | c.b);
+    EXPECT_GT(colours.size(), 8u);  // frame, field, brick, base and spawn markers at least
 }
 
 }  // namespace mirello
