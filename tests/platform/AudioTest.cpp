@@ -461,6 +461,8 @@ TEST_F(AudioTest, AMissingClipPlaysNothing) {
         s->Play();
         s->PlayOneShot(s->clip());
         s->PlayOneShot(nullptr);
+        EXPECT_FALSE(s->isPlaying());
+        EXPECT_EQ(s->oneShotsPlaying(), 0);
         Frames(5);
         EXPECT_FALSE(s->isPlaying());
         EXPECT_EQ(s->oneShotsPlaying(), 0);

@@ -33,11 +33,13 @@ AudioSystem* AudioSystem::Find() {
 }
 
 AudioSystem& AudioSystem::Current() {
-    if (AudioSystem* system = Find()) return *system;
+    Engine* engine = Engine::CurrentOrNull();
+    if (AudioSystem* system = Find(); system && (system->attached_ || !engine)) return *system;
     auto system = std::make_shared<AudioSystem>();
     system->self_ = system;
     if (gDeviceWanted) system->output_ = OpenMixerOutput();
-    if (Engine* engine = Engine::CurrentOrNull()) {
+    if (engine) {
+        system->attached_ = true;
         system->lastRealTime_ = engine->clock().realTime;
         engine->frameStartHooks.push_back([system] {
             const double now = Engine::Current().clock().realTime;
@@ -56,9 +58,11 @@ AudioSystem& AudioSystem::Current() {
 
 void AudioSystem::UseDevice(bool device) {
     gDeviceWanted = device;
-    AudioSystem* system = Find();
-    if (!system || (system->output_ != nullptr) == device) return;
-    system->SetOutput(device ? OpenMixerOutput() : nullptr);
+    if (!Engine::CurrentOrNull()) return;
+    const bool fresh = !Find();
+    AudioSystem& system = Current();
+    if (!fresh && (system.output_ != nullptr) != device)
+        system.SetOutput(device ? OpenMixerOutput() : nullptr);
 }
 
 bool AudioSystem::deviceWanted() {

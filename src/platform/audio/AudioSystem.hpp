@@ -21,8 +21,10 @@ class AudioSystem {
 
     static AudioSystem& Current();
     static AudioSystem* Find();  // none until the first sound, listener setting or dump
-    // Whether to open the sound device; headless when false (the default). A running system
-    // switches at once; sounds that were playing start over on the new output.
+    // Whether to open the sound device; headless when false (the default). With an engine
+    // running it also makes the system, which is best done at start-up, outside the frame hooks
+    // (making it adds a frame-start hook). A running system switches at once; sounds that were
+    // playing start over on the new output.
     static void UseDevice(bool device);
     static bool deviceWanted();
     // Every source with its clip, play state, position, volume and loop, plus the listener.
@@ -48,6 +50,7 @@ class AudioSystem {
     float listenerVolume_ = 1;
     bool listenerPause_ = false;
     double lastRealTime_ = 0;
+    bool attached_ = false;  // driven by an engine's frame start
     VoiceId nextVoice_ = 1;
     std::weak_ptr<AudioSystem> self_;
 
