@@ -390,12 +390,12 @@ TEST_F(Render, TintMultipliesEveryChannel) {
 }
 
 TEST_F(Render, HiddenSpritesDrawNothing) {
-    enum How { Shown, Disabled, Inactive, ParentInactive, CulledLayer, Destroyed };
+    enum How { Shown, Disabled, Inactive, ParentInactive, CulledLayer, Destroyed, NoSprite };
     struct Case {
         How how;
         bool drawn;
-    } cases[] = {{Shown, true},           {Disabled, false},    {Inactive, false},
-                 {ParentInactive, false}, {CulledLayer, false}, {Destroyed, false}};
+    } cases[] = {{Shown, true},        {Disabled, false},  {Inactive, false}, {ParentInactive, false},
+                 {CulledLayer, false}, {Destroyed, false}, {NoSprite, false}};
     for (const Case& c : cases) {
         Fresh();
         Camera* cam = MakeCamera();
@@ -417,6 +417,9 @@ TEST_F(Render, HiddenSpritesDrawNothing) {
                 s->layer = 3;
                 cam->cullingMask = ~(1u << 3);
                 break;
+            case NoSprite:
+                s->sprite.clear();
+                break;
             case Destroyed:
                 Destroy(s->gameObject());
                 engine.Step(1.0 / 60);
@@ -424,6 +427,7 @@ TEST_F(Render, HiddenSpritesDrawNothing) {
         }
         EXPECT_TRUE(Near(At(Frame(), 105, 180), c.drawn ? kRed : kBackground)) << "case " << c.how;
         EXPECT_EQ(renderer->lastFrame().sprites, c.drawn ? 1 : 0) << "case " << c.how;
+        EXPECT_EQ(renderer->lastFrame().missing, 0) << "case " << c.how;
     }
 }
 

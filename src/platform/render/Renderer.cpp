@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "platform/core/Engine.hpp"
@@ -121,7 +122,20 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // Runs of sprites from one texture go to the driver as one batch.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("video cannot start");
+    // With no display SDL quietly falls back to a driver nobody can see; a windowed game must not
+    // run on unseen, unless someone asked for that driver by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!options.headless && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strcmp(asked, driver) == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetError("no display to show a window on (use --headless to run without one)");
+        return fail("no window");
+    }
 
     std::unique_ptr<Renderer> r(new Renderer());
     r->headless_ = options.headless;
@@ -387,6 +401,15 @@ void Renderer::Render() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    // Overlays paint last, whichever way this returns.
+    struct Overlays {
+        Renderer* r;
+        ~Overlays() {
+            SDL_RenderSetViewport(r->renderer_, nullptr);
+            SDL_RenderSetClipRect(r->renderer_, nullptr);
+            for (size_t i = 0; i < overlays.size(); ++i) overlays[i](*r);
+        }
+    } paintOverlays{this};
 
     std::vector<Camera*> cameras = Camera::AllActive();
     if (cameras.empty()) return;
@@ -396,7 +419,9 @@ void Renderer::Render() {
     for (Drawable* d : Drawable::All()) {
         if (!d->IsActiveAndEnabled()) continue;
         Item it{d, dynamic_cast<SpriteRenderer*>(d), nullptr, {}, 0, {}};
-        if (!it.sprite) {
+        if (it.sprite) {
+            if (it.sprite->sprite.empty()) continue;  // no sprite set: nothing to show, nothing missing
+        } else {
             it.text = dynamic_cast<TextMesh*>(d);
             if (!it.text || it.text->text.empty()) continue;
         }
@@ -456,7 +481,7 @@ void Renderer::Render() {
                     w = static_cast<float>(frame->w), h = static_cast<float>(frame->h);
                     px = frame->pivotX, py = frame->pivotY;
                 } else {
-                    if (!s.sprite.empty()) LogMissingOnce(s.sprite);
+                    LogMissingOnce(s.sprite);
                     w = s.missingSize.x, h = s.missingSize.y, px = w * 0.5f, py = h * 0.5f;
                     texture = white_;
                     frame = nullptr;
@@ -540,6 +565,20 @@ void Renderer::Render() {
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+SDL_Texture* Renderer::SharedAtlasTexture() {
+    auto atlas = SpriteAtlas::Shared();
+    return atlas ? AtlasTexture(*atlas) : nullptr;
+}
+
+SDL_Texture* Renderer::LabelTexture(const std::string& text, const std::string& family, int pixelSize,
+                                    int alignment, int* w, int* h) {
+    auto* t = Text(text, family, std::clamp(pixelSize, 1, kMaxTextPixels), alignment);
+    if (!t || !t->texture) return nullptr;
+    if (w) *w = t->w;
+    if (h) *h = t->h;
+    return t->texture;
 }
 
 void Renderer::Present() {

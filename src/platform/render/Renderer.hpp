@@ -73,6 +73,17 @@ class Renderer {
     // true when the game goes out of sight (minimised, sent to the background), false on return.
     std::vector<std::function<void(bool)>> pauseHooks;
 
+    // Screen-space painters over every camera (the UI), run in order in every frame and capture,
+    // also when no camera draws. They draw through the accessors below.
+    static inline std::vector<std::function<void(Renderer&)>> overlays;
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    // The shared atlas as a texture (null when there is none) and a white pixel for plain colours.
+    SDL_Texture* SharedAtlasTexture();
+    SDL_Texture* whitePixel() const { return white_; }
+    // A cached white texture of the text and its size; null when no font can show it.
+    SDL_Texture* LabelTexture(const std::string& text, const std::string& family, int pixelSize,
+                              int alignment, int* w, int* h);
+
     struct FrameStats {
         int cameras = 0;
         int sprites = 0;
