@@ -86,10 +86,10 @@ struct Outcome {
     std::string tag;
     Owner owner;
     bool invul, steel;
-    bool activeNow;       // right after the contact
-    bool activeAfter;     // once the frame is over
+    bool activeNow;    // right after the contact
+    bool activeAfter;  // once the frame is over
     Blast blast;
-    bool counted;         // the player's bullets in flight dropped by one
+    bool counted;  // the player's bullets in flight dropped by one
 };
 
 }  // namespace
@@ -119,18 +119,21 @@ protected:
 TEST_F(BulletContact, WhenAContactBegins) {
     const Outcome cases[] = {
         {"two bullets meet", tags::kBullet, Owner::Player, false, false, false, false, Blast::None, true},
-        {"an enemy's bullet meets a bullet", tags::kBullet, Owner::Enemy, false, false, false, false, Blast::None,
-         false},
+        {"an enemy's bullet meets a bullet", tags::kBullet, Owner::Enemy, false, false, false, false,
+         Blast::None, false},
         {"over a bonus", tags::kBonus, Owner::Player, false, false, true, true, Blast::None, true},
         {"over water", tags::kWater, Owner::Player, false, false, true, true, Blast::None, false},
         {"through forest", tags::kWood, Owner::Player, false, false, true, true, Blast::None, false},
-        {"enemy bullet through an enemy", tags::kEnemy, Owner::Enemy, false, false, true, true, Blast::None, false},
-        {"player's bullet on an enemy", tags::kEnemy, Owner::Player, false, false, true, false, Blast::Small, true},
-        {"enemy bullet on the player", tags::kPlayer, Owner::Enemy, false, false, true, false, Blast::Player, false},
-        {"enemy bullet on the shielded player", tags::kPlayer, Owner::Enemy, true, false, true, true, Blast::None,
+        {"enemy bullet through an enemy", tags::kEnemy, Owner::Enemy, false, false, true, true, Blast::None,
          false},
-        {"player's bullet over its own tank", tags::kPlayer, Owner::Player, false, false, true, true, Blast::None,
+        {"player's bullet on an enemy", tags::kEnemy, Owner::Player, false, false, true, false, Blast::Small,
+         true},
+        {"enemy bullet on the player", tags::kPlayer, Owner::Enemy, false, false, true, false, Blast::Player,
          false},
+        {"enemy bullet on the shielded player", tags::kPlayer, Owner::Enemy, true, false, true, true,
+         Blast::None, false},
+        {"player's bullet over its own tank", tags::kPlayer, Owner::Player, false, false, true, true,
+         Blast::None, false},
         {"brick", tags::kWall, Owner::Player, false, false, true, false, Blast::Wall, true},
         {"steel", tags::kWall, Owner::Player, false, true, true, false, Blast::Small, true},
         {"a border or the base", "", Owner::Player, false, false, true, false, Blast::Small, true},
@@ -143,18 +146,21 @@ TEST_F(BulletContact, WhileAContactLasts) {
         {"two bullets meet", tags::kBullet, Owner::Player, false, false, false, false, Blast::None, true},
         {"over a bonus", tags::kBonus, Owner::Player, false, false, true, true, Blast::None, true},
         {"over water", tags::kWater, Owner::Player, false, false, true, true, Blast::None, false},
-        {"through forest without the pistol", tags::kWood, Owner::Player, false, false, true, true, Blast::None,
+        {"through forest without the pistol", tags::kWood, Owner::Player, false, false, true, true,
+         Blast::None, false},
+        {"enemy bullet through an enemy", tags::kEnemy, Owner::Enemy, false, false, true, true, Blast::None,
          false},
-        {"enemy bullet through an enemy", tags::kEnemy, Owner::Enemy, false, false, true, true, Blast::None, false},
-        {"player's bullet on an enemy", tags::kEnemy, Owner::Player, false, false, false, false, Blast::Small, true},
-        {"enemy bullet on the player", tags::kPlayer, Owner::Enemy, false, false, true, false, Blast::Player, false},
+        {"player's bullet on an enemy", tags::kEnemy, Owner::Player, false, false, false, false, Blast::Small,
+         true},
+        {"enemy bullet on the player", tags::kPlayer, Owner::Enemy, false, false, true, false, Blast::Player,
+         false},
         // The shield holds; the bullet goes at once with a small explosion.
         {"enemy bullet on the shielded player", tags::kPlayer, Owner::Enemy, true, false, false, false,
          Blast::Small, false},
         {"player's bullet over its shielded tank", tags::kPlayer, Owner::Player, true, false, true, true,
          Blast::None, false},
-        {"player's bullet over its own tank", tags::kPlayer, Owner::Player, false, false, true, true, Blast::None,
-         false},
+        {"player's bullet over its own tank", tags::kPlayer, Owner::Player, false, false, true, true,
+         Blast::None, false},
         {"brick", tags::kWall, Owner::Player, false, false, true, false, Blast::Wall, true},
         {"steel", tags::kWall, Owner::Player, false, true, false, false, Blast::Small, true},
         {"a border or the base", "", Owner::Player, false, false, false, false, Blast::Small, true},

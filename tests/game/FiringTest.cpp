@@ -38,6 +38,13 @@ protected:
         PlayerInput::OnPlayerInput.Clear();
     }
 
+    // A clean field for the next case of a table: nothing left of the last one.
+    void Fresh() {
+        for (auto& o : engine.objects()) Destroy(o.get());
+        Frames(1);
+        TearDown();
+        SetUp();
+    }
     // Lets the first physics step make the bullets and the set-up's own pause run out.
     void Settle() { Frames(15); }
     bool Flying(const Ref<GameObject>& bullet) const { return bullet && bullet->activeSelf(); }
@@ -65,8 +72,7 @@ TEST_F(FiringTest, ShotsByTankLevelInRealTime) {
     for (const Case& c : cases)
         for (float scale : {1.0f, 0.0f}) {
             SCOPED_TRACE(::testing::Message() << "level " << c.level << ", time scale " << scale);
-            TearDown();
-            SetUp();
+            Fresh();
             GameLevelProgress::playerTankLevel = c.level;
             Settle();
             EXPECT_EQ(gun->bulletInUse->GetComponent<BulletController>()->bulletSpeed, c.speed);
@@ -109,8 +115,7 @@ TEST_F(FiringTest, ShotsByTankLevelInRealTime) {
 TEST_F(FiringTest, AShotBeforeTheSetUpPauseEndsIsCalledBackInScaledTime) {
     for (float scale : {1.0f, 0.0f}) {
         SCOPED_TRACE(scale);
-        TearDown();
-        SetUp();
+        Fresh();
         Time::SetTimeScale(scale);
         gun->Fire();  // the first press makes the bullets itself
         ASSERT_TRUE(Flying(gun->bulletInUse));
@@ -137,8 +142,8 @@ TEST_F(FiringTest, TheBulletLeavesTheMuzzleTheWayTheTankFaces) {
         float facing;
         float bulletRotation;
     } cases[] = {
-        {0, 0}, {90, 90}, {180, 180}, {270, 270}, {-90, 270},
-        {45, 270},  // no quarter turn: the bullet keeps the turn of its last shot
+        {0, 0},     {90, 90},   {180, 180},
+        {270, 270}, {-90, 270}, {45, 270},  // no quarter turn: the bullet keeps the turn of its last shot
     };
     Settle();
     Transform* picture = &tank->GetChild(0)->transform();
@@ -162,16 +167,13 @@ TEST_F(FiringTest, TheFireButtonsReachTheGunWhileTheTankMayAct) {
         bool permissionActions, escalator;
         bool fires;
     } cases[] = {
-        {"Fire1", true, false, true},
-        {"Fire2", true, false, true},
+        {"Fire1", true, false, true},   {"Fire2", true, false, true},
         {"Fire1", false, true, true},  // riding an escalator
-        {"Fire1", false, false, false},
-        {"Jump", true, false, false},
+        {"Fire1", false, false, false}, {"Jump", true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.button << " " << c.permissionActions << c.escalator);
-        TearDown();
-        SetUp();
+        Fresh();
         Settle();
         PlayerController::permissionActions = c.permissionActions;
         tank->GetComponent<PlayerController>()->escalator = c.escalator;
