@@ -78,7 +78,9 @@ Vec2 Input::pointerPosition() { return S().pointer; }
 bool Input::pointerHeld() { return S().pointerHeld; }
 
 void Input::QueueKey(std::string key, bool down) { S().queuedKeys.emplace_back(std::move(key), down); }
-void Input::QueuePointer(Vec2 screen, int phase) { S().queuedPointer.push_back({screen, phase}); }
+void Input::QueuePointer(Vec2 screen, int phase, int pointerId) {
+    S().queuedPointer.push_back({screen, phase, pointerId});
+}
 
 void Input::QueueStick(Vec2 leftStick) {
     S().queuedStick = {Clamp(leftStick.x), Clamp(leftStick.y)};
@@ -143,6 +145,7 @@ void Input::BeginFrame() {
     s.framePointer.swap(s.queuedPointer);
     s.queuedPointer.clear();
     for (auto& e : s.framePointer) {
+        if (e.pointerId != 0) continue;  // the mouse's own position and button
         s.pointer = e.position;
         if (e.phase == 0) s.pointerHeld = true;
         if (e.phase == 2) s.pointerHeld = false;

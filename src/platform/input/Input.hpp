@@ -27,7 +27,9 @@ public:
 
     // Feeding side: the window backend and the automation script.
     static void QueueKey(std::string key, bool down);
-    static void QueuePointer(Vec2 screen, int phase);  // 0 down, 1 move, 2 up
+    // Phase 0 down, 1 move, 2 up. Pointer 0 is the mouse; touches are 1 and up, so a finger on the
+    // joystick and another on a fire button are two pointers.
+    static void QueuePointer(Vec2 screen, int phase, int pointerId = 0);
     static bool IsKnownKey(std::string_view key);
     // Gamepads: buttons arrive as keys ("GamepadA", "GamepadB", "GamepadBack", "GamepadStart",
     // "GamepadUp"...), the left stick as two values in -1..1 (y up).
@@ -41,6 +43,7 @@ public:
     struct PointerEvent {
         Vec2 position;
         int phase;
+        int pointerId = 0;
     };
     // This frame's pointer events, in order, for the UI.
     static const std::vector<PointerEvent>& pointerEvents();
