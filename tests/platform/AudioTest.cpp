@@ -475,15 +475,14 @@ TEST_F(AudioTest, AMissingClipPlaysNothing) {
 }
 
 TEST_F(AudioTest, LeavingThePlayStopsTheSource) {
-    enum How { DeactivateObject, DeactivateParent, DisableComponent, DestroyObject };
+    enum How { DeactivateObject, DeactivateParent, DisableComponent, DestroyObject, DestroyComponent };
     struct Case {
         const char* what;
         How how;
     } cases[] = {
-        {"object deactivated", DeactivateObject},
-        {"parent deactivated", DeactivateParent},
-        {"component disabled", DisableComponent},
-        {"object destroyed", DestroyObject},
+        {"object deactivated", DeactivateObject},  {"parent deactivated", DeactivateParent},
+        {"component disabled", DisableComponent},  {"object destroyed", DestroyObject},
+        {"component destroyed", DestroyComponent},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -507,8 +506,11 @@ TEST_F(AudioTest, LeavingThePlayStopsTheSource) {
             case DestroyObject:
                 Destroy(s->gameObject());
                 break;
+            case DestroyComponent:
+                Destroy(s);
+                break;
         }
-        if (c.how == DestroyObject) {
+        if (c.how == DestroyObject || c.how == DestroyComponent) {
             Frames(1);
             for (AudioSource* left : System().sources()) EXPECT_NE(left, s);
             continue;
