@@ -213,6 +213,82 @@ TEST(CameraMapping, CamerasGoInDepthOrderAndMainPrefersItsTag) {
     EXPECT_EQ(Camera::main(), mid);
 }
 
+TEST_F(Render, DesktopEventsReachTheEngine) {
+    renderer->Attach(engine);
+    engine.frameStartHooks.push_back([] { Input::BeginFrame(); });  // after the pump, as the game has it
+    std::vector<std::string> focus;
+    renderer->focusHooks.push_back([&](bool on) { focus.push_back(on ? "gained" : "lost"); });
+    auto key = [](SDL_Scancode code, bool down, Uint16 mod = 0, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = code;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        SDL_PushEvent(&e);
+    };
+    auto button = [](bool down, int x, int y) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    };
+    auto window = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    Input::Reset();
+    key(SDL_SCANCODE_A, true);
+    key(SDL_SCANCODE_SPACE, true);
+    key(SDL_SCANCODE_SPACE, true, 0, 1);        // auto-repeat is not a new press
+    key(SDL_SCANCODE_RETURN, true, KMOD_LALT);  // the window's shortcut, not the game's key
+    button(true, 30, 200);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    engine.Step(kFrame);
+    EXPECT_TRUE(Input::GetKeyDown("A"));
+    EXPECT_TRUE(Input::GetKeyDown("Space"));
+    EXPECT_FALSE(Input::GetKey("Return"));
+    EXPECT_TRUE(Input::pointerHeld());
+    // Screen pixels as the window gives them: y counts down from the top.
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{30, 200}));
+    EXPECT_EQ(focus, (std::vector<std::string>{"lost", "gained"}));
+
+    key(SDL_SCANCODE_A, false);
+    button(false, 31, 201);
+    engine.Step(kFrame);
+    EXPECT_TRUE(Input::GetKeyUp("A"));
+    EXPECT_TRUE(Input::GetKey("Space"));
+    EXPECT_FALSE(Input::pointerHeld());
+    EXPECT_FALSE(engine.quitRequested());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    engine.Step(kFrame);
+    EXPECT_TRUE(engine.quitRequested());
+    renderer->focusHooks.clear();
+    renderer->Detach();
+    Input::Reset();
+}
+
+TEST_F(Render, ResizingTheWindowResizesTheScreenAndTheFrame) {
+    MakeCamera();
+    renderer->SetWindowSize(400, 300);
+    EXPECT_EQ(Screen::width(), 400);
+    EXPECT_EQ(Screen::height(), 300);
+    Picture p = Frame();
+    EXPECT_EQ(p.Width(), 400);
+    EXPECT_EQ(p.Height(), 300);
+    // The camera keeps its height in world units, so the picture scales with the window.
+    EXPECT_TRUE(Near(At(p, 399, 299), kBackground));
+    renderer->SetWindowSize(320, 240);
+    EXPECT_EQ(Frame().Width(), 320);
+}
+
 TEST_F(Render, SpriteLandsOnTheExpectedPixels) {
     struct Probe {
         int x, y;  // screen pixel, y from the top

@@ -173,8 +173,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
 }
 
 Renderer::~Renderer() {
-    *alive_ = false;
-    if (engine_ && Engine::CurrentOrNull() == engine_) engine_->screenshot = nullptr;
+    Detach();
     for (auto& [key, t] : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     texts_.clear();
@@ -193,7 +192,15 @@ const char* Renderer::driverName() const {
     return "none";
 }
 
+void Renderer::Detach() {
+    *alive_ = false;
+    alive_ = std::make_shared<bool>(true);
+    if (engine_ && Engine::CurrentOrNull() == engine_) engine_->screenshot = nullptr;
+    engine_ = nullptr;
+}
+
 void Renderer::Attach(Engine& engine) {
+    Detach();
     engine_ = &engine;
     std::weak_ptr<bool> alive = alive_;
     engine.frameStartHooks.push_back([this, alive] {

@@ -46,6 +46,8 @@ class Renderer {
     // Hangs the event pump into the start of the engine's frame, drawing into its draw step and the
     // screenshot into engine.screenshot. Safe to outlive: hooks of a destroyed renderer do nothing.
     void Attach(Engine& engine);
+    // Unhooks from the engine; the hooks left in it do nothing from now on.
+    void Detach();
 
     // Quit asks the engine to stop; keys and the mouse go to Input (screen pixels, y down); F11 and
     // Alt+Enter toggle fullscreen; focus and minimising reach the hooks below.
