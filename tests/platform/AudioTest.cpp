@@ -63,7 +63,7 @@ struct Heard {
 };
 
 class RecordingOutput : public AudioOutput {
-  public:
+public:
     explicit RecordingOutput(std::vector<Heard>* log) : log_(log) {}
     std::string name() const override { return "recording"; }
     void Start(VoiceId voice, const ClipRef& clip, bool loop, float volume) override {
@@ -74,12 +74,12 @@ class RecordingOutput : public AudioOutput {
     }
     void Stop(VoiceId voice) override { log_->push_back({"stop", voice}); }
 
-  private:
+private:
     std::vector<Heard>* log_;
 };
 
 class AudioTest : public EngineTest {
-  protected:
+protected:
     fs::path base;
     Resources resources;
     ClipRef half;   // 0.51 s: ends between frames 30 and 31
@@ -582,7 +582,7 @@ TEST_F(AudioTest, DumpListsEverySource) {
 // --- What an output hears ------------------------------------------------------------------------
 
 class AudioOutputTest : public AudioTest {
-  protected:
+protected:
     std::vector<Heard> heard;
     void SetUp() override {
         AudioTest::SetUp();
@@ -740,7 +740,7 @@ TEST_F(AudioOutputTest, ANewOutputTakesOverWhatIsPlaying) {
 
 // Sets an SDL audio driver for one test and puts the environment back.
 class DriverScope {
-  public:
+public:
     explicit DriverScope(const char* driver) {
         if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
         setenv("SDL_AUDIODRIVER", driver, 1);
@@ -753,7 +753,7 @@ class DriverScope {
             setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
     }
 
-  private:
+private:
     std::string old_;
 };
 

@@ -46,9 +46,7 @@ ClipRef AudioClip::FromFile(std::string name, const std::filesystem::path& file)
     return clip;
 }
 
-ClipRef AudioClip::Load(std::string_view name) {
-    return Load(name, Assets());
-}
+ClipRef AudioClip::Load(std::string_view name) { return Load(name, Assets()); }
 
 ClipRef AudioClip::Load(std::string_view name, const Resources& resources) {
     const auto file = resources.Locate(name, {HasExtension(name) ? "" : ".wav"});

@@ -11,7 +11,7 @@ class Resources;
 // A sound loaded from a WAV file: what a source plays. Clips are loaded once per name and shared;
 // a missing or unreadable file gives an empty clip (length 0) that plays nothing.
 class AudioClip {
-  public:
+public:
     // "Sounds/bullet_fire" reads Sounds/bullet_fire.wav from the game's resource roots.
     static std::shared_ptr<const AudioClip> Load(std::string_view name);
     static std::shared_ptr<const AudioClip> Load(std::string_view name, const Resources& resources);
@@ -30,7 +30,7 @@ class AudioClip {
     // Reads a WAV file's format and length; an empty clip when it cannot.
     static std::shared_ptr<const AudioClip> FromFile(std::string name, const std::filesystem::path& file);
 
-  private:
+private:
     std::string name_;
     std::filesystem::path file_;
     double length_ = 0;

@@ -12,7 +12,7 @@ using VoiceId = uint64_t;
 // Where voices are heard. The sources decide what plays, where and for how long; an output only
 // follows their orders. Headless runs have none: the sources behave the same without one.
 class AudioOutput {
-  public:
+public:
     virtual ~AudioOutput() = default;
     virtual std::string name() const = 0;
     // A voice becomes audible for the first time, from the start of the clip.

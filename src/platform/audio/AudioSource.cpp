@@ -93,9 +93,7 @@ void AudioSource::StopMain() {
     main_.reset();
 }
 
-void AudioSource::Awake() {
-    System();
-}
+void AudioSource::Awake() { System(); }
 
 void AudioSource::Start() {
     begun_ = true;
@@ -107,9 +105,7 @@ void AudioSource::OnEnable() {
     if (begun_ && playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() {
-    Stop();
-}
+void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::OnDestroy() {
     Stop();

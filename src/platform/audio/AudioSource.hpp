@@ -16,7 +16,7 @@ class AudioSystem;
 // the listener's pause and the source's own pause do. Disabling the component, or deactivating or
 // destroying its object, stops everything it plays.
 class AudioSource : public Component {
-  public:
+public:
     ~AudioSource() override;
 
     const ClipRef& clip() const { return clip_; }
@@ -56,7 +56,7 @@ class AudioSource : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-  private:
+private:
     friend class AudioSystem;
     struct Voice {
         VoiceId id = 0;

@@ -23,9 +23,7 @@ float UnitRange(float v) {
 
 }  // namespace
 
-AudioSystem::~AudioSystem() {
-    for (AudioSource* source : sources_) source->system_.reset();
-}
+AudioSystem::~AudioSystem() { for (AudioSource* source : sources_) source->system_.reset(); }
 
 AudioSystem* AudioSystem::Find() {
     auto system = gSystem.lock();
@@ -65,9 +63,7 @@ void AudioSystem::UseDevice(bool device) {
         system.SetOutput(device ? OpenMixerOutput() : nullptr);
 }
 
-bool AudioSystem::deviceWanted() {
-    return gDeviceWanted;
-}
+bool AudioSystem::deviceWanted() { return gDeviceWanted; }
 
 void AudioSystem::Update(double dt) {
     if (dt < 0) dt = 0;
@@ -95,13 +91,9 @@ void AudioSystem::Register(AudioSource* source) {
     if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
 }
 
-void AudioSystem::Unregister(AudioSource* source) {
-    std::erase(sources_, source);
-}
+void AudioSystem::Unregister(AudioSource* source) { std::erase(sources_, source); }
 
-void AudioSystem::EmitAll() {
-    for (AudioSource* source : sources_) source->EmitAll();
-}
+void AudioSystem::EmitAll() { for (AudioSource* source : sources_) source->EmitAll(); }
 
 Json AudioSystem::Dump() {
     const AudioSystem* system = Find();
@@ -136,15 +128,11 @@ float AudioListener::volume() {
     const AudioSystem* system = AudioSystem::Find();
     return system ? system->listenerVolume() : 1.0f;
 }
-void AudioListener::SetVolume(float volume) {
-    AudioSystem::Current().SetListenerVolume(volume);
-}
+void AudioListener::SetVolume(float volume) { AudioSystem::Current().SetListenerVolume(volume); }
 bool AudioListener::pause() {
     const AudioSystem* system = AudioSystem::Find();
     return system && system->listenerPause();
 }
-void AudioListener::SetPause(bool pause) {
-    AudioSystem::Current().SetListenerPause(pause);
-}
+void AudioListener::SetPause(bool pause) { AudioSystem::Current().SetListenerPause(pause); }
 
 }  // namespace mirello

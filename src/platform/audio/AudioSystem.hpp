@@ -13,7 +13,7 @@ class AudioSource;
 // state and the output. One lives with each engine, made on first use; headless unless the
 // game asked for the device.
 class AudioSystem {
-  public:
+public:
     AudioSystem() = default;
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
@@ -43,7 +43,7 @@ class AudioSystem {
     void SetOutput(std::unique_ptr<AudioOutput> output);
     const std::vector<AudioSource*>& sources() const { return sources_; }
 
-  private:
+private:
     friend class AudioSource;
     std::vector<AudioSource*> sources_;
     std::unique_ptr<AudioOutput> output_;

@@ -17,7 +17,7 @@ constexpr int kFirstChannels = 32;
 constexpr int kMoreChannels = 16;
 
 class MixerOutput : public AudioOutput {
-  public:
+public:
     MixerOutput() { owners_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0); }
 
     ~MixerOutput() override {
@@ -63,7 +63,7 @@ class MixerOutput : public AudioOutput {
         owners_[static_cast<size_t>(channel)] = 0;
     }
 
-  private:
+private:
     // Channels belong to voices until the voice ends, even when the mixer finished the chunk a
     // little earlier, so a late stop can never cut off someone else's sound.
     std::vector<VoiceId> owners_;
