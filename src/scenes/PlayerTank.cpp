@@ -17,6 +17,9 @@ constexpr Vec3 kCentre{32, 0, 0};
 // Just inside the 64-unit footprint, so a bullet along the next lane passes by.
 constexpr Vec2 kTankBox{60, 60};
 constexpr Vec3 kMuzzle{0, 30, 0};
+// The boat's trigger reaches a cell beyond the tank on every side, so water ahead opens before the
+// move test meets it.
+constexpr Vec2 kBoatBox{128, 128};
 }  // namespace
 
 Template PlayerTankTemplate() {
@@ -52,7 +55,7 @@ Template PlayerTankTemplate() {
 
         GameObject* boat = root.CreateChild("Boat");
         auto* hull = boat->AddComponent<BoxCollider>();
-        hull->size = kTankBox;
+        hull->size = kBoatBox;
         hull->offset = kCentre.xy();
         hull->moving = true;
         hull->SetEnabled(false);

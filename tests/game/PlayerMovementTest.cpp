@@ -12,6 +12,7 @@
 #include "game/weapons/BulletController.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/storage/Settings.hpp"
 #include "scenes/PlayerTank.hpp"
 
 namespace mirello {
@@ -45,6 +46,7 @@ protected:
         BulletController::ResetToInitial();
         PlayerController::ResetToInitial();
         Map::ResetToInitial();
+        Settings::DeleteAll();
     }
 
     // A clean field for the next case of a table: nothing left of the last one.
@@ -324,6 +326,46 @@ TEST_F(PlayerMovementTest, TheTankTakesItsCellAndLookWhenItFirstBecomesActive) {
     EXPECT_TRUE(pc->GetAnimatorBool("isLevel3"));
     EXPECT_EQ(pc->joystickController, stick);
     EXPECT_EQ(pc->playerSprite, &tank->GetChild(0)->transform());
+}
+
+TEST_F(PlayerMovementTest, TheStickLightsTheWayItDrivesInTheSelectedSet) {
+    GameObject* normal[4];
+    GameObject* big[4];
+    for (int d = 0; d < 4; ++d) {
+        normal[d] = GameObject::Create("normal " + std::to_string(d));
+        big[d] = GameObject::Create("big " + std::to_string(d));
+    }
+    stick->LeftClickJoystick = normal[0];
+    stick->RightClickJoystick = normal[1];
+    stick->UpClickJoystick = normal[2];
+    stick->DownClickJoystick = normal[3];
+    stick->BigLeftClickJoystick = big[0];
+    stick->BigRightClickJoystick = big[1];
+    stick->BigUpClickJoystick = big[2];
+    stick->BigDownClickJoystick = big[3];
+    struct Case {
+        const char* buttons;
+        float h, v;
+        int lit;  // index into the selected set; -1: none
+    } cases[] = {
+        {"00", -1, 0, 0}, {"00", 1, 0, 1},  {"00", 0, 1, 2},  {"00", 0, -1, 3},
+        {"00", 0, 0, -1}, {"01", -1, 0, 0}, {"01", 0, -1, 3}, {"01", 0, 0, -1},
+    };
+    PlaceTank({384, 416, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.buttons << " stick " << c.h << "," << c.v);
+        Settings::SetString("Buttons", c.buttons);
+        GameObject** selected = std::string(c.buttons) == "00" ? normal : big;
+        GameObject** other = selected == normal ? big : normal;
+        bool otherBefore[4];
+        for (int d = 0; d < 4; ++d) otherBefore[d] = other[d]->activeSelf();
+        Stick(c.h, c.v);
+        Frames(1);
+        for (int d = 0; d < 4; ++d) {
+            EXPECT_EQ(selected[d]->activeSelf(), d == c.lit) << "direction " << d;
+            EXPECT_EQ(other[d]->activeSelf(), otherBefore[d]) << "the other set is left alone";
+        }
+    }
 }
 
 }  // namespace
