@@ -554,7 +554,7 @@ TEST_F(AudioTest, DumpListsEverySource) {
     a->loop = true;
     a->SetVolume(0.25f);
     a->Play();
-    AudioSource* b = Source("Idle", nullptr);
+    Source("Idle", nullptr);
     Frames(6);
     a->Pause();
     AudioListener::SetVolume(0.5f);
@@ -576,7 +576,6 @@ TEST_F(AudioTest, DumpListsEverySource) {
     EXPECT_EQ(second["object"], "Idle");
     EXPECT_TRUE(second["clip"].is_null());
     EXPECT_EQ(second["playing"], false);
-    (void)b;
 }
 
 // --- What an output hears ------------------------------------------------------------------------
