@@ -10,6 +10,7 @@
 #include "app/CommandLine.hpp"
 #include "app/Script.hpp"
 #include "app/StateDump.hpp"
+#include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -118,6 +119,9 @@ int RunApp(int argc, char** argv) {
         Random::SeedFromClock();
 
     Engine engine;
+    // Made now, before any frame hook runs; a headless run keeps the same sound state without a device.
+    AudioSystem::UseDevice(!options.headless);
+    Diagnostics::RegisterSection("audio", [] { return AudioSystem::Dump(); });
     Settings::Open(options.dataDir ? *options.dataDir : SettingsStore::DefaultDataDir());
     Diagnostics::RegisterSection("settings", [] { return Settings::Store().Dump(); });
 

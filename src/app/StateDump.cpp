@@ -21,6 +21,8 @@ Json BuildStateDump(const Engine& engine) {
     dump["settings"] = settings.is_null() ? Json::object() : settings;
     Json grid = Diagnostics::Section("grid");
     dump["grid"] = grid.is_null() ? Json::object() : grid;
+    Json audio = Diagnostics::Section("audio");
+    if (!audio.is_null()) dump["audio"] = audio;
     Json objects = Json::array();
     for (auto& o : engine.objects()) {
         if (o->destroyRequested()) continue;
