@@ -560,6 +560,21 @@ TEST_F(Render, TwoCamerasDrawIntoTheirOwnRectangles) {
     EXPECT_TRUE(Near(At(p, 300, 5), Color32{0, 0, 0, 255}));
 }
 
+TEST_F(Render, OverlaysPaintOverEveryCameraInWindowPixels) {
+    MakeCamera();
+    MakeSprite("red", {0, 0, 0})->sortingOrder = 1000;
+    Renderer::overlays.push_back([](Renderer& r) {
+        SDL_Rect box{0, 230, 10, 10};  // the bottom-left corner, over the red sprite
+        SDL_SetTextureColorMod(r.whitePixel(), 0, 0, 255);
+        SDL_RenderCopy(r.sdlRenderer(), r.whitePixel(), nullptr, &box);
+    });
+    Picture p = Frame();
+    Renderer::overlays.pop_back();
+    EXPECT_TRUE(Near(At(p, 5, 235), kBlue));
+    EXPECT_TRUE(Near(At(p, 12, 235), kRed));
+    EXPECT_TRUE(Near(At(Frame(), 5, 235), kRed));
+}
+
 TEST_F(Render, TextOfEveryScriptInksPixelsWithItsOwnGlyphs) {
     struct Case {
         const char* text;
