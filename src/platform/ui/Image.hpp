@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+#include "platform/ui/Graphic.hpp"
+
+namespace mirello {
+
+enum class ImageType { Simple, Sliced };
+
+// An atlas sprite stretched over the rectangle, or a plain colour when no sprite is named. A
+// sliced image keeps its corners at their size and stretches the edges and the middle, for panels
+// of any size from one small sprite.
+class Image : public Graphic {
+  public:
+    Image() = default;
+    explicit Image(std::string spriteName) : sprite(std::move(spriteName)) {}
+
+    std::string sprite;
+    ImageType type = ImageType::Simple;
+    // Widths of the corners of a sliced sprite, in sprite pixels.
+    struct Border {
+        float left = 0, bottom = 0, right = 0, top = 0;
+    } border;
+    // Reference pixels per sprite pixel in the corners of a sliced image.
+    float borderScale = 1;
+    // Drawn in place of sprite while not empty; a button's sprite swap sets it.
+    std::string overrideSprite;
+
+    const std::string& shownSprite() const { return overrideSprite.empty() ? sprite : overrideSprite; }
+    void Paint(UiPainter& painter, const RectSpace& space, float groupAlpha) override;
+};
+
+}  // namespace mirello

@@ -1,0 +1,124 @@
+#include "platform/ui/UiPainter.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/core/Log.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/render/SpriteAtlas.hpp"
+#include "platform/ui/Graphic.hpp"
+
+namespace mirello {
+namespace {
+uint8_t Channel(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+void SetMod(SDL_Texture* t, Color c) {
+    uint8_t r = Channel(c.r), g = Channel(c.g), b = Channel(c.b), a = Channel(c.a);
+    uint8_t or_, og, ob, oa;
+    // Only on change: the atlas is one texture for every sprite, and most neighbours share a tint.
+    SDL_GetTextureColorMod(t, &or_, &og, &ob);
+    SDL_GetTextureAlphaMod(t, &oa);
+    if (or_ != r || og != g || ob != b) SDL_SetTextureColorMod(t, r, g, b);
+    if (oa != a) SDL_SetTextureAlphaMod(t, a);
+}
+
+// Edges rounded one by one, so two rectangles that touch stay touching.
+SDL_Rect Pixels(float x0, float y0, float x1, float y1) {
+    int l = static_cast<int>(std::lround(x0)), t = static_cast<int>(std::lround(y0));
+    return {l, t, static_cast<int>(std::lround(x1)) - l, static_cast<int>(std::lround(y1)) - t};
+}
+
+void LogMissingOnce(std::string_view name) {
+    static std::set<std::string, std::less<>> said;
+    if (said.insert(std::string(name)).second)
+        Log::Warning("ui: sprite " + std::string(name) + " is not in the atlas; drawn as a magenta box");
+}
+}  // namespace
+
+void UiPainter::Install() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    Renderer::overlays.push_back([](Renderer& r) { UiPainter(r).PaintAll(); });
+}
+
+void UiPainter::PaintAll() {
+    for (UiNode& node : CollectUi())
+        if (node.alpha > 0) node.graphic->Paint(*this, node.space, node.alpha);
+}
+
+void UiPainter::Fill(Rect s, Color color) {
+    SDL_Texture* white = renderer_.whitePixel();
+    if (!white || color.a <= 0) return;
+    SDL_Rect dst = Pixels(s.x, s.y, s.x + s.width, s.y + s.height);
+    if (dst.w <= 0 || dst.h <= 0) return;
+    SetMod(white, color);
+    SDL_RenderCopy(renderer_.sdlRenderer(), white, nullptr, &dst);
+    ++quads;
+}
+
+void UiPainter::Sprite(std::string_view name, Rect s, Color color) {
+    SlicedSprite(name, s, color, 0, 0, 0, 0, 1);
+}
+
+void UiPainter::SlicedSprite(std::string_view name, Rect s, Color color, float left, float bottom,
+                             float right, float top, float borderPixels) {
+    if (color.a <= 0) return;
+    auto atlas = SpriteAtlas::Shared();
+    const SpriteFrame* f = atlas ? atlas->Find(name) : nullptr;
+    SDL_Texture* texture = f ? renderer_.SharedAtlasTexture() : nullptr;
+    if (!texture) {
+        LogMissingOnce(name);
+        Fill(s, {1, 0, 1, color.a});
+        return;
+    }
+    SetMod(texture, color);
+    // Sprite-pixel cuts and screen cuts of the nine pieces; with no border it is the middle alone.
+    left = std::clamp(left, 0.0f, static_cast<float>(f->w));
+    right = std::clamp(right, 0.0f, static_cast<float>(f->w) - left);
+    top = std::clamp(top, 0.0f, static_cast<float>(f->h));
+    bottom = std::clamp(bottom, 0.0f, static_cast<float>(f->h) - top);
+    float k = std::max(borderPixels, 0.0f);
+    // Corners shrink together when the rectangle is smaller than they are.
+    float fitX = (left + right) * k > s.width && left + right > 0 ? s.width / ((left + right) * k) : 1.0f;
+    float fitY = (top + bottom) * k > s.height && top + bottom > 0 ? s.height / ((top + bottom) * k) : 1.0f;
+    float srcX[4] = {0, left, f->w - right, static_cast<float>(f->w)};
+    float srcY[4] = {0, top, f->h - bottom, static_cast<float>(f->h)};  // atlas rows run downwards
+    float dstX[4] = {s.x, s.x + left * k * fitX, s.x + s.width - right * k * fitX, s.x + s.width};
+    float dstY[4] = {s.y, s.y + top * k * fitY, s.y + s.height - bottom * k * fitY, s.y + s.height};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            SDL_Rect src{f->x + static_cast<int>(srcX[col]), f->y + static_cast<int>(srcY[row]),
+                         static_cast<int>(srcX[col + 1] - srcX[col]),
+                         static_cast<int>(srcY[row + 1] - srcY[row])};
+            if (src.w <= 0 || src.h <= 0) continue;
+            SDL_Rect dst = Pixels(dstX[col], dstY[row], dstX[col + 1], dstY[row + 1]);
+            if (dst.w <= 0 || dst.h <= 0) continue;
+            SDL_RenderCopy(renderer_.sdlRenderer(), texture, &src, &dst);
+            ++quads;
+        }
+}
+
+void UiPainter::Label(const std::string& text, const std::string& family, float pixelSize, TextAnchor anchor,
+                      Rect s, Color color) {
+    if (text.empty() || color.a <= 0) return;
+    int size = static_cast<int>(std::lround(pixelSize));
+    if (size <= 0) return;
+    int col = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
+    int w = 0, h = 0;
+    SDL_Texture* t = renderer_.LabelTexture(text, family, size, col, &w, &h);
+    if (!t) return;
+    float x = s.x + (s.width - static_cast<float>(w)) * 0.5f * static_cast<float>(col);
+    float y = s.y + (s.height - static_cast<float>(h)) * 0.5f * static_cast<float>(row);
+    SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), w, h};
+    SetMod(t, color);
+    SDL_RenderCopy(renderer_.sdlRenderer(), t, nullptr, &dst);
+    ++labels;
+}
+
+}  // namespace mirello
