@@ -162,15 +162,20 @@ int RunApp(int argc, char** argv) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    auto deadline = last;
     while (!engine.quitRequested()) {
         if (options.runFor && engine.clock().realTime + 1e-9 >= *options.runFor) break;
         double dt = kHeadlessFrame;
         if (!options.headless) {
-            // Until the window exists a real run is paced by the wall clock at the target rate.
+            // Frames keep to a fixed timeline at the target rate, so sleeping late once does not
+            // slow every later frame; after a stall the timeline starts again from now.
             int fps = engine.clock().targetFrameRate > 0 ? engine.clock().targetFrameRate : 60;
-            auto frameEnd = last + std::chrono::duration<double>(1.0 / fps);
-            std::this_thread::sleep_until(frameEnd);
+            auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            deadline += period;
             auto now = Clock::now();
+            if (deadline < now - period) deadline = now;
+            std::this_thread::sleep_until(deadline);
+            now = Clock::now();
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }
