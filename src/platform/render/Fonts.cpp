@@ -7,6 +7,14 @@
 
 #include "platform/core/Log.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig loses a block while it parses the system's configuration, once per process; it is not
+// ours to free, and the leak checker would fail every run that draws a text.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace mirello {
 namespace {
 void LogOnce(const std::string& line) {
