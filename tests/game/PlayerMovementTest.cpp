@@ -10,6 +10,7 @@
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/Tags.hpp"
 #include "game/weapons/BulletController.hpp"
+#include "platform/core/Diagnostics.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/storage/Settings.hpp"
@@ -326,6 +327,10 @@ TEST_F(PlayerMovementTest, TheTankTakesItsCellAndLookWhenItFirstBecomesActive) {
     EXPECT_TRUE(pc->GetAnimatorBool("isLevel3"));
     EXPECT_EQ(pc->joystickController, stick);
     EXPECT_EQ(pc->playerSprite, &tank->GetChild(0)->transform());
+    Json dumped = Diagnostics::State()["PlayerController"];
+    EXPECT_EQ(dumped["playerX"], 8);
+    EXPECT_EQ(dumped["playerY"], 1);
+    EXPECT_EQ(dumped["weightMapPlayer"][0][8], -1);
 }
 
 TEST_F(PlayerMovementTest, TheStickLightsTheWayItDrivesInTheSelectedSet) {

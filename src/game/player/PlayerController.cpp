@@ -8,8 +8,10 @@
 #include "game/player/PlayerInput.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/Tags.hpp"
+#include "game/weapons/BulletController.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/core/Diagnostics.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Time.hpp"
@@ -52,6 +54,9 @@ float Step() {
 }  // namespace
 
 void PlayerController::Awake() {
+    // The tank's shared records join the state dump once a tank exists.
+    Diagnostics::RegisterState("PlayerController", &PlayerController::Dump);
+    Diagnostics::RegisterState("BulletController", &BulletController::Dump);
     SetUp();
 }
 
@@ -353,6 +358,13 @@ void PlayerController::ResetToInitial() {
     permissionActions = true;
     weightMapPlayer.clear();
     playerMoveSound.reset();
+}
+
+Json PlayerController::Dump() {
+    return {{"playerX", playerX},
+            {"playerY", playerY},
+            {"permissionActions", permissionActions},
+            {"weightMapPlayer", weightMapPlayer}};
 }
 
 }  // namespace mirello

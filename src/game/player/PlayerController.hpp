@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/map/Grid.hpp"
+#include "platform/core/Json.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/core/Math.hpp"
@@ -78,6 +79,7 @@ public:
     bool GetAnimatorBool(std::string_view name) const;
 
     static void ResetToInitial();
+    static Json Dump();
 
 private:
     Event<std::string>::Token inputToken_ = 0;

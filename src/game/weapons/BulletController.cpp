@@ -49,4 +49,8 @@ void BulletController::ResetToInitial() {
     BulletsFromPlayer = 0;
 }
 
+Json BulletController::Dump() {
+    return {{"BulletsFromPlayer", BulletsFromPlayer}};
+}
+
 }  // namespace mirello

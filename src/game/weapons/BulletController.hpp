@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.hpp"
+#include "platform/core/Json.hpp"
 
 namespace mirello {
 
@@ -25,6 +26,7 @@ public:
     void Count() const;
 
     static void ResetToInitial();
+    static Json Dump();
 };
 
 }  // namespace mirello
