@@ -182,7 +182,12 @@ void Engine::Step(double realDelta) {
     c.delta = c.unscaledDelta * c.timeScale;
     c.gameTime += c.delta;
 
-    for (size_t i = 0; i < frameStartHooks.size(); ++i) frameStartHooks[i]();
+    // Hooks may add hooks (which run in this same pass); each runs from a copy, so the list may
+    // grow under it.
+    for (size_t i = 0; i < frameStartHooks.size(); ++i) {
+        auto hook = frameStartHooks[i];
+        hook();
+    }
     DeliverNotices();
     RunStarts();
 
@@ -199,7 +204,10 @@ void Engine::Step(double realDelta) {
     ForEachRunning([](Component* comp) { comp->Update(); });
     routines_.RunFrame(c.frame, c.gameTime, c.realTime);
     ForEachRunning([](Component* comp) { comp->LateUpdate(); });
-    for (size_t i = 0; i < drawHooks.size(); ++i) drawHooks[i]();
+    for (size_t i = 0; i < drawHooks.size(); ++i) {
+        auto hook = drawHooks[i];
+        hook();
+    }
     routines_.RunEndOfFrame();
     ProcessDestruction();
     if (!pendingScene_.empty()) {
