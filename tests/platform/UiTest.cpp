@@ -256,20 +256,20 @@ TEST_F(Ui, TwoPointersDriveTwoControlsAtOnce) {
         [this](PointerEventData& d) { journal.push_back("Fire.drag#" + std::to_string(d.pointerId)); });
 
     // A thumb holds the pad (touch 3) while the mouse works the fire button.
-    EventSystem::QueuePointer(3, {150, 550}, 0);
+    Input::QueuePointer({150, 550}, 0, 3);
     Frames(1);
     Input::QueuePointer({1100, 600}, 0);
-    EventSystem::QueuePointer(3, {200, 550}, 1);
+    Input::QueuePointer({200, 550}, 1, 3);
     Frames(1);
     EXPECT_TRUE(EventSystem::IsPressing(0));
     EXPECT_TRUE(EventSystem::IsPressing(3));
     Input::QueuePointer({1110, 600}, 1);
     Frames(1);
     Input::QueuePointer({1110, 600}, 2);
-    EventSystem::QueuePointer(3, {250, 500}, 1);
+    Input::QueuePointer({250, 500}, 1, 3);
     Frames(1);
     EXPECT_FALSE(EventSystem::IsPressing(0));
-    EventSystem::QueuePointer(3, {250, 500}, 2);
+    Input::QueuePointer({250, 500}, 2, 3);
     Frames(1);
     std::vector<std::string> want = {
         "Pad.down#3@150,550", "Fire.down#0",         "Pad.drag#3@200,550 d=50,0 p=150,550",
@@ -731,7 +731,7 @@ TEST_F(UiRender, ButtonImageDrawsOverTheWorld) {
     EXPECT_TRUE(Near(Pixel(p, 50, 190), {255, 0, 0, 255}));
 }
 
-TEST_F(UiRender, SlicedImageKeepsItsCornersAndTextSitsByItsAlignment) {
+TEST_F(UiRender, SpriteImagesSliceAndFitAndTextSitsByItsAlignment) {
     // Two frames of 60 x 60 pixels, drawn with a corner scale of 2: sliced keeps a 2-pixel rim;
     // simple stretches the rim to 10 pixels.
     World();
@@ -746,7 +746,24 @@ TEST_F(UiRender, SlicedImageKeepsItsCornersAndTextSitsByItsAlignment) {
     upper->alignment = TextAnchor::UpperLeft;
     auto* lower = Box(canvasObject, "Lower", 0, 120, 320, 120)->gameObject()->AddComponent<Text>("Tank", 20);
     lower->alignment = TextAnchor::LowerRight;
+    // A square sprite kept square in a wide rectangle, and one sized to its sprite.
+    Image* fitted = ImageBox(canvasObject, "Fitted", 200, 20, 90, 30);
+    fitted->sprite = "green";
+    fitted->preserveAspect = true;
+    Image* native = ImageBox(canvasObject, "Native", 200, 70, 1, 1);
+    native->sprite = "green";
+    EXPECT_TRUE(native->SetNativeSize(5));
+    EXPECT_EQ(native->rectTransform()->sizeDelta, (Vec2{20, 20}));
+    native->sprite = "nowhere";
+    EXPECT_FALSE(native->SetNativeSize(5));
+    native->sprite = "green";
     Picture p = Frame();
+    EXPECT_TRUE(Near(Pixel(p, 228, 35), {10, 20, 30, 255}));
+    EXPECT_TRUE(Near(Pixel(p, 232, 35), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(Pixel(p, 258, 35), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(Pixel(p, 262, 35), {10, 20, 30, 255}));
+    EXPECT_TRUE(Near(Pixel(p, 219, 89), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(Pixel(p, 221, 89), {10, 20, 30, 255}));
     EXPECT_TRUE(Near(Pixel(p, 21, 21), {255, 255, 255, 255}));
     EXPECT_TRUE(Near(Pixel(p, 25, 50), {0, 0, 255, 255}));  // inside the thin rim
     EXPECT_TRUE(Near(Pixel(p, 78, 78), {255, 255, 255, 255}));
@@ -756,6 +773,36 @@ TEST_F(UiRender, SlicedImageKeepsItsCornersAndTextSitsByItsAlignment) {
     EXPECT_GT(Inked(p, 0, 120, 60, 150), 20);
     EXPECT_GT(Inked(p, 260, 210, 320, 240), 20);
     EXPECT_EQ(Inked(p, 80, 160, 240, 200), 0);
+}
+
+}  // namespace
+}  // namespace mirello
+
+namespace mirello {
+namespace {
+
+// The game hangs input in after its first scene has built its canvases: clicks then arrive a
+// frame late, but once each.
+TEST(UiInputOrder, InputTakenAfterTheUiStillClicksOnce) {
+    Input::Reset();
+    EventSystem::Reset();
+    Screen::Set(1280, 720);
+    int clicks = 0;
+    {
+        Engine engine;
+        auto* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        auto* o = GameObject::Create("Button", canvas);
+        o->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {100, 100});
+        o->AddComponent<Image>();
+        o->AddComponent<Button>()->onClick.Subscribe([&] { ++clicks; });
+        engine.frameStartHooks.push_back([] { Input::BeginFrame(); });
+        Input::QueuePointer({640, 360}, 0);
+        Input::QueuePointer({640, 360}, 2);
+        for (int i = 0; i < 5; ++i) engine.Step(1.0 / 60);
+    }
+    EXPECT_EQ(clicks, 1);
+    Input::Reset();
 }
 
 }  // namespace

@@ -18,15 +18,8 @@ struct Press {
     Vec2 last;
 };
 
-struct Queued {
-    int id;
-    Vec2 position;
-    int phase;
-};
-
 struct State {
     std::map<int, Press> presses;
-    std::vector<Queued> queued;
     // Alive while the hooks of the engine they were hung into are.
     std::weak_ptr<int> installed;
     const Engine* engine = nullptr;
@@ -35,15 +28,6 @@ struct State {
 State& S() {
     static State s;
     return s;
-}
-
-// The mouse is pointer 0; events that carry an id of their own keep it.
-template <class E>
-int PointerIdOf(const E& e) {
-    if constexpr (requires { e.id; })
-        return static_cast<int>(e.id);
-    else
-        return 0;
 }
 
 template <class H>
@@ -89,10 +73,9 @@ void Release(int id, Vec2 at) {
 }
 
 void RouteFrame() {
-    for (const auto& e : Input::pointerEvents()) EventSystem::Dispatch(PointerIdOf(e), e.position, e.phase);
-    auto queued = std::move(S().queued);
-    S().queued.clear();
-    for (const auto& q : queued) EventSystem::Dispatch(q.id, q.position, q.phase);
+    // A copy: a handler may queue pointers of its own (a script, a test).
+    auto events = Input::pointerEvents();
+    for (const auto& e : events) EventSystem::Dispatch(e.pointerId, e.position, e.phase);
 }
 }  // namespace
 
@@ -103,18 +86,9 @@ void EventSystem::Install(Engine& engine) {
     s.installed = token;
     s.engine = &engine;
     s.presses.clear();
-    s.queued.clear();
-    // A scene builds its canvases before the game hangs input in: the first frame moves the
-    // routing behind every hook there is by then.
-    engine.frameStartHooks.push_back([token, &engine, moved = false]() mutable {
-        if (moved) return;
-        moved = true;
-        engine.frameStartHooks.push_back([token] { RouteFrame(); });
-    });
-}
-
-void EventSystem::QueuePointer(int pointerId, Vec2 screen, int phase) {
-    S().queued.push_back({pointerId, screen, phase});
+    // Behind the hooks already there. Where input takes its events in a later hook, they reach
+    // the UI one frame late, yet still exactly once.
+    engine.frameStartHooks.push_back([token] { RouteFrame(); });
 }
 
 void EventSystem::Dispatch(int id, Vec2 at, int phase) {
@@ -170,7 +144,6 @@ bool EventSystem::IsPressing(int pointerId) {
 
 void EventSystem::Reset() {
     S().presses.clear();
-    S().queued.clear();
 }
 
 }  // namespace mirello

@@ -14,13 +14,10 @@ class Graphic;
 // group that does not block raycasts are passed over.
 class EventSystem {
   public:
-    // Hangs the routing into the engine's frame start, behind every hook already there (input
-    // takes the frame's events first), once per engine.
+    // Hangs the routing of Input's pointer events (the mouse as pointer 0, touches by their ids)
+    // into the engine's frame start, behind every hook already there, once per engine.
     static void Install(Engine& engine);
 
-    // Pointers other than the mouse (touches, by their own ids), routed at the next frame after
-    // the mouse's events. Phase 0 down, 1 move, 2 up, as for Input::QueuePointer.
-    static void QueuePointer(int pointerId, Vec2 screen, int phase);
     // Routes one pointer event at once.
     static void Dispatch(int pointerId, Vec2 screen, int phase);
 

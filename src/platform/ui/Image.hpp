@@ -25,9 +25,17 @@ class Image : public Graphic {
     float borderScale = 1;
     // Drawn in place of sprite while not empty; a button's sprite swap sets it.
     std::string overrideSprite;
+    // A simple sprite keeps its proportions, centred in the rectangle, rather than filling it.
+    bool preserveAspect = false;
+
+    // Sizes the rectangle to the sprite: referencePixels reference pixels per sprite pixel.
+    // False, and nothing changes, when the sprite is not in the atlas.
+    bool SetNativeSize(float referencePixels = 1);
 
     const std::string& shownSprite() const { return overrideSprite.empty() ? sprite : overrideSprite; }
     void Paint(UiPainter& painter, const RectSpace& space, float groupAlpha) override;
+    // The largest rectangle of the sprite's proportions centred in s.
+    static Rect Fitted(const std::string& name, Rect s);
 };
 
 }  // namespace mirello
