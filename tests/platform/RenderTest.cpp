@@ -803,7 +803,9 @@ TEST(Keys, EveryMappedKeyIsOneTheGameKnows) {
     };
     for (auto& c : cases) {
         EXPECT_EQ(KeyName(c.code), c.name) << c.code;
-        if (*c.name) EXPECT_TRUE(Input::IsKnownKey(c.name)) << c.name;
+        if (*c.name) {
+            EXPECT_TRUE(Input::IsKnownKey(c.name)) << c.name;
+        }
     }
 }
 
