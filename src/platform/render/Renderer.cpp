@@ -224,6 +224,10 @@ void Renderer::RefreshScreen() {
     float ddpi = 0;
     if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) dpi = ddpi;
     Screen::Set(std::max(1, w), std::max(1, h), dpi);
+    int pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &pw, &ph);
+    pointScaleX_ = pw > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(pw) : 1.0f;
+    pointScaleY_ = ph > 0 ? static_cast<float>(Screen::height()) / static_cast<float>(ph) : 1.0f;
 }
 
 void Renderer::SetFullscreen(bool on) {
@@ -274,13 +278,13 @@ void Renderer::PumpEvents() {
             case SDL_MOUSEMOTION:
                 // Only the last position of a burst matters to the game.
                 moved = true;
-                lastMove = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+                lastMove = {e.motion.x * pointScaleX_, e.motion.y * pointScaleY_};
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button != SDL_BUTTON_LEFT) break;
                 flushMove();
-                Input::QueuePointer({static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
+                Input::QueuePointer({e.button.x * pointScaleX_, e.button.y * pointScaleY_},
                                     e.type == SDL_MOUSEBUTTONDOWN ? 0 : 2);
                 break;
             case SDL_WINDOWEVENT:

@@ -111,6 +111,8 @@ class Renderer {
     std::map<std::string, TextTexture> texts_;
     uint64_t frameCounter_ = 0;
     bool fullscreen_ = false;
+    // Output pixels per window point: SDL reports the mouse in points, the game counts pixels.
+    float pointScaleX_ = 1, pointScaleY_ = 1;
     bool headless_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Engine* engine_ = nullptr;
