@@ -17,6 +17,14 @@
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "platform/resources/Assets.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/CanvasGroup.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Slider.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/Toggle.hpp"
 
 namespace mirello {
 namespace {
@@ -59,6 +67,79 @@ public:
         }
     }
 };
+
+// A rectangle placed from its parent's top-left corner (x right, top down), in canvas units.
+RectTransform* Box(GameObject* parent, const std::string& name, float x, float top, float w, float h) {
+    auto* o = GameObject::Create(name, parent);
+    auto* r = o->AddComponent<RectTransform>();
+    r->Place({0, 1}, {w, h}, {x, -top}, {0, 1});
+    return r;
+}
+
+Text* Caption(GameObject* parent, const std::string& name, float x, float top, float w, float h,
+              const std::string& text, float size = 18) {
+    auto* t = Box(parent, name, x, top, w, h)->gameObject()->AddComponent<Text>(text, size);
+    t->raycastTarget = false;
+    return t;
+}
+
+// One of every control, working: the button counts its clicks, the toggle hides the counter, the
+// slider fades the whole panel through its canvas group.
+void BuildControlPanel() {
+    GameObject* canvasObject = GameObject::Create("Showcase Canvas");
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->referenceResolution = {1280, 720};
+    canvasObject->AddComponent<RectTransform>()->Stretch();
+
+    auto* panelRect = Box(canvasObject, "Control Panel", 900, 430, 370, 280);
+    auto* panel = panelRect->gameObject()->AddComponent<Image>("panel");
+    panel->type = ImageType::Sliced;
+    auto* group = panelRect->gameObject()->AddComponent<CanvasGroup>();
+    GameObject* p = panelRect->gameObject();
+    Caption(p, "Panel Title", 0, 8, 380, 28, "Controls", 20);
+
+    auto* buttonImage = Box(p, "Click Button", 20, 44, 160, 44)->gameObject()->AddComponent<Image>("button");
+    buttonImage->type = ImageType::Sliced;
+    auto* button = buttonImage->gameObject()->AddComponent<Button>();
+    button->transition = Selectable::Transition::SpriteSwap;
+    button->targetGraphic = buttonImage;
+    button->pressedSprite = "button_pressed";
+    button->disabledSprite = "button_disabled";
+    Caption(buttonImage->gameObject(), "Click Label", 0, 0, 160, 44, "Press");
+    Text* counter = Caption(p, "Click Count", 196, 44, 170, 44, "clicks: 0");
+    auto clicks = std::make_shared<int>(0);
+    button->onClick.Subscribe([counter, clicks] { counter->text = "clicks: " + std::to_string(++*clicks); });
+
+    auto* offImage = Box(p, "Disabled Button", 20, 100, 160, 44)->gameObject()->AddComponent<Image>("button");
+    offImage->type = ImageType::Sliced;
+    auto* off = offImage->gameObject()->AddComponent<Button>();
+    off->transition = Selectable::Transition::SpriteSwap;
+    off->targetGraphic = offImage;
+    off->disabledSprite = "button_disabled";
+    off->interactable = false;
+    Caption(offImage->gameObject(), "Disabled Label", 0, 0, 160, 44, "Disabled");
+
+    auto* toggleBack = Box(p, "Counter Toggle", 20, 160, 40, 40)->gameObject()->AddComponent<Image>("toggle_off");
+    auto* toggle = toggleBack->gameObject()->AddComponent<Toggle>();
+    auto* tick = Box(toggleBack->gameObject(), "Toggle On", 0, 0, 40, 40)->gameObject()->AddComponent<Image>("toggle_on");
+    tick->raycastTarget = false;
+    toggle->graphic = tick;
+    toggle->SetIsOnWithoutNotify(true);
+    toggle->onValueChanged.Subscribe([counter](bool on) { counter->SetEnabled(on); });
+    Caption(p, "Toggle Label", 70, 160, 290, 40, "show the click count");
+
+    auto* track = Box(p, "Fade Slider", 20, 224, 220, 24)->gameObject()->AddComponent<Image>("slider_track");
+    track->type = ImageType::Sliced;
+    auto* slider = track->gameObject()->AddComponent<Slider>();
+    auto* handle = Box(track->gameObject(), "Slider Knob", 0, 0, 24, 24);
+    handle->gameObject()->AddComponent<Image>("slider_knob")->raycastTarget = false;
+    slider->handleRect = handle;
+    slider->minValue = 0.3f;
+    slider->maxValue = 1;
+    slider->SetValueWithoutNotify(1);
+    slider->onValueChanged.Subscribe([group](float v) { group->alpha = v; });
+    Caption(p, "Slider Label", 250, 224, 120, 24, "opacity");
+}
 
 TextMesh* Label(const std::string& name, Vec3 at, const std::string& text, float size, TextAnchor anchor) {
     GameObject* o = GameObject::Create(name);
@@ -152,6 +233,7 @@ void BuildShowcaseScene() {
                   "\n";
     }
     Label("Sound Legend", {540, 480, 0}, legend, 18, TextAnchor::UpperLeft);
+    BuildControlPanel();
 }
 
 }  // namespace mirello
