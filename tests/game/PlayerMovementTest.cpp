@@ -13,6 +13,8 @@
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/render/SpriteAnimator.hpp"
+#include "platform/render/SpriteRenderer.hpp"
 #include "platform/storage/Settings.hpp"
 #include "scenes/PlayerTank.hpp"
 
@@ -327,6 +329,16 @@ TEST_F(PlayerMovementTest, TheTankTakesItsCellAndLookWhenItFirstBecomesActive) {
     EXPECT_TRUE(pc->GetAnimatorBool("isLevel3"));
     EXPECT_EQ(pc->joystickController, stick);
     EXPECT_EQ(pc->playerSprite, &tank->GetChild(0)->transform());
+    GameObject* picture = tank->GetChild(0);
+    EXPECT_EQ(picture->GetComponent<SpriteRenderer>()->sprite, "player_l3_up_0");
+    EXPECT_FALSE(picture->GetComponent<SpriteAnimator>()->enabled()) << "treads stand still";
+    Stick(0, 1);
+    Frames(1);
+    EXPECT_TRUE(picture->GetComponent<SpriteAnimator>()->enabled());
+    EXPECT_EQ(picture->GetComponent<SpriteAnimator>()->animation, "player_l3_up");
+    Stick(0, 0);
+    Frames(1);
+    EXPECT_FALSE(picture->GetComponent<SpriteAnimator>()->enabled());
     Json dumped = Diagnostics::State()["PlayerController"];
     EXPECT_EQ(dumped["playerX"], 8);
     EXPECT_EQ(dumped["playerY"], 1);

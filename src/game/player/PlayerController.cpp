@@ -323,10 +323,13 @@ Routine PlayerController::MoveEscalator(Vec3 coordDirection) {
 
 void PlayerController::SetAnimatorBool(std::string_view name, bool value) {
     auto it = animator_.find(name);
-    if (it == animator_.end())
+    if (it == animator_.end()) {
         animator_.emplace(std::string(name), value);
-    else
+    } else {
+        if (it->second == value)
+            return;  // driving sets "isMoving" every frame; the look only changes with it
         it->second = value;
+    }
     ShowLook();
 }
 
