@@ -8,6 +8,9 @@
 #include "game/state/GameLevelProgress.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/GameObject.hpp"
+#include "game/state/Tags.hpp"
+#include "platform/audio/AudioClip.hpp"
+#include "platform/audio/AudioSource.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/SpriteRenderer.hpp"
@@ -61,6 +64,32 @@ void BuildBorder(GameObject* field) {
         c->size = s.size;
     }
 }
+// The scene's sound sources, found by tag or by name by the parts that play them.
+void BuildSoundSources() {
+    struct Source {
+        const char* name;
+        const char* tag;
+        const char* clip;
+        bool loop;
+    } sources[] = {
+        {"Sound - PlayerMove", tags::kPlayerMove, "engine_player", true},
+        {"Sound - SMove", tags::kSMove, "engine_enemy", true},
+        {"Sound - BulletFired", nullptr, "bullet_fire", false},
+        {"Sound - BrickHitted", tags::kBrickHitted, "bullet_hit_brick", false},
+        {"Sound - InvulBrickHitted", tags::kInvulBrickHitted, "bullet_hit_steel", false},
+        {"Sound - Explosion", tags::kExplosion, "base_explode", false},
+        {"Sound - SpawnBonus", tags::kSoundSpawnBonus, "bonus_appear", false},
+        {"Sound - DieAI", tags::kSoundDieAI, "enemy_explode", false},
+    };
+    GameObject* sounds = GameObject::Create("Sounds");
+    for (auto& s : sources) {
+        GameObject* o = GameObject::Create(s.name, sounds);
+        if (s.tag) o->SetTag(s.tag);
+        auto* source = o->AddComponent<AudioSource>();
+        source->SetClip(AudioClip::Load(std::string("Sounds/") + s.clip));
+        source->loop = s.loop;
+    }
+}
 }  // namespace
 
 void SetPlaytest(int world, int level) { gPlaytest = {world, level}; }
@@ -76,6 +105,8 @@ void BuildGameScene() {
     camera->orthographicSize = 450;
     camera->backgroundColor = {12, 14, 20, 255};
     cameraObject->AddComponent<CameraAspect>()->camera = camera;
+
+    BuildSoundSources();
 
     GameObject* pause = GameObject::Create("PauseButton");
     auto* pauseButton = pause->AddComponent<Button>();
