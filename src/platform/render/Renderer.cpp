@@ -412,16 +412,12 @@ void Renderer::Render() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    // Overlays paint last, whichever way this returns.
-    struct Overlays {
-        Renderer* r;
-        ~Overlays() {
-            SDL_RenderSetViewport(r->renderer_, nullptr);
-            SDL_RenderSetClipRect(r->renderer_, nullptr);
-            for (size_t i = 0; i < overlays.size(); ++i) overlays[i](*r);
-        }
-    } paintOverlays{this};
+    DrawCameras();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    for (size_t i = 0; i < overlays.size(); ++i) overlays[i](*this);
+}
 
+void Renderer::DrawCameras() {
     std::vector<Camera*> cameras = Camera::AllActive();
     if (cameras.empty()) return;
 
@@ -575,7 +571,6 @@ void Renderer::Render() {
             }
         }
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 SDL_Texture* Renderer::SharedAtlasTexture() {
