@@ -21,6 +21,7 @@
 #include "platform/render/SpriteAtlas.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TextMesh.hpp"
+#include "platform/resources/Assets.hpp"
 #include "platform/resources/Resources.hpp"
 
 namespace mirello {
@@ -521,6 +522,23 @@ TEST_F(Render, MissingSpriteIsAMagentaBoxLoggedOnce) {
     int said = 0;
     for (auto& line : log.lines()) said += line.text.find("no_such_sprite") != std::string::npos;
     EXPECT_EQ(said, 1);
+}
+
+TEST_F(Render, WithoutAnAtlasEverySpriteIsAMagentaBox) {
+    fs::path empty = fs::temp_directory_path() / ("mirello-no-atlas-" + std::to_string(::getpid()));
+    fs::create_directories(empty);
+    auto roots = Assets().Roots();
+    Assets().SetRoots({empty});
+    SpriteAtlas::SetShared(nullptr);
+    LogCapture log;
+    MakeCamera();
+    MakeSprite("red", {100, 50, 0});
+    Picture p = Frame();
+    Assets().SetRoots(roots);
+    fs::remove_all(empty);
+    EXPECT_TRUE(Near(At(p, 100, 190), kMagenta));  // a 16-art-pixel box around the position
+    EXPECT_TRUE(log.Contains("atlas", LogLevel::Error));
+    EXPECT_EQ(renderer->lastFrame().missing, 1);
 }
 
 TEST_F(Render, TwoCamerasDrawIntoTheirOwnRectangles) {
