@@ -216,6 +216,31 @@ TEST_F(BulletTest, AShieldedLevelFourTankGivesUpItsLevelOrItsBoat) {
     }
 }
 
+TEST_F(BulletTest, APlayersBulletTakesAnEnemysBoatFirst) {
+    for (bool stay : {false, true}) {
+        SCOPED_TRACE(stay ? "while touching" : "on first touch");
+        GameObject* enemy = GameObject::Create("enemy");
+        enemy->SetTag(tags::kEnemy);
+        enemy->transform().SetPosition(kFarAway);
+        auto* body = enemy->AddComponent<BoxCollider>();
+        enemy->CreateChild("picture");
+        auto* hull = enemy->CreateChild("boat")->AddComponent<BoxCollider>();
+        auto* boatPicture = enemy->CreateChild("boat picture")->AddComponent<SpriteRenderer>("boat_up");
+        GameObject* bullet = Bullet(Owner::Player);
+        auto* trigger = bullet->GetComponent<BulletTrigger>();
+        if (stay)
+            trigger->OnTriggerStay(*body);
+        else
+            trigger->OnTriggerEnter(*body);
+        EXPECT_FALSE(bullet->activeSelf()) << "the boat soaks up the bullet at once";
+        EXPECT_FALSE(hull->enabled());
+        EXPECT_FALSE(boatPicture->enabled());
+        EXPECT_EQ(OnlyBlast(), Blast::Small);
+        for (auto& o : engine.objects()) Destroy(o.get());
+        Frames(1, kStep);
+    }
+}
+
 TEST_F(BulletTest, FliesAlongItsFacingAtEightTimesItsSpeed) {
     struct Case {
         float rotation;

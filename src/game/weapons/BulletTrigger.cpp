@@ -43,6 +43,11 @@ bool PlayerInvul(GameObject& o) {
     return p && p->invul;
 }
 
+// Enemy tanks are not in the game yet; an enemy without its movement component is never shielded.
+bool EnemyInvul(GameObject&) {
+    return false;
+}
+
 bool IsBrick(GameObject& piece) {
     auto* w = piece.GetComponent<WallTrigger>();
     return w && !w->isInvulnarable;
@@ -51,11 +56,6 @@ bool IsBrick(GameObject& piece) {
 
 BulletController* BulletTrigger::bullet() const {
     return gameObject()->GetComponent<BulletController>();
-}
-
-// Enemy tanks are not in the game yet; an enemy without its movement component is never shielded.
-static bool EnemyInvul(GameObject&) {
-    return false;
 }
 
 void BulletTrigger::OnTriggerEnter(BoxCollider& otherCollider) {
