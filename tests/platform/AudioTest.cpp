@@ -72,7 +72,7 @@ public:
     void Set(VoiceId voice, bool held, float volume) override {
         log_->push_back({"set", voice, {}, false, held, volume});
     }
-    void Stop(VoiceId voice) override { log_->push_back({"stop", voice}); }
+    void Stop(VoiceId voice) override { log_->push_back({"stop", voice, {}, false, false, 0}); }
 
 private:
     std::vector<Heard>* log_;
