@@ -13,6 +13,7 @@
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/render/SpriteAnimator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/storage/Settings.hpp"
@@ -343,6 +344,32 @@ TEST_F(PlayerMovementTest, TheTankTakesItsCellAndLookWhenItFirstBecomesActive) {
     EXPECT_EQ(dumped["playerX"], 8);
     EXPECT_EQ(dumped["playerY"], 1);
     EXPECT_EQ(dumped["weightMapPlayer"][0][8], -1);
+}
+
+TEST_F(PlayerMovementTest, TheKeysStandInForTheStickAxisByAxis) {
+    struct Case {
+        Vec3 stick;
+        const char* key;
+        float h, v;
+    } cases[] = {
+        {{0, 0, 0}, "Right", 1, 0},
+        {{0, 0, 0}, "S", 0, -1},
+        {{0.5f, 0, 0}, "Left", 0.5f, 0},   // the stick wins on its own axis
+        {{0, 0, 0.7f}, "Right", 1, 0.7f},  // and only there
+        {{0.3f, 0, -0.4f}, "Up", 0.3f, -0.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Input::Reset();
+        Input::QueueKey(c.key, true);
+        Input::BeginFrame();
+        stick->inputVector = c.stick;
+        EXPECT_FLOAT_EQ(stick->Horizontal(), c.h);
+        EXPECT_FLOAT_EQ(stick->Vertical(), c.v);
+    }
+    Input::Reset();
+    stick->Zero();
+    EXPECT_EQ(stick->inputVector, (Vec3{0, 0, 0}));
 }
 
 TEST_F(PlayerMovementTest, TheStickLightsTheWayItDrivesInTheSelectedSet) {
