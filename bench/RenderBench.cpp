@@ -70,21 +70,22 @@ void BuildBattlefield() {
 struct Bench {
     Engine engine;
     std::unique_ptr<Renderer> renderer;
-    Bench() {
+    explicit Bench(int width = 1280, int height = 720) {
         Log::SetConsoleLevel(LogLevel::Error);
         RenderOptions o;
         o.headless = true;
         o.software = true;
-        o.width = 1280;
-        o.height = 720;
+        o.width = width;
+        o.height = height;
         renderer = Renderer::Create(o);
         BuildBattlefield();
     }
 };
 
-// One frame of the full battlefield at 1280 x 720 on the software renderer, shown (presented).
+// One frame of the full battlefield on the software renderer, shown (presented); 1280 x 720 is the
+// figure that counts, 1920 x 1080 shows how it grows with the window.
 void BM_BattlefieldFrame(benchmark::State& state) {
-    Bench b;
+    Bench b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!b.renderer) {
         state.SkipWithError("no offscreen renderer");
         return;
@@ -98,7 +99,11 @@ void BM_BattlefieldFrame(benchmark::State& state) {
     state.SetLabel(std::string(b.renderer->driverName()) +
                    (SpriteAtlas::Shared()->spriteCount() ? "" : ", no atlas"));
 }
-BENCHMARK(BM_BattlefieldFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BattlefieldFrame)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 // The same frame read back as a picture, as a screenshot does.
 void BM_BattlefieldCapture(benchmark::State& state) {

@@ -410,15 +410,26 @@ void Renderer::Render() {
     stats_ = {};
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    DrawCameras();
+    std::vector<Camera*> cameras = Camera::AllActive();
+    // Where the first camera paints all of the screen anyway, clearing it first is wasted.
+    bool covered = false;
+    if (!cameras.empty() && cameras.front()->clearFlags == CameraClearFlags::SolidColor &&
+        cameras.front()->orthographicSize > 0) {
+        Rect r = cameras.front()->pixelRect();
+        covered = std::lround(r.x) <= 0 && std::lround(r.y) <= 0 &&
+                  std::lround(r.x + r.width) >= Screen::width() &&
+                  std::lround(r.y + r.height) >= Screen::height();
+    }
+    if (!covered) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    DrawCameras(cameras);
     SDL_RenderSetClipRect(renderer_, nullptr);
     for (size_t i = 0; i < overlays.size(); ++i) overlays[i](*this);
 }
 
-void Renderer::DrawCameras() {
-    std::vector<Camera*> cameras = Camera::AllActive();
+void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
     if (cameras.empty()) return;
 
     std::vector<Item> items;

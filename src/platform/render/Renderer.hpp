@@ -119,7 +119,7 @@ class Renderer {
     FrameStats stats_;
 
     void RefreshScreen();
-    void DrawCameras();
+    void DrawCameras(const std::vector<Camera*>& cameras);
     SDL_Texture* AtlasTexture(const SpriteAtlas& atlas);
     TextTexture* Text(const std::string& text, const std::string& family, int pixelSize, int alignment);
     void TrimTextCache();
