@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -91,6 +92,9 @@ void BM_BattlefieldFrame(benchmark::State& state) {
         return;
     }
     b.renderer->DrawFrame();  // uploads the atlas and renders the labels once
+    // To look at what is measured: MIRELLO_BENCH_SHOT=/tmp/battlefield.png
+    if (const char* shot = std::getenv("MIRELLO_BENCH_SHOT"); shot && state.range(0) == 1280)
+        b.renderer->Screenshot(shot);
     for (auto _ : state) b.renderer->DrawFrame();
     const auto& f = b.renderer->lastFrame();
     state.counters["sprites"] = f.sprites;
