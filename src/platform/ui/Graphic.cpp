@@ -12,16 +12,24 @@ void Walk(GameObject* o, const RectSpace& parentSpace, float alpha, bool blocks,
           std::vector<UiNode>& out) {
     if (!o->activeInHierarchy() || o->destroyRequested()) return;
     RectSpace space = parentSpace;
-    if (!root)
-        if (auto* r = o->GetComponent<RectTransform>()) space = r->SpaceIn(parentSpace);
-    for (auto* g : o->GetComponents<CanvasGroup>())
-        if (g->IsActiveAndEnabled()) {
-            alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-            blocks = blocks && g->blocksRaycasts;
+    size_t first = out.size();
+    // One pass over the components: the rectangle and the groups apply to every graphic here.
+    for (auto& c : o->components()) {
+        Component* comp = c.get();
+        if (auto* g = dynamic_cast<Graphic*>(comp)) {
+            if (g->IsActiveAndEnabled()) out.push_back({g, {}, 1, true});
+        } else if (auto* r = dynamic_cast<RectTransform*>(comp)) {
+            if (!root) space = r->SpaceIn(parentSpace);
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(comp); group && group->IsActiveAndEnabled()) {
+            alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+            blocks = blocks && group->blocksRaycasts;
         }
-    for (auto& c : o->components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->IsActiveAndEnabled())
-            out.push_back({g, space, alpha, blocks});
+    }
+    for (size_t i = first; i < out.size(); ++i) {
+        out[i].space = space;
+        out[i].alpha = alpha;
+        out[i].blocksRaycasts = blocks;
+    }
     for (Transform* child : o->transform().children())
         Walk(child->gameObject(), space, alpha, blocks, false, out);
 }
