@@ -142,6 +142,22 @@ TEST_F(EngineTest, DelayedDestructionCountsScaledTime) {
     Frames(1);
     EXPECT_FALSE(o);
 
+    // Asking every frame keeps the first request: gone one second after it was first asked.
+    Ref<GameObject> blast = GameObject::Create("blast");
+    for (int i = 0; i < 59; ++i) {
+        Destroy(blast.get(), 1.0f);
+        Frames(1);
+    }
+    EXPECT_TRUE(blast);
+    Destroy(blast.get(), 1.0f);
+    Frames(1);
+    EXPECT_FALSE(blast);
+    Destroy(GameObject::Create("soon"), 0.5f);
+    Ref<GameObject> soon = GameObject::Find("soon");
+    Destroy(soon.get(), 5.0f);  // a later request does not postpone it either
+    Frames(30);
+    EXPECT_FALSE(soon);
+
     Ref<GameObject> paused = GameObject::Create("paused");
     Destroy(paused.get(), 0.5f);
     Time::SetTimeScale(0);

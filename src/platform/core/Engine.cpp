@@ -97,7 +97,11 @@ void Engine::QueueStart(Component* component) {
 void Engine::RequestDestroy(GameObject* object, float delay) {
     if (object->destroyRequested_) return;
     if (delay > 0) {
-        delayed_.push_back({object, clock_.gameTime + delay});
+        // Asking again (as some clean-ups do every frame) never postpones the first request.
+        double at = clock_.gameTime + delay;
+        if (at >= object->destroyAt_) return;
+        object->destroyAt_ = at;
+        delayed_.push_back({object, at});
         return;
     }
     object->destroyRequested_ = true;
@@ -260,6 +264,8 @@ void Engine::ProcessDestruction() {
     for (size_t i = 0; i < delayed_.size();) {
         if (!delayed_[i].object) {
             delayed_.erase(delayed_.begin() + static_cast<long>(i));
+        } else if (delayed_[i].at > delayed_[i].object->destroyAt_) {
+            delayed_.erase(delayed_.begin() + static_cast<long>(i));  // an earlier request took over
         } else if (clock_.gameTime + kWaitSlack >= delayed_[i].at) {
             GameObject* o = delayed_[i].object.get();
             delayed_.erase(delayed_.begin() + static_cast<long>(i));

@@ -137,6 +137,7 @@ private:
     bool destroyRequested_ = false;
     bool persistent_ = false;
     bool dead_ = false;  // destroyed; freed at the next collection
+    double destroyAt_ = 1e300;  // game time of the earliest delayed destruction asked for
 
     void Attach(std::unique_ptr<Component> component);
     void RefreshActive(bool parentActive);
