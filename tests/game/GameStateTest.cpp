@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/state/GameLevelProgress.hpp"
+#include "ui/menus/MenuNavigate.hpp"
 #include "platform/core/Diagnostics.hpp"
 
 namespace mirello {
@@ -74,6 +75,31 @@ TEST_F(GameState, TheDumpCarriesEveryRecord) {
     EXPECT_EQ(state["GameLevelProgress"].size(), 26u);  // every field of the record
     EXPECT_TRUE(state["InitializeMenu"].contains("Aspect"));
     EXPECT_EQ(state["MenuNavigate"]["currLevelSelected"], 1);
+}
+
+}  // namespace mirello
+
+#include "EngineHarness.hpp"
+#include "platform/core/Time.hpp"
+
+namespace mirello {
+using testing::EngineTest;
+
+TEST_F(EngineTest, ExplosionsGoOneSecondAfterTheyAreFirstSeen) {
+    GameObject::Create("In-game Menu")->AddComponent<MenuNavigate>();
+    Ref<GameObject> early = GameObject::Create("blast");
+    early->SetTag("Blow");
+    Frames(30);
+    Ref<GameObject> late = GameObject::Create("blast");
+    late->SetTag("Blow");
+    Ref<GameObject> other = GameObject::Create("bullet");
+    other->SetTag("Bullet");
+    Frames(31);  // the first was first seen in frame 1, one second ago
+    EXPECT_FALSE(early);
+    EXPECT_TRUE(late);
+    Frames(30);
+    EXPECT_FALSE(late);
+    EXPECT_TRUE(other);
 }
 
 }  // namespace mirello

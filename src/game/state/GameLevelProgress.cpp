@@ -2,6 +2,7 @@
 
 #include "platform/core/Diagnostics.hpp"
 #include "platform/render/Screen.hpp"
+#include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {
 namespace {
@@ -94,10 +95,6 @@ void InitializeMenu::ResetToInitial() {
 Json InitializeMenu::Dump() {
     return {{"currScore", currScore}, {"fstLogged", fstLogged}, {"Aspect", aspect_ ? Json(*aspect_) : Json()}};
 }
-
-void MenuNavigate::ResetToInitial() { currLevelSelected = 1; }
-
-Json MenuNavigate::Dump() { return {{"currLevelSelected", currLevelSelected}}; }
 
 void RegisterGameStateDump() {
     Diagnostics::RegisterState("GameLevelProgress", &GameLevelProgress::Dump);

@@ -72,14 +72,6 @@ private:
     static inline std::optional<float> aspect_;
 };
 
-// The level chooser's cursor: 1..35, or 36 for its change-cartridge button.
-struct MenuNavigate {
-    static inline int32_t currLevelSelected = 1;
-
-    static void ResetToInitial();
-    static Json Dump();
-};
-
 // Registers the three records with the state dump.
 void RegisterGameStateDump();
 
