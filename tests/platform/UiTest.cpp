@@ -63,6 +63,7 @@ class Ui : public testing::EngineTest {
   public:
     GameObject* canvasObject = nullptr;
     Canvas* canvas = nullptr;
+    Vec2 reference{1280, 720};
 
     Ui() {
         Input::Reset();
@@ -85,7 +86,7 @@ class Ui : public testing::EngineTest {
         journal.clear();
         canvasObject = GameObject::Create("Canvas");
         canvas = canvasObject->AddComponent<Canvas>();
-        canvas->referenceResolution = {1280, 720};
+        canvas->referenceResolution = reference;
     }
 
     static RectTransform* Box(GameObject* parent, const std::string& name, float x, float top, float w,
@@ -642,8 +643,8 @@ class UiRender : public Ui {
         ASSERT_TRUE(renderer);
         Screen::Set(320, 240);
         SpriteAtlas::SetShared(Atlas());
+        reference = {320, 240};
         Fresh();
-        canvas->referenceResolution = {320, 240};
     }
     void TearDown() override { SpriteAtlas::SetShared(nullptr); }
 
@@ -773,6 +774,25 @@ TEST_F(UiRender, SpriteImagesSliceAndFitAndTextSitsByItsAlignment) {
     EXPECT_GT(Inked(p, 0, 120, 60, 150), 20);
     EXPECT_GT(Inked(p, 260, 210, 320, 240), 20);
     EXPECT_EQ(Inked(p, 80, 160, 240, 200), 0);
+}
+
+TEST_F(UiRender, LongTextShrinksToFitWhenAsked) {
+    for (bool shrink : {false, true}) {
+        Fresh();
+        World();
+        auto* label = Box(canvasObject, "Label", 120, 100, 80, 30)
+                          ->gameObject()
+                          ->AddComponent<Text>("Продолжить игру?", 24);
+        label->shrinkToFit = shrink;
+        Picture p = Frame();
+        int inside = Inked(p, 120, 100, 200, 130);
+        int outside = Inked(p, 80, 90, 240, 140) - inside;
+        EXPECT_GT(inside, 20) << shrink;
+        if (shrink)
+            EXPECT_EQ(outside, 0);
+        else
+            EXPECT_GT(outside, 20);
+    }
 }
 
 }  // namespace

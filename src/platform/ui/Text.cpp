@@ -8,7 +8,7 @@ namespace mirello {
 
 void Text::Paint(UiPainter& painter, const RectSpace& space, float groupAlpha) {
     painter.Label(text, font, fontSize * std::fabs(space.scale.y), alignment, space.ScreenRect(),
-                  FinalColor(groupAlpha));
+                  FinalColor(groupAlpha), shrinkToFit);
 }
 
 }  // namespace mirello

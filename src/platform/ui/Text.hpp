@@ -18,6 +18,8 @@ class Text : public Graphic {
     float fontSize = 24;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     std::string font;
+    // A text longer than its rectangle (a long translation) gets smaller instead of spilling out.
+    bool shrinkToFit = false;
 
     void Paint(UiPainter& painter, const RectSpace& space, float groupAlpha) override;
 };

@@ -105,7 +105,7 @@ void UiPainter::SlicedSprite(std::string_view name, Rect s, Color color, float l
 }
 
 void UiPainter::Label(const std::string& text, const std::string& family, float pixelSize, TextAnchor anchor,
-                      Rect s, Color color) {
+                      Rect s, Color color, bool shrinkToFit) {
     if (text.empty() || color.a <= 0) return;
     int size = static_cast<int>(std::lround(pixelSize));
     if (size <= 0) return;
@@ -113,6 +113,16 @@ void UiPainter::Label(const std::string& text, const std::string& family, float 
     int w = 0, h = 0;
     SDL_Texture* t = renderer_.LabelTexture(text, family, size, col, &w, &h);
     if (!t) return;
+    if (shrinkToFit && w > 0 && h > 0 && (w > s.width || h > s.height)) {
+        // Glyph widths do not scale exactly with the size, so step down until it fits.
+        float k = std::min(s.width / static_cast<float>(w), s.height / static_cast<float>(h));
+        for (int smaller = static_cast<int>(std::floor(static_cast<float>(size) * k)); smaller > 0;
+             --smaller) {
+            t = renderer_.LabelTexture(text, family, smaller, col, &w, &h);
+            if (!t) return;
+            if (w <= s.width && h <= s.height) break;
+        }
+    }
     float x = s.x + (s.width - static_cast<float>(w)) * 0.5f * static_cast<float>(col);
     float y = s.y + (s.height - static_cast<float>(h)) * 0.5f * static_cast<float>(row);
     SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), w, h};

@@ -26,8 +26,9 @@ class UiPainter {
     // Corners of `border` sprite pixels keep borderPixels screen pixels per sprite pixel.
     void SlicedSprite(std::string_view name, Rect screen, Color color, float left, float bottom, float right,
                       float top, float borderPixels);
+    // With shrinkToFit a text too big for its rectangle is drawn at the largest size that fits.
     void Label(const std::string& text, const std::string& family, float pixelSize, TextAnchor anchor,
-               Rect screen, Color color);
+               Rect screen, Color color, bool shrinkToFit = false);
 
     // Counts of the last paint, for tests and the curious.
     int quads = 0;
