@@ -276,6 +276,22 @@ TEST_F(Render, DesktopEventsReachTheEngine) {
     Input::Reset();
 }
 
+TEST_F(Render, ALostDeviceGetsItsTexturesBack) {
+    MakeCamera();
+    MakeSprite("red", {100, 50, 0});
+    MakeSprite("box_after_reset", {200, 50, 0});
+    GameObject::Create("label")
+        ->AddComponent<TextMesh>("Mirello", 30)
+        ->transform()
+        .SetPosition({160, 150, 0});
+    Picture before = Frame();
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&reset);
+    renderer->PumpEvents();
+    EXPECT_EQ(Frame().TopDownPixels(), before.TopDownPixels());
+}
+
 TEST_F(Render, ResizingTheWindowResizesTheScreenAndTheFrame) {
     MakeCamera();
     renderer->SetWindowSize(400, 300);
@@ -511,7 +527,10 @@ TEST_F(Render, HiddenSpritesDrawNothing) {
 TEST_F(Render, MissingSpriteIsAMagentaBoxLoggedOnce) {
     LogCapture log;
     MakeCamera();
-    auto* s = MakeSprite("no_such_sprite", {100, 50, 0});
+    // A fresh name each run: the log remembers the names it has spoken of for the whole process.
+    static int run = 0;
+    std::string name = "no_such_sprite_" + std::to_string(++run);
+    auto* s = MakeSprite(name, {100, 50, 0});
     s->missingSize = {8, 4};  // art pixels: 16 x 8 world units around the object's position
     Frame();
     Picture p = Frame();
@@ -520,7 +539,7 @@ TEST_F(Render, MissingSpriteIsAMagentaBoxLoggedOnce) {
     EXPECT_TRUE(Near(At(p, 108, 190), kBackground));
     EXPECT_TRUE(Near(At(p, 100, 185), kBackground));
     int said = 0;
-    for (auto& line : log.lines()) said += line.text.find("no_such_sprite") != std::string::npos;
+    for (auto& line : log.lines()) said += line.text.find(name) != std::string::npos;
     EXPECT_EQ(said, 1);
 }
 

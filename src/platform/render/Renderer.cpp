@@ -159,12 +159,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
     }
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
 
-    r->white_ = SDL_CreateTexture(r->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
-    if (r->white_) {
-        Uint32 white = 0xffffffffu;
-        SDL_UpdateTexture(r->white_, nullptr, &white, 4);
-        SDL_SetTextureBlendMode(r->white_, SDL_BLENDMODE_BLEND);
-    }
+    r->MakeWhite();
     if (options.fullscreen && !options.headless) r->SetFullscreen(true);
     r->RefreshScreen();
     Log::Debug(std::string("render: ") + r->driverName() + " renderer, " + std::to_string(Screen::width()) +
@@ -172,15 +167,29 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
     return r;
 }
 
-Renderer::~Renderer() {
-    Detach();
+void Renderer::MakeWhite() {
+    white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!white_) return;
+    Uint32 white = 0xffffffffu;
+    SDL_UpdateTexture(white_, nullptr, &white, 4);
+    SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::ReleaseTextures() {
     for (auto& [key, t] : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     texts_.clear();
+    for (SDL_Texture** t : {&atlasTexture_, &atlasOpaque_, &white_}) {
+        if (*t) SDL_DestroyTexture(*t);
+        *t = nullptr;
+    }
+    atlasId_ = 0;
+}
+
+Renderer::~Renderer() {
+    Detach();
+    ReleaseTextures();
     fonts_.reset();
-    if (atlasTexture_) SDL_DestroyTexture(atlasTexture_);
-    if (atlasOpaque_) SDL_DestroyTexture(atlasOpaque_);
-    if (white_) SDL_DestroyTexture(white_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -320,6 +329,12 @@ void Renderer::PumpEvents() {
             case SDL_APP_DIDENTERFOREGROUND:
                 Log::Debug("render: app back in the foreground");
                 notify(pauseHooks, false);
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                // The textures went with the device; they are made again as they are drawn.
+                Log::Debug("render: device reset, textures rebuilt");
+                ReleaseTextures();
+                MakeWhite();
                 break;
             default:
                 break;

@@ -120,6 +120,8 @@ class Renderer {
 
     void RefreshScreen();
     void DrawCameras(const std::vector<Camera*>& cameras);
+    void MakeWhite();
+    void ReleaseTextures();
     SDL_Texture* AtlasTexture(const SpriteAtlas& atlas);
     TextTexture* Text(const std::string& text, const std::string& family, int pixelSize, int alignment);
     void TrimTextCache();
