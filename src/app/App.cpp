@@ -148,16 +148,17 @@ int RunApp(int argc, char** argv) {
         return 1;
     }
 
-    RegisterScenes(engine);
-    if (options.world > 0) SetPlaytest(options.world, options.level);
-    engine.LoadSceneNow(options.showcase ? "Showcase" : FirstScene());
-
-    ScriptPlayer player(engine, std::move(script));
+    // Input takes the frame's events before anything the scenes hang in (the UI routes them).
     const bool gamepads = !options.headless;  // headless runs are driven by their script alone
     engine.frameStartHooks.push_back([gamepads] {
         if (gamepads) Input::PollGamepads();
         Input::BeginFrame();
     });
+    RegisterScenes(engine);
+    if (options.world > 0) SetPlaytest(options.world, options.level);
+    engine.LoadSceneNow(options.showcase ? "Showcase" : FirstScene());
+
+    ScriptPlayer player(engine, std::move(script));
     player.RunDue();
 
     using Clock = std::chrono::steady_clock;

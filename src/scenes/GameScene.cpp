@@ -15,7 +15,12 @@
 #include "platform/render/Camera.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/ui/Button.hpp"
+#include "game/terrain/BorderTrigger.hpp"
+#include "scenes/BattleControls.hpp"
 #include "scenes/BlockCatalogue.hpp"
+#include "scenes/Bullets.hpp"
+#include "scenes/PlayerTank.hpp"
+#include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {
 namespace {
@@ -62,6 +67,7 @@ void BuildBorder(GameObject* field) {
         piece->transform().SetPosition({s.centre.x, s.centre.y, 0});
         auto* c = piece->AddComponent<BoxCollider>();
         c->size = s.size;
+        piece->AddComponent<BorderTrigger>();  // untagged: bullets treat it as plain wall
     }
 }
 // The scene's sound sources, found by tag or by name by the parts that play them.
@@ -98,15 +104,18 @@ void BuildGameScene() {
     RegisterGameStateDump();
     Diagnostics::RegisterSection("grid", &Map::DumpGrid);
 
-    // The field and, to its right, room for the side panel.
+    // The field in the middle, room for the controls on both sides.
     GameObject* cameraObject = GameObject::Create("Main Camera");
-    cameraObject->transform().SetPosition({kField / 2 + 160, kField / 2, -10});
+    cameraObject->transform().SetPosition({kField / 2, kField / 2, -10});
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->orthographicSize = 450;
     camera->backgroundColor = {12, 14, 20, 255};
     cameraObject->AddComponent<CameraAspect>()->camera = camera;
 
     BuildSoundSources();
+    RegisterBulletTemplate();
+    GameObject::Create("In-game Menu")->AddComponent<MenuNavigate>();
+    BuildBattleControls();
 
     GameObject* pause = GameObject::Create("PauseButton");
     auto* pauseButton = pause->AddComponent<Button>();
@@ -128,6 +137,8 @@ void BuildGameScene() {
     map->loader = loader;
     map->Pause = pauseButton;
     map->Menu = menuButton;
+    static const Template tank = PlayerTankTemplate();
+    tank.Instantiate(kPlayerStart, 0, field);
 
     if (gPlaytest.world > 0) {
         GameLevelProgress::currWorld = std::to_string(gPlaytest.world);

@@ -158,3 +158,44 @@ TEST_F(HeadlessRun, PlaytestScreenshotShowsTheBattlefield) {
 }
 
 }  // namespace mirello
+
+namespace mirello {
+
+// Level 1 of world 1 has a two-cell brick column (columns 8-9) from row 6 up, and a single one at
+// column 11. The tank's gun sits on a cell line, so each shot takes a piece from both cells beside it.
+TEST_F(HeadlessRun, DriveTurnAndShootFreesBrickAndMarksTheTank) {
+    auto script = Write("drive.txt",
+                        "at 0.5 key down Up\n"  // three cells up: rows 3-4
+                        "at 1.25 key up Up\n"
+                        "at 1.3 key down Space\n"
+                        "at 1.35 key up Space\n"
+                        "at 2.0 key down Space\n"
+                        "at 2.05 key up Space\n"
+                        "at 2.5 key down Right\n"  // one cell right: columns 9-10
+                        "at 2.75 key up Right\n"
+                        "at 2.8 key down Up\n"  // face up again
+                        "at 2.82 key up Up\n"
+                        "at 3.0 key down LeftCtrl\n"
+                        "at 3.05 key up LeftCtrl\n"
+                        "at 3.7 key down K\n"
+                        "at 3.75 key up K\n");
+    auto r = Run("--world 1 --level 1 --script '" + script.string() + "' --run-for 4.5 --dump-state '" +
+                 (dir / "after.json").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json dump = Json::parse(Read(dir / "after.json"));
+    const Json& map = dump["grid"]["map"];
+    EXPECT_EQ(map[6][9], 0) << "all four pieces of the cell are gone";
+    EXPECT_EQ(map[6][8], 1) << "half of this one still stands";
+    EXPECT_EQ(map[7][9], 1);
+    int marked = 0;
+    for (int row = 0; row < 26; ++row)
+        for (int col = 0; col < 26; ++col)
+            if (map[row][col] == 4) {
+                ++marked;
+                EXPECT_TRUE((row == 3 || row == 4) && (col == 9 || col == 10)) << col << "," << row;
+            }
+    EXPECT_EQ(marked, 4) << "the footprint, and no stale mark where the tank was";
+    EXPECT_EQ(dump["state"]["PlayerController"]["playerX"], 9);
+}
+
+}  // namespace mirello

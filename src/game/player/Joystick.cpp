@@ -1,16 +1,39 @@
 #include "game/player/Joystick.hpp"
 
+#include <cmath>
+
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/storage/Settings.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
 
 namespace mirello {
 namespace {
 enum Direction { kLeft, kRight, kUp, kDown, kNone };
 }
 
+namespace {
+RectTransform* RectOf(Image* image) { return image ? image->gameObject()->GetComponent<RectTransform>() : nullptr; }
+}  // namespace
+
 void Joystick::Zero() {
     inputVector = {};
+    if (RectTransform* knob = RectOf(joystickIMg)) knob->anchoredPosition = {0, 0};
+}
+
+void Joystick::UpdateInput(Vec2 screenPoint) {
+    RectTransform* bg = RectOf(bgImg);
+    Vec2 local;
+    if (!bg || !RectTransform::ScreenPointToLocalPointInRectangle(bg, screenPoint, &local)) return;
+    Vec2 size = bg->rect().width > 0 ? Vec2{bg->rect().width, bg->rect().height} : bg->sizeDelta;
+    if (size.x == 0 || size.y == 0) return;
+    float x = local.x / size.x, y = local.y / size.y;
+    inputVector = {2 * x, 0, 2 * y};
+    float length = std::sqrt(inputVector.x * inputVector.x + inputVector.z * inputVector.z);
+    if (length > 1) inputVector = {inputVector.x / length, 0, inputVector.z / length};
+    if (RectTransform* knob = RectOf(joystickIMg))
+        knob->anchoredPosition = {inputVector.x * size.x / 3, inputVector.z * size.y / 3};
 }
 
 float Joystick::Horizontal() const {

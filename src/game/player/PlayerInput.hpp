@@ -3,13 +3,40 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
+#include "platform/core/Object.hpp"
 
 namespace mirello {
 
-// The fire buttons of the battle screen. A named press goes out to whoever listens (the tank).
+class GameObject;
+class WeaponController;
+
+// The fire buttons of the battle screen. A named press goes out to whoever listens (the tank) and
+// to the tank's gun; the pressed looks follow the button layout the "Buttons" setting selects.
 class PlayerInput : public Component {
 public:
     static inline Event<std::string> OnPlayerInput;
+    // The name the player's tank object gets when the level creates it.
+    static constexpr const char* kPlayerTankName = "PlayerTank";
+
+    GameObject* ButtonFireClicked = nullptr;
+    GameObject* ButtonFireClicked2 = nullptr;
+    GameObject* BigButtonFireClicked = nullptr;
+    GameObject* BigButtonFireClicked2 = nullptr;
+    Ref<WeaponController> wC;
+
+    void PressButton(const std::string& buttonName);
+    void Fire1();
+    void UnClickFire1();
+    void Fire2();
+    void UnClick();
+
+    // Keys and gamepad buttons press the fire buttons: Space and A are "Fire1", Left Ctrl, K and
+    // B are "Fire2". Also finds the tank's gun while there is none.
+    void Update() override;
+
+private:
+    void CheckWeapon();
+    static void Show(GameObject* normal, GameObject* big, bool shown);
 };
 
 }  // namespace mirello

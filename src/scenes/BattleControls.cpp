@@ -1,0 +1,97 @@
+#include "scenes/BattleControls.hpp"
+
+#include <string>
+
+#include "game/player/Joystick.hpp"
+#include "game/player/PlayerInput.hpp"
+#include "game/state/Tags.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/EventTrigger.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+
+namespace mirello {
+namespace {
+// A square picture placed by its centre from a corner of the parent.
+Image* Picture(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 anchor, Vec2 centre,
+               float side) {
+    auto* o = GameObject::Create(name, parent);
+    o->AddComponent<RectTransform>()->Place(anchor, {side, side}, centre);
+    return o->AddComponent<Image>(sprite);
+}
+
+// A look shown over a control: it never takes the pointer from the control under it.
+GameObject* Overlay(GameObject* parent, const std::string& name, const std::string& sprite, float side) {
+    Image* image = Picture(parent, name, sprite, {0.5f, 0.5f}, {0, 0}, side);
+    image->raycastTarget = false;
+    image->gameObject()->SetActive(false);
+    return image->gameObject();
+}
+}  // namespace
+
+GameObject* BuildBattleControls() {
+    GameObject* root = GameObject::Create("Battle Controls");
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->referenceResolution = {1280, 720};
+    canvas->sortingOrder = 10;
+    root->AddComponent<RectTransform>()->Stretch();
+
+    // The joystick: 4 art pixels to a canvas unit, so the 48-pixel stick is 192 units across.
+    constexpr float kStick = 192, kBigStick = 256;
+    Image* bg = Picture(root, "Joystick", "joystick", {0, 0}, {150, 150}, kStick);
+    bg->gameObject()->SetTag(tags::kJoystick);
+    auto* joystick = bg->gameObject()->AddComponent<Joystick>();
+    joystick->bgImg = bg;
+    GameObject* lit[2][4];
+    const char* facings[4] = {"left", "right", "up", "down"};
+    for (int d = 0; d < 4; ++d) {
+        lit[0][d] = Overlay(bg->gameObject(), std::string("Lit ") + facings[d], std::string("joystick_lit_") + facings[d],
+                            kStick);
+        lit[1][d] = Overlay(bg->gameObject(), std::string("Big Lit ") + facings[d],
+                            std::string("joystick_lit_big_") + facings[d], kBigStick);
+    }
+    joystick->LeftClickJoystick = lit[0][0];
+    joystick->RightClickJoystick = lit[0][1];
+    joystick->UpClickJoystick = lit[0][2];
+    joystick->DownClickJoystick = lit[0][3];
+    joystick->BigLeftClickJoystick = lit[1][0];
+    joystick->BigRightClickJoystick = lit[1][1];
+    joystick->BigUpClickJoystick = lit[1][2];
+    joystick->BigDownClickJoystick = lit[1][3];
+    Image* knob = Picture(bg->gameObject(), "Joystick Knob", "joystick_knob", {0.5f, 0.5f}, {0, 0}, 96);
+    knob->raycastTarget = false;
+    joystick->joystickIMg = knob;
+
+    // The fire buttons: pressing shows the pressed look and fires, letting go hides the look.
+    auto* input = root->AddComponent<PlayerInput>();
+    struct Fire {
+        const char* name;
+        const char* sprite;
+        Vec2 centre;
+        float side;
+    } fires[2] = {{"Fire Button 1", "fire_a", {-110, 120}, 144}, {"Fire Button 2", "fire_b", {-250, 90}, 112}};
+    GameObject* pressed[2][2];
+    for (int k = 0; k < 2; ++k) {
+        Image* button = Picture(root, fires[k].name, fires[k].sprite, {1, 0}, fires[k].centre, fires[k].side);
+        pressed[k][0] = Overlay(button->gameObject(), "Pressed", std::string(fires[k].sprite) + "_pressed",
+                                fires[k].side);
+        pressed[k][1] = Overlay(button->gameObject(), "Big Pressed", std::string(fires[k].sprite) + "_big_pressed",
+                                fires[k].side * 1.5f);
+        auto* trigger = button->gameObject()->AddComponent<EventTrigger>();
+        if (k == 0) {
+            trigger->onPointerDown.Subscribe([input](PointerEventData&) { input->PressButton("Fire1"); });
+            trigger->onPointerUp.Subscribe([input](PointerEventData&) { input->UnClickFire1(); });
+        } else {
+            trigger->onPointerDown.Subscribe([input](PointerEventData&) { input->PressButton("Fire2"); });
+            trigger->onPointerUp.Subscribe([input](PointerEventData&) { input->UnClick(); });
+        }
+    }
+    input->ButtonFireClicked = pressed[0][0];
+    input->BigButtonFireClicked = pressed[0][1];
+    input->ButtonFireClicked2 = pressed[1][0];
+    input->BigButtonFireClicked2 = pressed[1][1];
+    return root;
+}
+
+}  // namespace mirello
