@@ -276,6 +276,44 @@ TEST_F(Render, DesktopEventsReachTheEngine) {
     Input::Reset();
 }
 
+TEST_F(Render, TouchesArePointersOfTheirOwn) {
+    renderer->Attach(engine);
+    engine.frameStartHooks.push_back([] { Input::BeginFrame(); });
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;  // fractions of the window
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    };
+    Input::Reset();
+    finger(SDL_FINGERDOWN, 901, 0.25f, 0.5f);  // a thumb on the joystick
+    finger(SDL_FINGERDOWN, 77, 0.75f, 0.5f);   // the other on a fire button
+    engine.Step(kFrame);
+    auto events = Input::pointerEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].pointerId, 1);
+    EXPECT_EQ(events[1].pointerId, 2);
+    EXPECT_EQ(events[0].phase, 0);
+    EXPECT_NEAR(events[0].position.x, 0.25f * Screen::width(), 1e-3);
+    EXPECT_NEAR(events[1].position.y, 0.5f * Screen::height(), 1e-3);
+    EXPECT_FALSE(Input::pointerHeld()) << "touches are not the mouse";
+
+    finger(SDL_FINGERMOTION, 901, 0.3f, 0.5f);
+    finger(SDL_FINGERUP, 901, 0.3f, 0.5f);
+    finger(SDL_FINGERDOWN, 55, 0.1f, 0.1f);  // a new finger takes the freed number
+    engine.Step(kFrame);
+    events = Input::pointerEvents();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].pointerId, 1);
+    EXPECT_EQ(events[0].phase, 1);
+    EXPECT_EQ(events[1].phase, 2);
+    EXPECT_EQ(events[2].pointerId, 1);
+    renderer->Detach();
+    Input::Reset();
+}
+
 TEST_F(Render, ALostDeviceGetsItsTexturesBack) {
     MakeCamera();
     MakeSprite("red", {100, 50, 0});

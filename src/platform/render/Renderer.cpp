@@ -122,6 +122,8 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // Touches come as pointers of their own (see PumpEvents), not also as the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // Runs of sprites from one texture go to the driver as one batch.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("video cannot start");
@@ -253,6 +255,20 @@ void Renderer::SetWindowSize(int width, int height) {
     RefreshScreen();
 }
 
+int Renderer::TouchPointerId(int64_t finger, bool lifted) {
+    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.first == finger; });
+    int id;
+    if (it != fingers_.end()) {
+        id = it->second;
+    } else {
+        id = 1;
+        while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
+        it = fingers_.insert(fingers_.end(), {finger, id});
+    }
+    if (lifted) fingers_.erase(it);
+    return id;
+}
+
 void Renderer::PumpEvents() {
     SDL_Event e;
     bool moved = false;
@@ -285,12 +301,26 @@ void Renderer::PumpEvents() {
                 break;
             }
             case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 // Only the last position of a burst matters to the game.
                 moved = true;
                 lastMove = {e.motion.x * pointScaleX_, e.motion.y * pointScaleY_};
                 break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Each finger is a pointer numbered from 1 (0 is the mouse), kept while it touches:
+                // the joystick under one thumb and a fire button under the other.
+                int id = TouchPointerId(e.tfinger.fingerId, e.type == SDL_FINGERUP);
+                Vec2 at{e.tfinger.x * static_cast<float>(Screen::width()),
+                        e.tfinger.y * static_cast<float>(Screen::height())};
+                flushMove();
+                Input::QueuePointer(at, e.type == SDL_FINGERDOWN ? 0 : e.type == SDL_FINGERUP ? 2 : 1, id);
+                break;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
                 if (e.button.button != SDL_BUTTON_LEFT) break;
                 flushMove();
                 Input::QueuePointer({e.button.x * pointScaleX_, e.button.y * pointScaleY_},

@@ -96,6 +96,9 @@ class Renderer {
 
   private:
     Renderer();
+    // Touch fingers and the pointer ids they were given, while they touch.
+    std::vector<std::pair<int64_t, int>> fingers_;
+    int TouchPointerId(int64_t finger, bool lifted);
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* atlasTexture_ = nullptr;
