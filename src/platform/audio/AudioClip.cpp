@@ -26,21 +26,21 @@ ClipRef AudioClip::FromFile(std::string name, const std::filesystem::path& file)
     auto clip = std::make_shared<AudioClip>();
     clip->name_ = std::move(name);
     clip->file_ = file;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
     // Decoding the whole file is the check that it is a WAV the mixer will take.
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &data, &bytes)) {
+    if (!SDL_LoadWAV(file.string().c_str(), &format, &data, &bytes)) {
         Log::Warning("sound " + clip->name_ + ": " + file.string() + " is not a readable WAV (" +
                      SDL_GetError() + ")");
         return clip;
     }
-    const int frameBytes = spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
-    if (frameBytes > 0 && spec.freq > 0) {
-        clip->channels_ = spec.channels;
-        clip->frequency_ = spec.freq;
+    const int frameBytes = format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
+    if (frameBytes > 0 && format.freq > 0) {
+        clip->channels_ = format.channels;
+        clip->frequency_ = format.freq;
         clip->samples_ = static_cast<long>(bytes / static_cast<Uint32>(frameBytes));
-        clip->length_ = static_cast<double>(clip->samples_) / spec.freq;
+        clip->length_ = static_cast<double>(clip->samples_) / format.freq;
     }
     SDL_FreeWAV(data);
     return clip;
