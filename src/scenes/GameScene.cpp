@@ -14,7 +14,10 @@
 #include "platform/physics/Physics.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "platform/render/TextMesh.hpp"
 #include "platform/ui/Button.hpp"
+#include "game/state/InterfaceAI.hpp"
+#include "game/state/InterfaceLevelsNDLifes.hpp"
 #include "game/terrain/BorderTrigger.hpp"
 #include "scenes/BattleControls.hpp"
 #include "scenes/BlockCatalogue.hpp"
@@ -49,6 +52,30 @@ void BuildBorderTiles(GameObject* field) {
         tile(-1, k);
         tile(26, k);
     }
+}
+
+// Beside the field: the enemies still to come, the lives and the level number.
+void BuildSidePanel(GameObject* field) {
+    GameObject* panel = GameObject::Create("Side Panel", field);
+    auto* icons = panel->AddComponent<InterfaceAI>();
+    icons->InterfAITank = Template("Enemy Icon", [](GameObject& icon) {
+        icon.AddComponent<SpriteRenderer>("panel_enemy")->sortingOrder = 60;
+    });
+    auto label = [&](const char* name, const char* sprite, float y) {
+        GameObject* picture = GameObject::Create(std::string(name) + " Icon", panel);
+        picture->transform().SetPosition({882, y, 0});
+        picture->AddComponent<SpriteRenderer>(sprite)->sortingOrder = 60;
+        GameObject* text = GameObject::Create(name, panel);
+        text->transform().SetPosition({904, y, 0});
+        auto* mesh = text->AddComponent<TextMesh>("", 26);
+        mesh->anchor = TextAnchor::MiddleLeft;
+        mesh->alignment = TextAlignment::Left;
+        mesh->sortingOrder = 60;
+        return mesh;
+    };
+    auto* numbers = panel->AddComponent<InterfaceLevelsNDLifes>();
+    numbers->PlayerLifes = label("Player Lifes", "panel_life", 330);
+    numbers->CurrentLevel = label("Current Level", "panel_flag", 250);
 }
 
 // The field's frame stands outside the 26 × 26 grid: four long static boxes.
@@ -132,6 +159,7 @@ void BuildGameScene() {
     loader->blocks = catalogue;
     BuildBorder(field);
     BuildBorderTiles(field);
+    BuildSidePanel(field);
     GameObject* mapObject = GameObject::Create("Map", field);
     auto* map = mapObject->AddComponent<Map>();
     map->loader = loader;
