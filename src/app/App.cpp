@@ -155,7 +155,11 @@ int RunApp(int argc, char** argv) {
         Input::BeginFrame();
     });
     RegisterScenes(engine);
-    if (options.world > 0) SetPlaytest(options.world, options.level);
+    // Until the world and level choice exist, a plain start opens the first level at once.
+    if (options.world > 0)
+        SetPlaytest(options.world, options.level);
+    else if (!options.showcase)
+        SetPlaytest(1, 1);
     engine.LoadSceneNow(options.showcase ? "Showcase" : FirstScene());
 
     ScriptPlayer player(engine, std::move(script));
