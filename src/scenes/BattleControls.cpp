@@ -5,11 +5,15 @@
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerInput.hpp"
 #include "game/state/Tags.hpp"
+#include "platform/audio/AudioClip.hpp"
+#include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/EventTrigger.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "ui/menus/Pause.hpp"
 
 namespace mirello {
 namespace {
@@ -30,8 +34,21 @@ GameObject* Overlay(GameObject* parent, const std::string& name, const std::stri
 }
 }  // namespace
 
-GameObject* BuildBattleControls() {
+// A square button from the top-right corner, with its pressed look as a hidden child (and the big
+// layout's look beside it).
+Button* CornerButton(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 centre,
+                     GameObject** pressed, GameObject** bigPressed) {
+    Image* image = Picture(parent, name, sprite, {1, 1}, centre, 72);
+    auto* button = image->gameObject()->AddComponent<Button>();
+    button->targetGraphic = image;
+    if (pressed) *pressed = Overlay(image->gameObject(), "Pressed", sprite + "_pressed", 72);
+    if (bigPressed) *bigPressed = Overlay(image->gameObject(), "Big Pressed", sprite + "_pressed", 96);
+    return button;
+}
+BattleControls BuildBattleControls() {
+    BattleControls controls;
     GameObject* root = GameObject::Create("Battle Controls");
+    controls.root = root;
     auto* canvas = root->AddComponent<Canvas>();
     canvas->referenceResolution = {1280, 720};
     canvas->sortingOrder = 10;
@@ -91,7 +108,24 @@ GameObject* BuildBattleControls() {
     input->BigButtonFireClicked = pressed[0][1];
     input->ButtonFireClicked2 = pressed[1][0];
     input->BigButtonFireClicked2 = pressed[1][1];
-    return root;
+    controls.joystick = joystick;
+
+    // Pause: the button, its pressed looks, the picture over the field and the pause sound.
+    auto* pause = root->AddComponent<Pause>();
+    controls.pauseButton = CornerButton(root, "PauseButton", "button_pause", {-60, -60}, &pause->pauseButtonClicked,
+                                        &pause->BigPauseButtonClicked);
+    controls.pauseButton->onClick.Subscribe([pause] { pause->ButtonClicked(); });
+    controls.menuButton = CornerButton(root, "MenuButton", "button_menu", {-150, -60}, nullptr, nullptr);
+    Image* picture = Picture(root, "Pause Picture", "pause", {0.5f, 0.5f}, {0, 0}, 1);
+    picture->gameObject()->GetComponent<RectTransform>()->sizeDelta = {320, 112};
+    picture->raycastTarget = false;
+    picture->gameObject()->SetActive(false);
+    pause->pauseSprite = picture->gameObject();
+    GameObject* sound = GameObject::Create("Sound - Pause", root);
+    pause->soundPause = sound->AddComponent<AudioSource>();
+    pause->soundPause->SetClip(AudioClip::Load("Sounds/pause"));
+    controls.pause = pause;
+    return controls;
 }
 
 }  // namespace mirello

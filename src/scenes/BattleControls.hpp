@@ -2,10 +2,22 @@
 
 namespace mirello {
 
+class Button;
 class GameObject;
+class Joystick;
+class Pause;
 
-// The battle screen's on-screen controls: the joystick (tagged "Joystick") at the bottom left and
-// the two fire buttons at the bottom right, both in their normal and big looks.
-GameObject* BuildBattleControls();
+struct BattleControls {
+    GameObject* root = nullptr;
+    Joystick* joystick = nullptr;
+    Pause* pause = nullptr;
+    Button* pauseButton = nullptr;
+    Button* menuButton = nullptr;
+};
+
+// The battle screen's on-screen controls: the joystick (tagged "Joystick") at the bottom left,
+// the two fire buttons at the bottom right, both in their normal and big looks, and the pause and
+// menu buttons at the top right with the pause picture over the field.
+BattleControls BuildBattleControls();
 
 }  // namespace mirello

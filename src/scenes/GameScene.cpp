@@ -141,14 +141,14 @@ void BuildGameScene() {
 
     BuildSoundSources();
     RegisterBulletTemplate();
-    GameObject::Create("In-game Menu")->AddComponent<MenuNavigate>();
-    BuildBattleControls();
-
-    GameObject* pause = GameObject::Create("PauseButton");
-    auto* pauseButton = pause->AddComponent<Button>();
+    BattleControls controls = BuildBattleControls();
+    auto* menu = GameObject::Create("In-game Menu")->AddComponent<MenuNavigate>();
+    menu->scriptPause = controls.pause;
+    menu->scriptJoystick = controls.joystick;
+    // Both wait for the level: the build allows them.
+    Button* pauseButton = controls.pauseButton;
+    Button* menuButton = controls.menuButton;
     pauseButton->interactable = false;
-    GameObject* menu = GameObject::Create("MenuButton");
-    auto* menuButton = menu->AddComponent<Button>();
     menuButton->interactable = false;
 
     // Gameplay objects wait, inactive, until the level start screen switches them on.

@@ -33,6 +33,11 @@ constexpr std::array<std::string_view, 52> kKeys = {
     "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "GamepadBack"};
 
 float Clamp(float v) { return std::max(-1.0f, std::min(1.0f, v)); }
+
+std::map<SDL_JoystickID, SDL_GameController*>& OpenGamepads() {
+    static std::map<SDL_JoystickID, SDL_GameController*> open;
+    return open;
+}
 bool Held(std::string_view k) {
     if (S().suppressed) return false;
     auto it = S().keys.find(std::string(k));
@@ -82,6 +87,11 @@ void Input::QueuePointer(Vec2 screen, int phase, int pointerId) {
     S().queuedPointer.push_back({screen, phase, pointerId});
 }
 
+void Input::Vibrate(int milliseconds) {
+    for (auto& [id, pad] : OpenGamepads())
+        SDL_GameControllerRumble(pad, 0xC000, 0xC000, static_cast<Uint32>(std::max(0, milliseconds)));
+}
+
 void Input::QueueStick(Vec2 leftStick) {
     S().queuedStick = {Clamp(leftStick.x), Clamp(leftStick.y)};
     S().stickQueued = true;
@@ -90,7 +100,7 @@ void Input::QueueStick(Vec2 leftStick) {
 void Input::PollGamepads() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;  // headless tests and runs without a device
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
-    static std::map<SDL_JoystickID, SDL_GameController*> open;
+    auto& open = OpenGamepads();
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (!SDL_IsGameController(i)) continue;
         SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);

@@ -36,6 +36,8 @@ public:
     static void QueueStick(Vec2 leftStick);
     // Opens gamepads plugged in since the last frame and reads them; no-op without a video device.
     static void PollGamepads();
+    // The desktop's vibration: a short rumble on every open gamepad (nothing without one).
+    static void Vibrate(int milliseconds = 400);
     // Applies queued events; called once at the start of every frame.
     static void BeginFrame();
     static void Reset();

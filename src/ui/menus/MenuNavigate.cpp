@@ -1,12 +1,25 @@
 #include "ui/menus/MenuNavigate.hpp"
 
+#include "game/player/Joystick.hpp"
+#include "game/state/GameLevelProgress.hpp"
 #include "game/state/Tags.hpp"
+#include "platform/audio/AudioSystem.hpp"
+#include "ui/menus/Pause.hpp"
 #include "platform/core/GameObject.hpp"
 
 namespace mirello {
 
 void MenuNavigate::LateUpdate() {
     for (GameObject* blow : GameObject::FindGameObjectsWithTag(tags::kBlow)) Destroy(blow, kBlowLifetime);
+}
+
+void MenuNavigate::FocusChanged() {
+    if (scriptJoystick) scriptJoystick->Zero();
+    bool loading = Loading && Loading->activeInHierarchy();
+    if (scriptPause && !scriptPause->paused && !GameLevelProgress::gameOverState && !loading) {
+        AudioListener::SetVolume(0);  // so the freeze makes no pause sound
+        scriptPause->PauseMethod();
+    }
 }
 
 void MenuNavigate::ResetToInitial() { currLevelSelected = 1; }

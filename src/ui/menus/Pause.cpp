@@ -1,0 +1,50 @@
+#include "ui/menus/Pause.hpp"
+
+#include "game/player/PlayerController.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/audio/AudioSystem.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/storage/Settings.hpp"
+
+namespace mirello {
+
+GameObject* Pause::PressedLook() const {
+    return Settings::GetString("Buttons") == "00" ? pauseButtonClicked : BigPauseButtonClicked;
+}
+
+void Pause::ButtonClicked() {
+    if (paused)
+        UnPause();
+    else
+        PauseMethod();
+    // Every press also asks the ads facade for an interstitial, once the facade exists.
+}
+
+void Pause::PauseMethod() {
+    if (Settings::GetString("Vibro") == "01") Input::Vibrate();
+    if (GameObject* look = PressedLook()) look->SetActive(true);
+    PlayerController::permissionActions = false;
+    AudioListener::SetPause(true);
+    if (AudioListener::volume() != 0 && soundPause) {
+        soundPause->ignoreListenerPause = true;
+        soundPause->Play();
+    }
+    Time::SetTimeScale(0);
+    paused = true;
+    if (pauseSprite) pauseSprite->SetActive(true);
+}
+
+void Pause::UnPause() {
+    if (Settings::GetString("Sound") == "01") AudioListener::SetVolume(1);
+    if (GameObject* look = PressedLook()) look->SetActive(false);
+    paused = false;
+    Input::ResetInputAxes();
+    Time::SetTimeScale(1);
+    PlayerController::permissionActions = true;
+    AudioListener::SetPause(false);
+    if (pauseSprite) pauseSprite->SetActive(false);
+}
+
+}  // namespace mirello
