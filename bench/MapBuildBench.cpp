@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include "game/map/BlockPalette.hpp"
 #include "game/map/Loader.hpp"
 #include "game/map/Map.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/terrain/BaseManager.hpp"
 #include "platform/core/Engine.hpp"
-#include "game/map/BlockPalette.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/resources/Assets.hpp"
 #include "platform/resources/Picture.hpp"

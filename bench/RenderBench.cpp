@@ -44,9 +44,8 @@ void BuildBattlefield() {
             for (int q = 0; q < 4; ++q)
                 Put(piece, col * kCell + (q % 2) * 16 + 8, row * kCell + (q / 2) * 16 + 8, 1, field);
         }
-    const char* tanks[] = {"player_l1_up_0",      "enemy_light_down_0",  "enemy_fast_left_1",
-                           "enemy_heavy_right_0", "enemy_armoured_up_1", "enemy_light_up_0",
-                           "enemy_fast_down_0",   "player_l4_right_1"};
+    const char* tanks[] = {"player_l1_up_0",      "enemy_light_down_0", "enemy_fast_left_1", "enemy_heavy_right_0",
+                           "enemy_armoured_up_1", "enemy_light_up_0",   "enemy_fast_down_0", "player_l4_right_1"};
     for (int i = 0; i < 8; ++i) {
         auto* t = Put(tanks[i], 64.0f + i * 96, 100.0f + (i % 3) * 250, 10);
         if (i % 4 == 3) t->transform().SetRotation(90);
@@ -55,8 +54,7 @@ void BuildBattlefield() {
     for (int i = 0; i < 20; ++i) Put(bullets[i % 4], 40.0f + i * 38, 60.0f + (i * 37) % 700, 20);
 
     // Side panel: twenty enemy marks, lives, the stage flag and a few labels.
-    for (int i = 0; i < 20; ++i)
-        Put("panel_enemy", kField + 40 + (i % 2) * 20, kField - 40 - (i / 2) * 20, 30);
+    for (int i = 0; i < 20; ++i) Put("panel_enemy", kField + 40 + (i % 2) * 20, kField - 40 - (i / 2) * 20, 30);
     Put("panel_life", kField + 40, 300, 30);
     Put("panel_flag", kField + 50, 150, 30);
     const char* labels[] = {"I P", "3", "STAGE", "12", "HI 20000", "SCORE", "1200", "Пауза", "暂停"};
@@ -100,14 +98,9 @@ void BM_BattlefieldFrame(benchmark::State& state) {
     state.counters["sprites"] = f.sprites;
     state.counters["texts"] = f.texts;
     state.counters["missing"] = f.missing;
-    state.SetLabel(std::string(b.renderer->driverName()) +
-                   (SpriteAtlas::Shared()->spriteCount() ? "" : ", no atlas"));
+    state.SetLabel(std::string(b.renderer->driverName()) + (SpriteAtlas::Shared()->spriteCount() ? "" : ", no atlas"));
 }
-BENCHMARK(BM_BattlefieldFrame)
-    ->Args({1280, 720})
-    ->Args({1920, 1080})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+BENCHMARK(BM_BattlefieldFrame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The same frame read back as a picture, as a screenshot does.
 void BM_BattlefieldCapture(benchmark::State& state) {

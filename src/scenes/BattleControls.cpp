@@ -63,8 +63,8 @@ BattleControls BuildBattleControls() {
     GameObject* lit[2][4];
     const char* facings[4] = {"left", "right", "up", "down"};
     for (int d = 0; d < 4; ++d) {
-        lit[0][d] = Overlay(bg->gameObject(), std::string("Lit ") + facings[d], std::string("joystick_lit_") + facings[d],
-                            kStick);
+        lit[0][d] = Overlay(bg->gameObject(), std::string("Lit ") + facings[d],
+                            std::string("joystick_lit_") + facings[d], kStick);
         lit[1][d] = Overlay(bg->gameObject(), std::string("Big Lit ") + facings[d],
                             std::string("joystick_lit_big_") + facings[d], kBigStick);
     }
@@ -91,8 +91,8 @@ BattleControls BuildBattleControls() {
     GameObject* pressed[2][2];
     for (int k = 0; k < 2; ++k) {
         Image* button = Picture(root, fires[k].name, fires[k].sprite, {1, 0}, fires[k].centre, fires[k].side);
-        pressed[k][0] = Overlay(button->gameObject(), "Pressed", std::string(fires[k].sprite) + "_pressed",
-                                fires[k].side);
+        pressed[k][0] =
+            Overlay(button->gameObject(), "Pressed", std::string(fires[k].sprite) + "_pressed", fires[k].side);
         pressed[k][1] = Overlay(button->gameObject(), "Big Pressed", std::string(fires[k].sprite) + "_big_pressed",
                                 fires[k].side * 1.5f);
         auto* trigger = button->gameObject()->AddComponent<EventTrigger>();

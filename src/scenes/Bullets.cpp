@@ -25,15 +25,9 @@ Template Blast(const char* name, const char* animation) {
 }
 }  // namespace
 
-Template BulletBlowTemplate() {
-    return Blast("BulletBlow", "blast_bullet");
-}
-Template WallBlowTemplate() {
-    return Blast("WallBlow", "blast_wall");
-}
-Template PlayerBlowTemplate() {
-    return Blast("PlayerBlow", "blast_tank");
-}
+Template BulletBlowTemplate() { return Blast("BulletBlow", "blast_bullet"); }
+Template WallBlowTemplate() { return Blast("WallBlow", "blast_wall"); }
+Template PlayerBlowTemplate() { return Blast("PlayerBlow", "blast_tank"); }
 
 Template BulletTemplate() {
     return Template("Bullet", [](GameObject& root) {
@@ -51,8 +45,6 @@ Template BulletTemplate() {
     });
 }
 
-void RegisterBulletTemplate() {
-    TemplateLibrary::Register("Bullet", BulletTemplate());
-}
+void RegisterBulletTemplate() { TemplateLibrary::Register("Bullet", BulletTemplate()); }
 
 }  // namespace mirello

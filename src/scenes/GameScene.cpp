@@ -6,19 +6,19 @@
 #include "game/map/Loader.hpp"
 #include "game/map/Map.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "platform/core/Diagnostics.hpp"
-#include "platform/core/GameObject.hpp"
+#include "game/state/InterfaceAI.hpp"
+#include "game/state/InterfaceLevelsNDLifes.hpp"
 #include "game/state/Tags.hpp"
+#include "game/terrain/BorderTrigger.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/core/Diagnostics.hpp"
+#include "platform/core/GameObject.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "platform/ui/Button.hpp"
-#include "game/state/InterfaceAI.hpp"
-#include "game/state/InterfaceLevelsNDLifes.hpp"
-#include "game/terrain/BorderTrigger.hpp"
 #include "scenes/BattleControls.hpp"
 #include "scenes/BlockCatalogue.hpp"
 #include "scenes/Bullets.hpp"
@@ -58,9 +58,8 @@ void BuildBorderTiles(GameObject* field) {
 void BuildSidePanel(GameObject* field) {
     GameObject* panel = GameObject::Create("Side Panel", field);
     auto* icons = panel->AddComponent<InterfaceAI>();
-    icons->InterfAITank = Template("Enemy Icon", [](GameObject& icon) {
-        icon.AddComponent<SpriteRenderer>("panel_enemy")->sortingOrder = 60;
-    });
+    icons->InterfAITank = Template(
+        "Enemy Icon", [](GameObject& icon) { icon.AddComponent<SpriteRenderer>("panel_enemy")->sortingOrder = 60; });
     auto label = [&](const char* name, const char* sprite, float y) {
         GameObject* picture = GameObject::Create(std::string(name) + " Icon", panel);
         picture->transform().SetPosition({882, y, 0});

@@ -121,7 +121,8 @@ void BuildControlPanel() {
 
     auto* toggleBack = Box(p, "Counter Toggle", 20, 160, 40, 40)->gameObject()->AddComponent<Image>("toggle_off");
     auto* toggle = toggleBack->gameObject()->AddComponent<Toggle>();
-    auto* tick = Box(toggleBack->gameObject(), "Toggle On", 0, 0, 40, 40)->gameObject()->AddComponent<Image>("toggle_on");
+    auto* tick =
+        Box(toggleBack->gameObject(), "Toggle On", 0, 0, 40, 40)->gameObject()->AddComponent<Image>("toggle_on");
     tick->raycastTarget = false;
     toggle->graphic = tick;
     toggle->SetIsOnWithoutNotify(true);
@@ -229,8 +230,7 @@ void BuildShowcaseScene() {
         source->loop = names[i].rfind("engine", 0) == 0 || names[i].rfind("music", 0) == 0;
         sounds->sources.push_back(source);
         sounds->names.push_back(names[i]);
-        legend += std::string(kSoundKeys[i]) + "  " + names[i] + (source->loop ? " (loop: again to stop)" : "") +
-                  "\n";
+        legend += std::string(kSoundKeys[i]) + "  " + names[i] + (source->loop ? " (loop: again to stop)" : "") + "\n";
     }
     Label("Sound Legend", {540, 480, 0}, legend, 18, TextAnchor::UpperLeft);
     BuildControlPanel();

@@ -24,7 +24,7 @@ protected:
     fs::path dir;
     void SetUp() override {
         dir = fs::temp_directory_path() / ("mirello-run-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -35,20 +35,20 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
     struct Case {
         const char* line;
     } cases[] = {
-        {"after 3 quit"},           // not "at"
-        {"at quit"},                // no time
-        {"at -1 quit"},             // negative time
-        {"at 1e400 quit"},          // not finite
-        {"at 2x quit"},             // not a number
-        {"at 1 jump"},              // unknown command
-        {"at 1 key press Space"},   // key down|up only
-        {"at 1 key down Banana"},   // unknown key
-        {"at 1 key down"},          // missing key
-        {"at 1 pointer down 10"},   // missing y
-        {"at 1 pointer tap 1 2"},   // unknown phase
-        {"at 1 dump"},              // missing file
-        {"at 1 quit now"},          // extra words
-        {"at 1 press"},             // missing name
+        {"after 3 quit"},          // not "at"
+        {"at quit"},               // no time
+        {"at -1 quit"},            // negative time
+        {"at 1e400 quit"},         // not finite
+        {"at 2x quit"},            // not a number
+        {"at 1 jump"},             // unknown command
+        {"at 1 key press Space"},  // key down|up only
+        {"at 1 key down Banana"},  // unknown key
+        {"at 1 key down"},         // missing key
+        {"at 1 pointer down 10"},  // missing y
+        {"at 1 pointer tap 1 2"},  // unknown phase
+        {"at 1 dump"},             // missing file
+        {"at 1 quit now"},         // extra words
+        {"at 1 press"},            // missing name
     };
     for (auto& c : cases) {
         auto r = ParseScript(std::string("at 0 quit\n# fine\n") + c.line + "\n");
@@ -61,8 +61,8 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
 }
 
 TEST(CommandLine, FlagsAndTheirErrors) {
-    const char* good[] = {"mirello", "--headless", "--seed", "42", "--run-for", "2.5", "--dump-state", "d.json",
-                          "--data-dir", "/tmp/x", "--script", "s.txt"};
+    const char* good[] = {"mirello",      "--headless", "--seed",     "42",     "--run-for", "2.5",
+                          "--dump-state", "d.json",     "--data-dir", "/tmp/x", "--script",  "s.txt"};
     auto r = ParseCommandLine(12, good);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.options.headless);
@@ -71,12 +71,8 @@ TEST(CommandLine, FlagsAndTheirErrors) {
     EXPECT_EQ(r.options.dataDir->string(), "/tmp/x");
 
     std::vector<std::vector<const char*>> bad = {
-        {"mirello", "--bogus"},
-        {"mirello", "--seed"},
-        {"mirello", "--seed", "-3"},
-        {"mirello", "--run-for", "soon"},
-        {"mirello", "--run-for", "-1"},
-        {"mirello", "--windowed", "--fullscreen"},
+        {"mirello", "--bogus"},           {"mirello", "--seed"},          {"mirello", "--seed", "-3"},
+        {"mirello", "--run-for", "soon"}, {"mirello", "--run-for", "-1"}, {"mirello", "--windowed", "--fullscreen"},
     };
     for (auto& args : bad) EXPECT_FALSE(ParseCommandLine(static_cast<int>(args.size()), args.data()).ok) << args[1];
 }

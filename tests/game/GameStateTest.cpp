@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/state/GameLevelProgress.hpp"
-#include "ui/menus/MenuNavigate.hpp"
 #include "platform/core/Diagnostics.hpp"
+#include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {
 
@@ -29,11 +29,9 @@ TEST_F(GameState, RecordNeedsToBeatBothTheStoredRecordAndTheFloor) {
         int32_t stored, score;
         bool record;
     } cases[] = {
-        {0, 20000, false},      // exactly the floor is no record
-        {0, 20001, true},
-        {25000, 25000, false},  // equal to the stored record is no record
-        {25000, 25100, true},
-        {10000, 15000, false},  // above the stored record but below the floor
+        {0, 20000, false},                            // exactly the floor is no record
+        {0, 20001, true},     {25000, 25000, false},  // equal to the stored record is no record
+        {25000, 25100, true}, {10000, 15000, false},  // above the stored record but below the floor
     };
     for (auto& c : cases) {
         GameLevelProgress::gameHiScore = c.stored;

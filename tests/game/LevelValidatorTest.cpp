@@ -87,8 +87,7 @@ TEST(LevelValidator, EachBrokenRuleIsReported) {
         std::function<void(LevelGrid&)> edit;
         const char* expected;
     } cases[] = {
-        {"base cell emptied", [](LevelGrid& g) { g[1][13] = kEmpty; },
-         "column 13, row 1: the base is missing"},
+        {"base cell emptied", [](LevelGrid& g) { g[1][13] = kEmpty; }, "column 13, row 1: the base is missing"},
         {"ring cell turned to brick", [](LevelGrid& g) { g[2][11] = kBrick; },
          "column 11, row 2: the base wall is missing"},
         {"ring side cell emptied", [](LevelGrid& g) { g[0][14] = kEmpty; },
@@ -96,8 +95,7 @@ TEST(LevelValidator, EachBrokenRuleIsReported) {
         {"stray base wall", [](LevelGrid& g) { g[6][3] = kBaseWall; }, "column 3, row 6: base wall away"},
         {"second base", [](LevelGrid& g) { g[10][20] = kBase; }, "column 20, row 10: base outside"},
         {"start cell blocked", [](LevelGrid& g) { g[0][9] = kBrick; }, "column 9, row 0: the player's start"},
-        {"start cell forested", [](LevelGrid& g) { g[1][8] = kForest; },
-         "column 8, row 1: the player's start"},
+        {"start cell forested", [](LevelGrid& g) { g[1][8] = kForest; }, "column 8, row 1: the player's start"},
         {"only two spawn points", [](LevelGrid& g) { g[25][24] = kEmpty; }, "only 2 spawn points"},
         {"spawn point too low",
          [](LevelGrid& g) {
@@ -123,8 +121,7 @@ TEST(LevelValidator, EachBrokenRuleIsReported) {
          "overlap"},
         {"unknown code", [](LevelGrid& g) { g[7][7] = 4; }, "column 7, row 7: unknown code 4"},
         {"steel across the field", [](LevelGrid& g) { Row(g, 12, kSteel); }, "column 0, row 25 has no route"},
-        {"water across the field", [](LevelGrid& g) { Row(g, 12, kWater); },
-         "column 12, row 25 has no route"},
+        {"water across the field", [](LevelGrid& g) { Row(g, 12, kWater); }, "column 12, row 25 has no route"},
         // One free cell is not enough for a tank two cells wide.
         {"steel wall with a one-cell gap",
          [](LevelGrid& g) {
@@ -160,8 +157,7 @@ TEST(LevelValidator, EachBrokenRuleIsReported) {
         LevelGrid g = SoundLevel();
         c.edit(g);
         auto problems = ValidateLevel(g);
-        EXPECT_TRUE(Mentions(problems, c.expected)) << "expected \"" << c.expected << "\" in:\n"
-                                                    << Joined(problems);
+        EXPECT_TRUE(Mentions(problems, c.expected)) << "expected \"" << c.expected << "\" in:\n" << Joined(problems);
     }
 }
 
@@ -241,8 +237,7 @@ TEST(LevelValidator, ColoursMustBeOpaquePaletteColours) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Pixels p;
-        for (size_t i = 0; i < kBlockPalette.size(); ++i)
-            p.at(static_cast<int>(i), 10) = kBlockPalette[i].colour;
+        for (size_t i = 0; i < kBlockPalette.size(); ++i) p.at(static_cast<int>(i), 10) = kBlockPalette[i].colour;
         p.at(3, 4) = c.pixel;
         auto problems = ValidateColours(p.width, p.height, p.reader());
         if (c.expected)

@@ -47,11 +47,10 @@ TEST_F(MapTest, WorldOffsetOfPictureNumbers) {
         std::optional<std::string> world;
         int32_t level, picture;
     } cases[] = {
-        {"1", 7, 7},       {"2", 7, 42},     {"3", 1, 71},    {"4", 35, 140},  {"5", 35, 175},
-        {"0", 7, 7},       // just after a lost game: no offset
-        {std::nullopt, 7, 7},  // before any world was chosen
-        {"", 7, 7},        {"6", 7, 7},      {"12", 7, 7},
-        {"2", 999, 1034},  // captions take the offset too
+        {"1", 7, 7},          {"2", 7, 42}, {"3", 1, 71}, {"4", 35, 140},
+        {"5", 35, 175},       {"0", 7, 7},                                   // just after a lost game: no offset
+        {std::nullopt, 7, 7},                                                // before any world was chosen
+        {"", 7, 7},           {"6", 7, 7},  {"12", 7, 7}, {"2", 999, 1034},  // captions take the offset too
         {"5", 1000, 1140},
     };
     for (auto& c : cases) {

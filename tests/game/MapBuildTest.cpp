@@ -50,10 +50,7 @@ protected:
 }  // namespace
 
 TEST_F(MapBuild, BuildsEveryCellOfThePictureInOneGo) {
-    SaveLevel(3, Draw({"E.E.",
-                       "o#..",
-                       "www#"},
-                      {{'E', kSpawn}, {'#', kBrick}, {'w', kBaseWall}, {'o', kOdd}}));
+    SaveLevel(3, Draw({"E.E.", "o#..", "www#"}, {{'E', kSpawn}, {'#', kBrick}, {'w', kBaseWall}, {'o', kOdd}}));
     GameLevelProgress::gameOverState = true;
     BuildLevel(3);
     EXPECT_FALSE(GameLevelProgress::gameOverState);

@@ -57,8 +57,8 @@ TEST_F(JoystickTest, PointerOnTheStickGivesItsInputAndMovesTheKnob) {
         float x, z;
     } cases[] = {
         {{300, 520}, 0, 0},
-        {{350, 520}, 0.5f, 0},     // a quarter of the width right of centre
-        {{300, 495}, 0, 0.5f},     // a quarter of the height up (screen y down)
+        {{350, 520}, 0.5f, 0},  // a quarter of the width right of centre
+        {{300, 495}, 0, 0.5f},  // a quarter of the height up (screen y down)
         {{340, 500}, 0.4f, 0.4f},
     };
     for (auto& c : cases) {

@@ -43,8 +43,8 @@ Shipped Load(int number) {
     for (int row = 0; row < rgba->h; ++row) {
         const auto* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch;
         for (int x = 0; x < rgba->w; ++x) {
-            out.pixels[static_cast<size_t>(rgba->h - 1 - row) * rgba->w + x] = {
-                src[4 * x], src[4 * x + 1], src[4 * x + 2], src[4 * x + 3]};
+            out.pixels[static_cast<size_t>(rgba->h - 1 - row) * rgba->w + x] = {src[4 * x], src[4 * x + 1],
+                                                                                src[4 * x + 2], src[4 * x + 3]};
         }
     }
     SDL_FreeSurface(rgba);
@@ -86,8 +86,7 @@ TEST(ShippedLevels, PicturesMatchTheirTextSources) {
             int number = (world - 1) * 35 + level;
             SCOPED_TRACE("picture " + std::to_string(number));
             std::string name = (level < 10 ? "0" : "") + std::to_string(level);
-            std::ifstream in(MIRELLO_SOURCE_DIR "/assets/levels/w" + std::to_string(world) + "/" + name +
-                             ".txt");
+            std::ifstream in(MIRELLO_SOURCE_DIR "/assets/levels/w" + std::to_string(world) + "/" + name + ".txt");
             ASSERT_TRUE(in) << "no source for world " << world << " level " << level;
             std::vector<std::string> lines;
             for (std::string line; std::getline(in, line);) lines.push_back(line);

@@ -71,9 +71,9 @@ protected:
         WallTrigger::brickHitted.reset();
         WallTrigger::InvulbrickHitted.reset();
         BorderTrigger::bulletHitted.reset();
-        clipFile = std::filesystem::temp_directory_path() /
-                   ("mirello-wall-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".wav");
+        clipFile =
+            std::filesystem::temp_directory_path() /
+            ("mirello-wall-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".wav");
         ClipRef clip = SecondOfSound(clipFile);
         brickSound = SoundObject(tags::kBrickHitted, clip);
         steelSound = SoundObject(tags::kInvulBrickHitted, clip);
@@ -138,16 +138,12 @@ TEST_F(WallTest, OneHitOnAPiece) {
         bool blockShown;
         bool brickRang, steelRang;
     } cases[] = {
-        {"player's bullet on brick", block::kBrick, 1, true, tags::kBullet, 3, block::kBrick, true, true,
-         false},
-        {"enemy bullet on brick", block::kBrick, 4, false, tags::kBullet, 3, block::kBrick, true, true,
-         false},
-        {"player's bullet on steel, level 3", block::kSteel, 3, true, tags::kBullet, 4, block::kSteel, true,
-         false, true},
-        {"enemy bullet on steel, level 4", block::kSteel, 4, false, tags::kBullet, 4, block::kSteel, true,
-         false, true},
-        {"player's bullet on steel, level 4", block::kSteel, 4, true, tags::kBullet, 4, 0, false, false,
+        {"player's bullet on brick", block::kBrick, 1, true, tags::kBullet, 3, block::kBrick, true, true, false},
+        {"enemy bullet on brick", block::kBrick, 4, false, tags::kBullet, 3, block::kBrick, true, true, false},
+        {"player's bullet on steel, level 3", block::kSteel, 3, true, tags::kBullet, 4, block::kSteel, true, false,
          true},
+        {"enemy bullet on steel, level 4", block::kSteel, 4, false, tags::kBullet, 4, block::kSteel, true, false, true},
+        {"player's bullet on steel, level 4", block::kSteel, 4, true, tags::kBullet, 4, 0, false, false, true},
         {"a tank against brick", block::kBrick, 4, true, tags::kPlayer, 4, block::kBrick, true, false, false},
         {"a tank against steel", block::kSteel, 4, true, tags::kPlayer, 4, block::kSteel, true, false, false},
     };

@@ -494,21 +494,11 @@ TEST_F(AudioTest, LeavingThePlayStopsTheSource) {
         Frames(3);
         ASSERT_EQ(System().sources().back(), s);
         switch (c.how) {
-            case DeactivateObject:
-                s->gameObject()->SetActive(false);
-                break;
-            case DeactivateParent:
-                parent->SetActive(false);
-                break;
-            case DisableComponent:
-                s->SetEnabled(false);
-                break;
-            case DestroyObject:
-                Destroy(s->gameObject());
-                break;
-            case DestroyComponent:
-                Destroy(s);
-                break;
+            case DeactivateObject: s->gameObject()->SetActive(false); break;
+            case DeactivateParent: parent->SetActive(false); break;
+            case DisableComponent: s->SetEnabled(false); break;
+            case DestroyObject: Destroy(s->gameObject()); break;
+            case DestroyComponent: Destroy(s); break;
         }
         if (c.how == DestroyObject || c.how == DestroyComponent) {
             Frames(1);
@@ -658,8 +648,7 @@ TEST_F(AudioOutputTest, ChangesReachTheOutputAsTheyHappen) {
         EXPECT_EQ(mine[0].held, step.held);
         EXPECT_FLOAT_EQ(mine[0].volume, step.volume);
     }
-    for (auto& h : heard)
-        EXPECT_FALSE(h.what == "set" && h.voice != sv && h.held) << "PauseSound is never held";
+    for (auto& h : heard) EXPECT_FALSE(h.what == "set" && h.voice != sv && h.held) << "PauseSound is never held";
 }
 
 TEST_F(AudioOutputTest, EndsAndStopsAreHeard) {

@@ -23,14 +23,14 @@ TEST_F(InputTest, AxesFromKeysPadAndStick) {
         {{}, {}, 0, 0},
         {{"Right"}, {}, 1, 0},
         {{"A"}, {}, -1, 0},
-        {{"Left", "Right"}, {}, 0, 0},      // opposite keys cancel
-        {{"W", "Up"}, {}, 0, 1},            // the same direction twice is still 1
+        {{"Left", "Right"}, {}, 0, 0},  // opposite keys cancel
+        {{"W", "Up"}, {}, 0, 1},        // the same direction twice is still 1
         {{"S"}, {}, 0, -1},
         {{"GamepadLeft", "GamepadUp"}, {}, -1, 1},
-        {{}, {0.15f, -0.19f}, 0, 0},        // inside the dead zone
+        {{}, {0.15f, -0.19f}, 0, 0},  // inside the dead zone
         {{}, {0.6f, -0.9f}, 0.6f, -0.9f},
-        {{"D"}, {0.5f, 0}, 1, 0},           // key and stick together clamp to 1
-        {{}, {3, -3}, 1, -1},               // out-of-range stick values are clamped
+        {{"D"}, {0.5f, 0}, 1, 0},  // key and stick together clamp to 1
+        {{}, {3, -3}, 1, -1},      // out-of-range stick values are clamped
     };
     for (auto& c : cases) {
         Input::Reset();

@@ -91,8 +91,7 @@ TEST(Random, FullIntegerRangeReachesBothSigns) {
     RandomGenerator generator(11);
     bool negative = false, positive = false;
     for (int i = 0; i < 200; ++i) {
-        const int32_t v =
-            generator.Range(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        const int32_t v = generator.Range(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
         negative = negative || v < 0;
         positive = positive || v > 0;
     }

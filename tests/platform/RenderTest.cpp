@@ -80,15 +80,13 @@ std::shared_ptr<const SpriteAtlas> TestAtlas() {
     auto off = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) > tolerance; };
     if (off(got.r, want.r) || off(got.g, want.g) || off(got.b, want.b))
         return ::testing::AssertionFailure()
-               << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ") want (" << int(want.r)
-               << "," << int(want.g) << "," << int(want.b) << ")";
+               << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ") want (" << int(want.r) << ","
+               << int(want.g) << "," << int(want.b) << ")";
     return ::testing::AssertionSuccess();
 }
 
 // Screen pixel (x from the left, y from the top) of a captured frame.
-Color32 At(const Picture& p, int x, int y) {
-    return p.GetPixel(x, p.Height() - 1 - y);
-}
+Color32 At(const Picture& p, int x, int y) { return p.GetPixel(x, p.Height() - 1 - y); }
 
 // Pixels that are not the background colour inside a screen rectangle.
 int Inked(const Picture& p, int x0, int y0, int x1, int y1, Color32 background) {
@@ -103,7 +101,7 @@ int Inked(const Picture& p, int x0, int y0, int x1, int y1, Color32 background) 
 // The default camera sees world (0, 0)..(320, 240), one world unit per pixel, so world y = 50 is
 // screen row 240 - 50 counted from the top.
 class Render : public testing::EngineTest {
-  protected:
+protected:
     static inline std::unique_ptr<Renderer> renderer;
 
     static void SetUpTestSuite() {
@@ -318,10 +316,7 @@ TEST_F(Render, ALostDeviceGetsItsTexturesBack) {
     MakeCamera();
     MakeSprite("red", {100, 50, 0});
     MakeSprite("box_after_reset", {200, 50, 0});
-    GameObject::Create("label")
-        ->AddComponent<TextMesh>("Mirello", 30)
-        ->transform()
-        .SetPosition({160, 150, 0});
+    GameObject::Create("label")->AddComponent<TextMesh>("Mirello", 30)->transform().SetPosition({160, 150, 0});
     Picture before = Frame();
     SDL_Event reset{};
     reset.type = SDL_RENDER_DEVICE_RESET;
@@ -533,24 +528,15 @@ TEST_F(Render, HiddenSpritesDrawNothing) {
         GameObject* parent = GameObject::Create("parent");
         SpriteRenderer* s = MakeSprite("red", {100, 50, 0}, parent);
         switch (c.how) {
-            case Shown:
-                break;
-            case Disabled:
-                s->SetEnabled(false);
-                break;
-            case Inactive:
-                s->gameObject()->SetActive(false);
-                break;
-            case ParentInactive:
-                parent->SetActive(false);
-                break;
+            case Shown: break;
+            case Disabled: s->SetEnabled(false); break;
+            case Inactive: s->gameObject()->SetActive(false); break;
+            case ParentInactive: parent->SetActive(false); break;
             case CulledLayer:
                 s->layer = 3;
                 cam->cullingMask = ~(1u << 3);
                 break;
-            case NoSprite:
-                s->sprite.clear();
-                break;
+            case NoSprite: s->sprite.clear(); break;
             case Destroyed:
                 Destroy(s->gameObject());
                 engine.Step(1.0 / 60);
@@ -737,8 +723,7 @@ TEST_F(Render, TextAnchorPlacesTheBlockAroundThePosition) {
             return before > 0 && after > 0;
         };
         EXPECT_TRUE(check(c.sideX, left, right)) << int(c.anchor) << " left " << left << " right " << right;
-        EXPECT_TRUE(check(c.sideY, above, below))
-            << int(c.anchor) << " above " << above << " below " << below;
+        EXPECT_TRUE(check(c.sideY, above, below)) << int(c.anchor) << " above " << above << " below " << below;
     }
 }
 
@@ -746,10 +731,7 @@ TEST_F(Render, ScreenshotWritesThePixelsOnScreen) {
     MakeCamera();
     MakeSprite("quad", {10, 10, 0});
     MakeSprite("green", {200, 200, 0})->color = {1, 0.5f, 1, 1};
-    GameObject::Create("label")
-        ->AddComponent<TextMesh>("Mirello 坦克", 20)
-        ->transform()
-        .SetPosition({160, 120, 0});
+    GameObject::Create("label")->AddComponent<TextMesh>("Mirello 坦克", 20)->transform().SetPosition({160, 120, 0});
     fs::path file = fs::temp_directory_path() / ("mirello-shot-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(renderer->Screenshot(file));
     auto saved = Picture::LoadPng(file);
@@ -888,10 +870,9 @@ TEST(WindowSizeFlag, ParsesWidthByHeight) {
     struct Case {
         const char* text;
         int w, h;  // 0: refused
-    } cases[] = {
-        {"1280x720", 1280, 720}, {"640X480", 640, 480}, {"1x1", 1, 1},      {"16384x16384", 16384, 16384},
-        {"0x720", 0, 0},         {"1280x", 0, 0},       {"x720", 0, 0},     {"1280*720", 0, 0},
-        {"-5x5", 0, 0},          {"12 80x720", 0, 0},   {"16385x10", 0, 0}, {"1280x720x2", 0, 0}};
+    } cases[] = {{"1280x720", 1280, 720}, {"640X480", 640, 480}, {"1x1", 1, 1},      {"16384x16384", 16384, 16384},
+                 {"0x720", 0, 0},         {"1280x", 0, 0},       {"x720", 0, 0},     {"1280*720", 0, 0},
+                 {"-5x5", 0, 0},          {"12 80x720", 0, 0},   {"16385x10", 0, 0}, {"1280x720x2", 0, 0}};
     for (auto& c : cases) {
         auto size = ParseWindowSize(c.text);
         EXPECT_EQ(size.has_value(), c.w > 0) << c.text;
@@ -915,8 +896,7 @@ TEST(HeadlessScreenshot, RunEndsWithAPictureOfTheWindowSize) {
     fs::create_directories(dir);
     fs::path shot = dir / "end.png";
     std::string cmd = std::string("'") + MIRELLO_EXE + "' --headless --data-dir '" + (dir / "data").string() +
-                      "' --run-for 0.1 --window-size 400x300 --screenshot '" + shot.string() +
-                      "' 2>/dev/null";
+                      "' --run-for 0.1 --window-size 400x300 --screenshot '" + shot.string() + "' 2>/dev/null";
     int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 0);

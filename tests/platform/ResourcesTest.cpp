@@ -25,9 +25,7 @@ constexpr Color32 kHalf{200, 100, 50, 128};
 constexpr Color32 kWhite{255, 255, 255, 255};
 
 // Three columns, two rows; the top row is written first.
-Picture SmallPicture() {
-    return Picture::FromPixels(3, 2, {kRed, kGreen, kBlue, kHidden, kHalf, kWhite});
-}
+Picture SmallPicture() { return Picture::FromPixels(3, 2, {kRed, kGreen, kBlue, kHidden, kHalf, kWhite}); }
 
 class ResourcesTest : public ::testing::Test {
 protected:
@@ -69,8 +67,8 @@ void ExpectSmallPicture(const Picture& picture) {
     };
     for (const auto& c : cases) {
         const Color32 got = picture.GetPixel(c.x, c.y);
-        EXPECT_EQ(got, c.colour) << "(" << c.x << ", " << c.y << ") read " << int(got.r) << "," << int(got.g)
-                                 << "," << int(got.b) << "," << int(got.a);
+        EXPECT_EQ(got, c.colour) << "(" << c.x << ", " << c.y << ") read " << int(got.r) << "," << int(got.g) << ","
+                                 << int(got.b) << "," << int(got.a);
     }
 }
 

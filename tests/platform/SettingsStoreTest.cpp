@@ -244,8 +244,8 @@ TEST_F(SettingsStoreTest, CreatesMissingFolders) {
 std::string ForeignDatabase(const fs::path& file) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE scores (who TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE scores (who TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);", nullptr,
+                 nullptr, nullptr);
     sqlite3_close(db);
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -270,8 +270,7 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndReplaced) {
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"garbage",
-         std::string("\x01\x02garbage that is not a database at all\xFF\xFE") + std::string(5000, '#')},
+        {"garbage", std::string("\x01\x02garbage that is not a database at all\xFF\xFE") + std::string(5000, '#')},
         {"database header then noise", std::string("SQLite format 3\0", 16) + std::string(4080, '\x7F')},
         {"truncated store", cut},
         {"another program's database", ForeignDatabase(foreignFile)},
@@ -377,9 +376,7 @@ TEST_F(SettingsStoreTest, UnopenedStoreWorksInMemory) {
     EXPECT_FALSE(store.IsPersistent());
 }
 
-std::string ChildText(int i) {
-    return std::string(static_cast<size_t>(i % 97), 'x') + std::to_string(i);
-}
+std::string ChildText(int i) { return std::string(static_cast<size_t>(i % 97), 'x') + std::to_string(i); }
 
 // The writer is killed without warning part-way through its stream of Sets; everything it had
 // been told was set must be there afterwards.
@@ -461,12 +458,9 @@ TEST(SettingsStoreDataDir, FollowsXdgThenHomeThenCurrentFolder) {
         const char* home;
         fs::path expected;
     } cases[] = {
-        {"/data/xdg", "/home/p", "/data/xdg/mirello"},
-        {nullptr, "/home/p", "/home/p/.local/share/mirello"},
-        {"", "/home/p", "/home/p/.local/share/mirello"},
-        {"relative/dir", "/home/p", "/home/p/.local/share/mirello"},
-        {nullptr, nullptr, fs::current_path()},
-        {"", "", fs::current_path()},
+        {"/data/xdg", "/home/p", "/data/xdg/mirello"},   {nullptr, "/home/p", "/home/p/.local/share/mirello"},
+        {"", "/home/p", "/home/p/.local/share/mirello"}, {"relative/dir", "/home/p", "/home/p/.local/share/mirello"},
+        {nullptr, nullptr, fs::current_path()},          {"", "", fs::current_path()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " / " + (c.home ? c.home : "(unset)"));

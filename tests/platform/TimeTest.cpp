@@ -29,11 +29,10 @@ TEST_F(EngineTest, FixedStepsFollowTheTimeScale) {
         int frames;
         int fixedSteps;
     } cases[] = {
-        {1.0f, 60, 50},   // 50 steps a second of scaled time
-        {0.5f, 60, 25},
-        {0.0f, 60, 0},    // paused: no fixed steps at all
-        {2.0f, 60, 100},  // two steps in most frames
-        {1.0f, 3, 3},     // leftover time from before carries over
+        {1.0f, 60, 50},                  // 50 steps a second of scaled time
+        {0.5f, 60, 25},  {0.0f, 60, 0},  // paused: no fixed steps at all
+        {2.0f, 60, 100},                 // two steps in most frames
+        {1.0f, 3, 3},                    // leftover time from before carries over
     };
     for (auto& c : cases) {
         Time::SetTimeScale(c.scale);

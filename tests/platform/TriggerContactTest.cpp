@@ -54,8 +54,8 @@ TEST_F(TriggerTest, BeginsContinuesAndEndsOnBothObjects) {
 
 TEST_F(TriggerTest, StaticPairsNeverMeetAndEdgesDoNotTouch) {
     Body("brick", {0, 0, 0}, {16, 16}, false);
-    Body("steel", {8, 0, 0}, {16, 16}, false);    // overlapping, but both static
-    Body("tank", {32, 0, 0}, {32, 32}, true);     // spans x 16..48: only touches the steel's edge at 16
+    Body("steel", {8, 0, 0}, {16, 16}, false);  // overlapping, but both static
+    Body("tank", {32, 0, 0}, {32, 32}, true);   // spans x 16..48: only touches the steel's edge at 16
     Step();
     EXPECT_TRUE(Take().empty());
 }

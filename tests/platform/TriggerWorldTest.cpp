@@ -14,18 +14,13 @@ namespace mirello {
 
 namespace {
 
-Aabb At(float x, float y, float w, float h) {
-    return {x, y, x + w, y + h};
-}
+Aabb At(float x, float y, float w, float h) { return {x, y, x + w, y + h}; }
 
 std::string PhaseName(ContactPhase p) {
     switch (p) {
-        case ContactPhase::Begin:
-            return "Begin";
-        case ContactPhase::Stay:
-            return "Stay";
-        case ContactPhase::End:
-            return "End";
+        case ContactPhase::Begin: return "Begin";
+        case ContactPhase::Stay: return "Stay";
+        case ContactPhase::End: return "End";
     }
     return "?";
 }
@@ -33,8 +28,7 @@ std::string PhaseName(ContactPhase p) {
 // Contacts as "a-b:Phase" so a failure prints which pair went wrong.
 std::vector<std::string> Names(const std::vector<Contact>& contacts) {
     std::vector<std::string> out;
-    for (auto& c : contacts)
-        out.push_back(std::to_string(c.a) + "-" + std::to_string(c.b) + ":" + PhaseName(c.phase));
+    for (auto& c : contacts) out.push_back(std::to_string(c.a) + "-" + std::to_string(c.b) + ":" + PhaseName(c.phase));
     return out;
 }
 
@@ -192,10 +186,10 @@ TEST(TriggerWorld, LeavingMidContactEndsAtOnce) {
             // Still overlapping when switched back on: a fresh Begin, as if it had just arrived.
             world.SetEnabled(gone, true, ended);
             EXPECT_TRUE(ended.empty());
-            EXPECT_EQ(StepNames(world), (Strings{Pair(wall, tank, ContactPhase::Begin),
-                                                 Pair(other, bullet, ContactPhase::Stay)}));
-            EXPECT_EQ(StepNames(world), (Strings{Pair(wall, tank, ContactPhase::Stay),
-                                                 Pair(other, bullet, ContactPhase::Stay)}));
+            EXPECT_EQ(StepNames(world),
+                      (Strings{Pair(wall, tank, ContactPhase::Begin), Pair(other, bullet, ContactPhase::Stay)}));
+            EXPECT_EQ(StepNames(world),
+                      (Strings{Pair(wall, tank, ContactPhase::Stay), Pair(other, bullet, ContactPhase::Stay)}));
         }
     }
 }
@@ -215,8 +209,7 @@ TEST(TriggerWorld, DisabledCollidersMeetNothingButKeepTheirBox) {
     EXPECT_EQ(StepNames(world), Strings{});
     world.SetBox(tank, At(190, 190, 60, 60));
     EXPECT_EQ(StepNames(world), Strings{Pair(wall, tank, ContactPhase::Begin)});
-    EXPECT_EQ(world.Query(At(200, 200, 1, 1)),
-              (std::vector<ColliderId>{std::min(wall, tank), std::max(wall, tank)}));
+    EXPECT_EQ(world.Query(At(200, 200, 1, 1)), (std::vector<ColliderId>{std::min(wall, tank), std::max(wall, tank)}));
     EXPECT_TRUE(ended.empty());
 }
 
@@ -330,10 +323,8 @@ TEST(TriggerWorld, SetBoxFollowsTheColliderAcrossBuckets) {
             EXPECT_EQ(world.Box(box).minX, c.to.minX);
             std::set<std::string> second;
             for (auto& s : StepNames(world)) second.insert(s);
-            EXPECT_EQ(second.count(Pair(box, atFrom, toTouchesFrom ? ContactPhase::Stay : ContactPhase::End)),
-                      1u);
-            EXPECT_EQ(second.count(Pair(box, atTo, fromTouchesTo ? ContactPhase::Stay : ContactPhase::Begin)),
-                      1u);
+            EXPECT_EQ(second.count(Pair(box, atFrom, toTouchesFrom ? ContactPhase::Stay : ContactPhase::End)), 1u);
+            EXPECT_EQ(second.count(Pair(box, atTo, fromTouchesTo ? ContactPhase::Stay : ContactPhase::Begin)), 1u);
 
             auto hits = world.Query(centre(c.to));
             EXPECT_EQ(std::count(hits.begin(), hits.end(), box), 1);
@@ -406,8 +397,7 @@ struct Model {
             if (!x.moving || !x.enabled) continue;
             for (auto& [b, y] : items) {
                 if (a == b || !y.enabled || (y.moving && b < a)) continue;
-                if (InteriorsMeet(Upright(x.box), Upright(y.box)))
-                    out.insert({std::min(a, b), std::max(a, b)});
+                if (InteriorsMeet(Upright(x.box), Upright(y.box))) out.insert({std::min(a, b), std::max(a, b)});
             }
         }
         return out;
@@ -419,10 +409,7 @@ struct Model {
         std::vector<std::string> out;
         for (auto& [a, b] : all) {
             bool was = touching.count({a, b}) > 0, is = now.count({a, b}) > 0;
-            out.push_back(Pair(a, b,
-                               !was ? ContactPhase::Begin
-                               : is ? ContactPhase::Stay
-                                    : ContactPhase::End));
+            out.push_back(Pair(a, b, !was ? ContactPhase::Begin : is ? ContactPhase::Stay : ContactPhase::End));
         }
         touching = now;
         return out;

@@ -39,28 +39,25 @@ class Probe : public Component,
               public DragHandler,
               public PointerUpHandler,
               public PointerClickHandler {
-  public:
+public:
     Probe(std::string name, std::vector<std::string>* journal) : name_(std::move(name)), journal_(journal) {}
     void OnPointerDown(PointerEventData& d) override { Note("down", d); }
-    void OnDrag(PointerEventData& d) override {
-        Note("drag", d, " d=" + At(d.delta) + " p=" + At(d.pressPosition));
-    }
+    void OnDrag(PointerEventData& d) override { Note("drag", d, " d=" + At(d.delta) + " p=" + At(d.pressPosition)); }
     void OnPointerUp(PointerEventData& d) override { Note("up", d); }
     void OnPointerClick(PointerEventData& d) override { Note("click", d); }
 
-  private:
+private:
     std::string name_;
     std::vector<std::string>* journal_;
     void Note(const char* what, const PointerEventData& d, const std::string& extra = {}) {
-        journal_->push_back(name_ + "." + what + "#" + std::to_string(d.pointerId) + "@" + At(d.position) +
-                            extra);
+        journal_->push_back(name_ + "." + what + "#" + std::to_string(d.pointerId) + "@" + At(d.position) + extra);
     }
 };
 
 // A 1280 x 720 screen and a canvas of the same reference size, so one reference pixel is one
 // screen pixel; boxes are placed by their top-left corner in screen pixels (y down).
 class Ui : public testing::EngineTest {
-  public:
+public:
     GameObject* canvasObject = nullptr;
     Canvas* canvas = nullptr;
     Vec2 reference{1280, 720};
@@ -89,8 +86,7 @@ class Ui : public testing::EngineTest {
         canvas->referenceResolution = reference;
     }
 
-    static RectTransform* Box(GameObject* parent, const std::string& name, float x, float top, float w,
-                              float h) {
+    static RectTransform* Box(GameObject* parent, const std::string& name, float x, float top, float w, float h) {
         auto* o = GameObject::Create(name, parent);
         auto* r = o->AddComponent<RectTransform>();
         r->Place({0, 1}, {w, h}, {x, -top}, {0, 1});
@@ -140,9 +136,7 @@ TEST_F(Ui, PressGoesToTheTopMostControlUnderThePointer) {
         {"B not interactable", [](Ui&, Button*, Button* b) { b->interactable = false; }, {250, 250}, {}},
         {"B's button disabled", [](Ui&, Button*, Button* b) { b->SetEnabled(false); }, {250, 250}, {}},
         {"group over B lets pointers through",
-         [](Ui&, Button*, Button* b) {
-             b->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
-         },
+         [](Ui&, Button*, Button* b) { b->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false; },
          {250, 250},
          {"A"}},
         {"group over B forbids use",
@@ -247,8 +241,7 @@ TEST_F(Ui, PressedControlKeepsItsDragsAndReleaseOutsideItsRectangle) {
 TEST_F(Ui, TwoPointersDriveTwoControlsAtOnce) {
     Image* pad = ImageBox(canvasObject, "Pad", 0, 400, 300, 300);
     pad->gameObject()->AddComponent<Probe>("Pad", &journal);
-    auto* fire =
-        ImageBox(canvasObject, "Fire", 1000, 500, 200, 200)->gameObject()->AddComponent<EventTrigger>();
+    auto* fire = ImageBox(canvasObject, "Fire", 1000, 500, 200, 200)->gameObject()->AddComponent<EventTrigger>();
     fire->onPointerDown.Subscribe(
         [this](PointerEventData& d) { journal.push_back("Fire.down#" + std::to_string(d.pointerId)); });
     fire->onPointerUp.Subscribe(
@@ -341,14 +334,7 @@ TEST_F(Ui, ScreenPointToLocalPointInRectangle) {
         Vec2 local;
         bool inside;
     } cases[] = {
-        {"centre",
-         1280,
-         720,
-         0.5f,
-         {{{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {200, 100}, {}}},
-         {640, 360},
-         {0, 0},
-         true},
+        {"centre", 1280, 720, 0.5f, {{{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {200, 100}, {}}}, {640, 360}, {0, 0}, true},
         // Lower on the screen is lower in the rectangle; the bottom-left corner is inside.
         {"bottom-left corner",
          1280,
@@ -394,8 +380,7 @@ TEST_F(Ui, ScreenPointToLocalPointInRectangle) {
          1280,
          720,
          0.5f,
-         {{{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {400, 200}, {100, 50}},
-          {{1, 1}, {1, 1}, {1, 1}, {50, 50}, {}}},
+         {{{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {400, 200}, {100, 50}}, {{1, 1}, {1, 1}, {1, 1}, {50, 50}, {}}},
          {930, 220},
          {-10, -10},
          true},
@@ -493,24 +478,14 @@ TEST_F(Ui, SliderFollowsThePointerWithinItsRange) {
         std::vector<float> raised;
     } cases[] = {
         {"press sets the value", false, Slider::Direction::LeftToRight, {{150, 0}}, 2.5f, {2.5f}},
-        {"drag moves it",
-         false,
-         Slider::Direction::LeftToRight,
-         {{150, 0}, {250, 1}, {250, 2}},
-         7.5f,
-         {2.5f, 7.5f}},
+        {"drag moves it", false, Slider::Direction::LeftToRight, {{150, 0}, {250, 1}, {250, 2}}, 7.5f, {2.5f, 7.5f}},
         {"clamped past the ends",
          false,
          Slider::Direction::LeftToRight,
          {{150, 0}, {40, 1}, {900, 1}},
          10,
          {2.5f, 0, 10}},
-        {"whole numbers round",
-         true,
-         Slider::Direction::LeftToRight,
-         {{157, 0}, {159, 1}, {185, 1}},
-         4,
-         {3, 4}},
+        {"whole numbers round", true, Slider::Direction::LeftToRight, {{157, 0}, {159, 1}, {185, 1}}, 4, {3, 4}},
         {"right to left", false, Slider::Direction::RightToLeft, {{150, 0}}, 7.5f, {7.5f}},
         {"after the release drags are gone",
          false,
@@ -535,8 +510,7 @@ TEST_F(Ui, SliderFollowsThePointerWithinItsRange) {
         ASSERT_EQ(raised.size(), c.raised.size()) << c.what;
         for (size_t i = 0; i < raised.size(); ++i) EXPECT_NEAR(raised[i], c.raised[i], 1e-4) << c.what;
         bool reversed = c.direction == Slider::Direction::RightToLeft;
-        EXPECT_NEAR(reversed ? fill->anchorMin.x : fill->anchorMax.x,
-                    reversed ? 1 - c.value / 10 : c.value / 10, 1e-4)
+        EXPECT_NEAR(reversed ? fill->anchorMin.x : fill->anchorMax.x, reversed ? 1 - c.value / 10 : c.value / 10, 1e-4)
             << c.what;
     }
 }
@@ -625,7 +599,7 @@ TEST_F(Ui, CanvasGroupAlphaMultiplies) {
 
 // The UI drawn over the world by a headless renderer.
 class UiRender : public Ui {
-  protected:
+protected:
     static inline std::unique_ptr<Renderer> renderer;
 
     static void SetUpTestSuite() {
@@ -690,8 +664,8 @@ class UiRender : public Ui {
         auto off = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) > tolerance; };
         if (off(got.r, want.r) || off(got.g, want.g) || off(got.b, want.b))
             return ::testing::AssertionFailure()
-                   << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ") want ("
-                   << int(want.r) << "," << int(want.g) << "," << int(want.b) << ")";
+                   << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ") want (" << int(want.r)
+                   << "," << int(want.g) << "," << int(want.b) << ")";
         return ::testing::AssertionSuccess();
     }
     int Inked(const Picture& p, int x0, int y0, int x1, int y1) {
@@ -780,9 +754,8 @@ TEST_F(UiRender, LongTextShrinksToFitWhenAsked) {
     for (bool shrink : {false, true}) {
         Fresh();
         World();
-        auto* label = Box(canvasObject, "Label", 120, 100, 80, 30)
-                          ->gameObject()
-                          ->AddComponent<Text>("Продолжить игру?", 24);
+        auto* label =
+            Box(canvasObject, "Label", 120, 100, 80, 30)->gameObject()->AddComponent<Text>("Продолжить игру?", 24);
         label->shrinkToFit = shrink;
         Picture p = Frame();
         int inside = Inked(p, 120, 100, 200, 130);

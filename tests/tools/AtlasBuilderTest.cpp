@@ -261,8 +261,8 @@ TEST(AtlasExpand, SingleFramesDerivedLooksAndListedAnimations) {
     ASSERT_TRUE(errors.empty());
     std::vector<std::string> names;
     for (const auto& f : e.frames) names.push_back(f.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"plate", "plate_lit", "arrow_up", "arrow_right", "arrow_down",
-                                               "arrow_left"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"plate", "plate_lit", "arrow_up", "arrow_right", "arrow_down", "arrow_left"}));
     EXPECT_EQ(Rows(FindFrame(e, "plate_lit")->grid), "KKb");
     EXPECT_EQ(Rows(FindFrame(e, "arrow_right")->grid), "ba");
     EXPECT_EQ(FindFrame(e, "plate")->pivot, (Pivot{1.5, 0.5}));  // default: the centre
@@ -285,9 +285,8 @@ void ExpectPackedApart(const std::vector<Size>& sizes, const Packing& p, int pad
         EXPECT_LE(a.y + sizes[i].height + padding, p.height) << "item " << i;
         for (size_t j = i + 1; j < sizes.size(); ++j) {
             const Placement b = p.places[j];
-            const bool apart =
-                a.x + sizes[i].width + padding <= b.x || b.x + sizes[j].width + padding <= a.x ||
-                a.y + sizes[i].height + padding <= b.y || b.y + sizes[j].height + padding <= a.y;
+            const bool apart = a.x + sizes[i].width + padding <= b.x || b.x + sizes[j].width + padding <= a.x ||
+                               a.y + sizes[i].height + padding <= b.y || b.y + sizes[j].height + padding <= a.y;
             EXPECT_TRUE(apart) << "items " << i << " and " << j;
         }
     }
@@ -315,9 +314,8 @@ TEST(AtlasPack, RectanglesNeverOverlapOrTouch) {
 
 TEST(AtlasPack, ComposeKeepsPaddingTransparent) {
     const Palette palette = TestPalette();
-    const std::vector<Frame> frames = {{"a", MakeGrid({"aa", "aa"}), {}},
-                                       {"b", MakeGrid({"bbb"}), {}},
-                                       {"c", MakeGrid({"c", "K", "c"}), {}}};
+    const std::vector<Frame> frames = {
+        {"a", MakeGrid({"aa", "aa"}), {}}, {"b", MakeGrid({"bbb"}), {}}, {"c", MakeGrid({"c", "K", "c"}), {}}};
     std::vector<Size> sizes;
     for (const auto& f : frames) sizes.push_back({f.grid.width, f.grid.height});
     const Packing p = Pack(sizes, 1);
@@ -327,8 +325,7 @@ TEST(AtlasPack, ComposeKeepsPaddingTransparent) {
         for (int y = 0; y < frames[i].grid.height; ++y)
             for (int x = 0; x < frames[i].grid.width; ++x) {
                 owner[static_cast<size_t>((p.places[i].y + y) * page.width + p.places[i].x + x)] = int(i);
-                EXPECT_EQ(page.At(p.places[i].x + x, p.places[i].y + y),
-                          palette.Colour(frames[i].grid.At(x, y)));
+                EXPECT_EQ(page.At(p.places[i].x + x, p.places[i].y + y), palette.Colour(frames[i].grid.At(x, y)));
             }
     for (int y = 0; y < page.height; ++y) {
         for (int x = 0; x < page.width; ++x) {
@@ -348,7 +345,7 @@ TEST(AtlasPack, ComposeKeepsPaddingTransparent) {
 // The project's own art: it must build cleanly, carry the names the game draws by, and keep the tinted
 // enemy paint neutral so a tint colour shows as itself.
 class ProjectArt : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const fs::path dir = fs::path(MIRELLO_SOURCE_DIR) / "assets" / "art";
         palette = ParsePalette(ReadFile(dir / "palette.txt"), "palette.txt", errors);
@@ -376,9 +373,8 @@ TEST_F(ProjectArt, HasEveryLookTheGameAsksFor) {
     std::vector<std::string> names = {"brick", "steel",          "forest",      "border",     "spawn_marker",
                                       "base",  "base_destroyed", "panel_enemy", "panel_life", "panel_flag"};
     for (const char* facing : kFacingNames) {
-        for (const char* tank :
-             {"player_l1", "player_l2", "player_l3", "player_l4", "enemy_light", "enemy_fast", "enemy_heavy",
-              "enemy_armoured", "enemy_light_flash", "enemy_armoured_armed"})
+        for (const char* tank : {"player_l1", "player_l2", "player_l3", "player_l4", "enemy_light", "enemy_fast",
+                                 "enemy_heavy", "enemy_armoured", "enemy_light_flash", "enemy_armoured_armed"})
             for (const char* frame : {"_0", "_1"}) names.push_back(std::string(tank) + "_" + facing + frame);
         names.push_back(std::string("boat_") + facing);
         names.push_back(std::string("bullet_") + facing);
@@ -387,8 +383,7 @@ TEST_F(ProjectArt, HasEveryLookTheGameAsksFor) {
          {"base_defense", "destroy_ai", "kaska", "life", "time_stop", "up_tank", "pistol", "korablik"})
         names.push_back(std::string("bonus_") + bonus);
     for (int points = 100; points <= 500; points += 100) names.push_back("score_" + std::to_string(points));
-    for (char c : std::string("0123456789abcdefghijklmnopqrstuvwxyz"))
-        names.push_back(std::string("font_") + c);
+    for (char c : std::string("0123456789abcdefghijklmnopqrstuvwxyz")) names.push_back(std::string("font_") + c);
     for (const auto& n : names) EXPECT_TRUE(byName.count(n)) << n;
 
     struct Size {
@@ -410,8 +405,8 @@ TEST_F(ProjectArt, HasEveryLookTheGameAsksFor) {
     }
     std::set<std::string> anims;
     for (const auto& a : expanded.animations) anims.insert(a.name);
-    for (const char* a : {"water", "shield", "spawn", "blast_bullet", "blast_wall", "blast_tank",
-                          "blast_base", "player_l2_left", "enemy_fast_carrier_down"})
+    for (const char* a : {"water", "shield", "spawn", "blast_bullet", "blast_wall", "blast_tank", "blast_base",
+                          "player_l2_left", "enemy_fast_carrier_down"})
         EXPECT_TRUE(anims.count(a)) << a;
 }
 
@@ -504,8 +499,7 @@ TEST(AtlasOutput, BuiltAtlasMatchesItsIndex) {
     for (const auto& [name, a] : json.at("animations").items()) {
         EXPECT_GT(a.at("fps").get<int>(), 0) << name;
         ASSERT_FALSE(a.at("frames").empty()) << name;
-        for (const auto& f : a.at("frames"))
-            EXPECT_TRUE(json["sprites"].contains(f.get<std::string>())) << name;
+        for (const auto& f : a.at("frames")) EXPECT_TRUE(json["sprites"].contains(f.get<std::string>())) << name;
     }
 }
 

@@ -21,12 +21,8 @@ namespace {
 uint32_t Read32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
-uint16_t Read16(const std::vector<uint8_t>& b, size_t at) {
-    return uint16_t(b[at] | b[at + 1] << 8);
-}
-std::string Tag(const std::vector<uint8_t>& b, size_t at) {
-    return std::string(b.begin() + at, b.begin() + at + 4);
-}
+uint16_t Read16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+std::string Tag(const std::vector<uint8_t>& b, size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); }
 
 // Largest step between neighbouring samples of channel 0, the join excluded.
 double LargestInnerStep(const Audio& a) {
@@ -38,13 +34,10 @@ double LargestInnerStep(const Audio& a) {
 
 // Other build trees may run these tests at the same moment; each process gets its own folder.
 std::filesystem::path ScratchDir(const std::string& what) {
-    return std::filesystem::temp_directory_path() /
-           ("mirello-synth-" + what + "-" + std::to_string(::getpid()));
+    return std::filesystem::temp_directory_path() / ("mirello-synth-" + what + "-" + std::to_string(::getpid()));
 }
 
-double JoinStep(const Audio& a) {
-    return std::abs(a.samples[(a.frames() - 1) * a.channels] - a.samples[0]);
-}
+double JoinStep(const Audio& a) { return std::abs(a.samples[(a.frames() - 1) * a.channels] - a.samples[0]); }
 
 TEST(SfxWav, HeaderFieldsMatchTheSamples) {
     struct Case {
@@ -159,8 +152,7 @@ TEST(SfxEnvelope, RenderedNoteFollowsTheEnvelope) {
         size_t frame;
         double level;
     } cases[] = {{0, 0.0}, {2205, 0.5}, {4410, 1.0}, {6615, 0.75}, {13230, 0.5}, {26460, 0.25}, {30870, 0.0}};
-    for (const Case& c : cases)
-        EXPECT_NEAR(std::abs(out[c.frame]), 0.8 * c.level, 1e-4) << "frame " << c.frame;
+    for (const Case& c : cases) EXPECT_NEAR(std::abs(out[c.frame]), 0.8 * c.level, 1e-4) << "frame " << c.frame;
 }
 
 TEST(SfxOscillator, SquarePeriodInSamples) {
@@ -275,9 +267,8 @@ TEST(SfxNotes, NamesToNumbers) {
     struct Case {
         const char* name;
         int midi;
-    } cases[] = {{"A4", 69}, {"C4", 60},  {"C#5", 73}, {"Db5", 73}, {"Cb4", 59}, {"B#3", 60},
-                 {"C-1", 0}, {"G9", 127}, {"g#9", -1}, {"H4", -1},  {"C", -1},   {"A10", -1},
-                 {"C#", -1}, {"x", -1},   {"E4z", -1}, {"", -1}};
+    } cases[] = {{"A4", 69},  {"C4", 60}, {"C#5", 73}, {"Db5", 73}, {"Cb4", 59}, {"B#3", 60}, {"C-1", 0},  {"G9", 127},
+                 {"g#9", -1}, {"H4", -1}, {"C", -1},   {"A10", -1}, {"C#", -1},  {"x", -1},   {"E4z", -1}, {"", -1}};
     for (const Case& c : cases) EXPECT_EQ(ParseNoteName(c.name), c.midi) << "'" << c.name << "'";
     EXPECT_DOUBLE_EQ(NoteFrequency(69), 440.0);
     EXPECT_NEAR(NoteFrequency(60), 261.6256, 1e-4);
@@ -305,8 +296,7 @@ song A A+12
 TEST(SfxRecipe, PatternsBecomeTimedNotes) {
     const Recipe r = ParseRecipe(kSong, "song.sfx");
     std::vector<NoteEvent> lead, hat;
-    for (const NoteEvent& e : r.events)
-        (r.instruments[e.instrument].name == "lead" ? lead : hat).push_back(e);
+    for (const NoteEvent& e : r.events) (r.instruments[e.instrument].name == "lead" ? lead : hat).push_back(e);
     struct Case {
         double start, gate, freq, velocity;
     } want[] = {{0.0, 0.3, NoteFrequency(60), 1.0},  {0.4, 0.1, NoteFrequency(64), 1.0},
@@ -434,8 +424,8 @@ TEST(SfxRecipe, LoadReportsTheFilePath) {
 
 TEST(SfxRender, PeakLandsOnTheAskedLevelAndOneShotsEndSilent) {
     for (double peakDb : {-3.0, -12.0, -0.5}) {
-        const std::string text = "peak " + std::to_string(peakDb) +
-                                 "\nvoice\n  wave saw\n  note C3\n  len 0.3\n  lowpass 2000\nend\n";
+        const std::string text =
+            "peak " + std::to_string(peakDb) + "\nvoice\n  wave saw\n  note C3\n  len 0.3\n  lowpass 2000\nend\n";
         const Audio a = Render(ParseRecipe(text, "p.sfx"));
         const Stats s = Measure(a);
         EXPECT_NEAR(20.0 * std::log10(s.peak), peakDb, 0.01);
@@ -466,14 +456,12 @@ TEST(SfxRender, PitchMovesAsAsked) {
         const char* moves;
         double from, to, hz;
     } cases[] = {
-        {"slide 12 0.5", 0.6, 0.9, 440.0},  {"slide 12 0.5", 0.0, 0.05, 230.0},
-        {"slide -12 0.2", 0.3, 0.9, 110.0}, {"drop 12 0.02", 0.3, 0.9, 220.0},
-        {"drop 12 0.02", 0.0, 0.01, 370.0}, {"arp 5 0 12", 0.02, 0.18, 220.0},
-        {"arp 5 0 12", 0.22, 0.38, 440.0},  {"arp 5 0 12", 0.42, 0.58, 220.0},
+        {"slide 12 0.5", 0.6, 0.9, 440.0}, {"slide 12 0.5", 0.0, 0.05, 230.0}, {"slide -12 0.2", 0.3, 0.9, 110.0},
+        {"drop 12 0.02", 0.3, 0.9, 220.0}, {"drop 12 0.02", 0.0, 0.01, 370.0}, {"arp 5 0 12", 0.02, 0.18, 220.0},
+        {"arp 5 0 12", 0.22, 0.38, 440.0}, {"arp 5 0 12", 0.42, 0.58, 220.0},
     };
     for (const Case& c : cases) {
-        const std::string text =
-            std::string("voice\n  wave sine\n  note A3\n  len 1\n  ") + c.moves + "\nend\n";
+        const std::string text = std::string("voice\n  wave sine\n  note A3\n  len 1\n  ") + c.moves + "\nend\n";
         const Audio a = Render(ParseRecipe(text, "pitch.sfx"));
         EXPECT_NEAR(PitchBetween(a, c.from, c.to), c.hz, 0.08 * c.hz) << c.moves << " at " << c.from;
     }
@@ -481,14 +469,13 @@ TEST(SfxRender, PitchMovesAsAsked) {
 
 TEST(SfxRender, InaudibleTailIsDropped) {
     // A steep exponential release is under -60 dB well before its nominal two seconds.
-    const Audio a = Render(
-        ParseRecipe("voice\n  wave sine\n  freq 200\n  len 0.1\n  release 2\n  curve 8\nend\n", "t.sfx"));
+    const Audio a =
+        Render(ParseRecipe("voice\n  wave sine\n  freq 200\n  len 0.1\n  release 2\n  curve 8\nend\n", "t.sfx"));
     const Stats s = Measure(a);
     EXPECT_LT(s.seconds, 1.95);
     EXPECT_GT(s.seconds, 1.0);
     double end = 0.0;
-    for (size_t i = a.frames() - 2000; i < a.frames() - 200; ++i)
-        end = std::max(end, double(std::abs(a.samples[i])));
+    for (size_t i = a.frames() - 2000; i < a.frames() - 200; ++i) end = std::max(end, double(std::abs(a.samples[i])));
     EXPECT_GT(end, 0.0005);  // what is kept still reaches the edge of hearing
 }
 
@@ -539,8 +526,7 @@ song A
 
 TEST(SfxRender, EchoRepeatsAtTheDelayAndFades) {
     const Audio a = Render(ParseRecipe(
-        "peak -6\necho 0.1 0.5 1\nvoice\n  wave square\n  freq 1000\n  len 0.01\n  release 0.001\nend\n",
-        "echo.sfx"));
+        "peak -6\necho 0.1 0.5 1\nvoice\n  wave square\n  freq 1000\n  len 0.01\n  release 0.001\nend\n", "echo.sfx"));
     auto peakNear = [&](double t) {
         double p = 0.0;
         for (size_t i = size_t(t * kSampleRate); i < size_t((t + 0.012) * kSampleRate) && i < a.frames(); ++i)

@@ -8,9 +8,7 @@
 
 namespace mirello::atlas {
 
-std::string Error::Format() const {
-    return file + ":" + std::to_string(line) + ": " + message;
-}
+std::string Error::Format() const { return file + ":" + std::to_string(line) + ": " + message; }
 
 Rgba Palette::Colour(char c) const {
     auto it = colours.find(c);
@@ -103,9 +101,7 @@ Palette ParsePalette(std::string_view text, const std::string& file, std::vector
             errors.push_back({file, lineNo, "bad colour '" + hex + "', expected RRGGBB or RRGGBBAA"});
             continue;
         }
-        auto byte = [&](size_t i) {
-            return static_cast<uint8_t>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1]));
-        };
+        auto byte = [&](size_t i) { return static_cast<uint8_t>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1])); };
         Rgba colour{byte(0), byte(2), byte(4), hex.size() == 8 ? byte(6) : uint8_t{255}};
         if (!palette.colours.emplace(c, colour).second)
             errors.push_back({file, lineNo, std::string("character '") + c + "' defined twice"});
@@ -148,9 +144,7 @@ Grid Substitute(const Grid& grid, const std::vector<std::pair<char, char>>& pair
     return out;
 }
 
-Pivot RotatePivotClockwise(Pivot pivot, int width, int /*height*/) {
-    return {pivot.y, width - pivot.x};
-}
+Pivot RotatePivotClockwise(Pivot pivot, int width, int /*height*/) { return {pivot.y, width - pivot.x}; }
 
 namespace {
 
@@ -215,8 +209,8 @@ struct Parser {
         EndSprite();
         const std::string& kind = words[0];
         if (kind != "sprite" && kind != "anim") {
-            Fail(line, "unknown directive '" + kind +
-                           "' (expected 'sprite' or 'anim'; grid rows cannot contain blanks)");
+            Fail(line,
+                 "unknown directive '" + kind + "' (expected 'sprite' or 'anim'; grid rows cannot contain blanks)");
             return;
         }
         if (words.size() < 2 || !ValidName(words[1])) {
@@ -279,8 +273,8 @@ struct Parser {
         }
         for (size_t i = 0; i < text.size(); ++i) {
             if (!palette.Has(text[i])) {
-                Fail(line, std::string("unknown palette character '") + text[i] + "' at column " +
-                               std::to_string(i + 1));
+                Fail(line,
+                     std::string("unknown palette character '") + text[i] + "' at column " + std::to_string(i + 1));
             }
         }
         if (rows.empty()) {
@@ -299,8 +293,7 @@ struct Parser {
 void ParseArt(std::string_view text, const std::string& file, const Palette& palette, ArtSet& out,
               std::vector<Error>& errors) {
     // Sprites point into out.sprites while parsing; reserve so appends in this file never move them.
-    out.sprites.reserve(out.sprites.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) +
-                        1);
+    out.sprites.reserve(out.sprites.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     Parser parser{file, palette, out, errors, nullptr, {}, 0};
     int lineNo = 0;
     for (std::string_view line : SplitLines(text)) {
@@ -337,8 +330,7 @@ Expanded Expand(const ArtSet& art, std::vector<Error>& errors) {
         auto source = byName.find(def.from);
         const std::vector<Grid>* base = nullptr;
         if (source == byName.end())
-            errors.push_back(
-                {def.file, def.line, "sprite '" + def.name + "' derives from unknown '" + def.from + "'"});
+            errors.push_back({def.file, def.line, "sprite '" + def.name + "' derives from unknown '" + def.from + "'"});
         else
             base = resolve(*source->second);
         inProgress.erase(def.name);
@@ -350,14 +342,14 @@ Expanded Expand(const ArtSet& art, std::vector<Error>& errors) {
 
     std::map<std::string, std::string> frameOrigin;  // name -> "file:line" of its definition
     std::map<std::string, std::string> animOrigin;
-    auto claim = [&](std::map<std::string, std::string>& origins, const std::string& name,
-                     const std::string& file, int line, const char* what) {
+    auto claim = [&](std::map<std::string, std::string>& origins, const std::string& name, const std::string& file,
+                     int line, const char* what) {
         const std::string here = file + ":" + std::to_string(line);
         auto [it, fresh] = origins.emplace(name, here);
         if (!fresh)
-            errors.push_back({file, line,
-                              std::string("duplicate ") + what + " name '" + name + "' (first defined at " +
-                                  it->second + ")"});
+            errors.push_back(
+                {file, line,
+                 std::string("duplicate ") + what + " name '" + name + "' (first defined at " + it->second + ")"});
         return fresh;
     };
 
@@ -393,8 +385,7 @@ Expanded Expand(const ArtSet& art, std::vector<Error>& errors) {
         bool ok = true;
         for (const auto& frame : def.frames) {
             if (!frameOrigin.count(frame)) {
-                errors.push_back(
-                    {def.file, def.line, "anim '" + def.name + "' uses unknown sprite '" + frame + "'"});
+                errors.push_back({def.file, def.line, "anim '" + def.name + "' uses unknown sprite '" + frame + "'"});
                 ok = false;
             }
         }

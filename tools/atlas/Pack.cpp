@@ -73,9 +73,7 @@ Image Preview(const Image& page, int scale, Rgba background) {
         for (int x = 0; x < out.width; ++x) {
             const Rgba s = page.At(x / scale, y / scale);
             const int a = s.a;
-            auto mix = [&](uint8_t fg, uint8_t bg) {
-                return static_cast<uint8_t>((fg * a + bg * (255 - a)) / 255);
-            };
+            auto mix = [&](uint8_t fg, uint8_t bg) { return static_cast<uint8_t>((fg * a + bg * (255 - a)) / 255); };
             out.At(x, y) = {mix(s.r, background.r), mix(s.g, background.g), mix(s.b, background.b), 255};
         }
     }

@@ -29,8 +29,7 @@ bool ReadText(const fs::path& path, std::string& text) {
 }
 
 bool SavePng(const Image& image, const fs::path& path) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
     for (int y = 0; y < image.height; ++y) {
         auto* row = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
@@ -100,19 +99,16 @@ int main(int argc, char** argv) {
     json["sprites"] = nlohmann::ordered_json::object();
     for (size_t i = 0; i < expanded.frames.size(); ++i) {
         const Frame& f = expanded.frames[i];
-        json["sprites"][f.name] = {{"x", packing.places[i].x}, {"y", packing.places[i].y},
-                                   {"w", f.grid.width},        {"h", f.grid.height},
-                                   {"pivotX", f.pivot.x},      {"pivotY", f.pivot.y}};
+        json["sprites"][f.name] = {{"x", packing.places[i].x}, {"y", packing.places[i].y}, {"w", f.grid.width},
+                                   {"h", f.grid.height},       {"pivotX", f.pivot.x},      {"pivotY", f.pivot.y}};
     }
     json["animations"] = nlohmann::ordered_json::object();
-    for (const auto& a : expanded.animations)
-        json["animations"][a.name] = {{"frames", a.frames}, {"fps", a.fps}};
+    for (const auto& a : expanded.animations) json["animations"][a.name] = {{"frames", a.frames}, {"fps", a.fps}};
 
     std::error_code ec;
     fs::create_directories(outDir, ec);
     if (!SavePng(page, outDir / "sprites.png")) {
-        std::fprintf(stderr, "atlas: cannot write %s: %s\n", (outDir / "sprites.png").c_str(),
-                     IMG_GetError());
+        std::fprintf(stderr, "atlas: cannot write %s: %s\n", (outDir / "sprites.png").c_str(), IMG_GetError());
         return 1;
     }
     {

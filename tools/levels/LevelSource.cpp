@@ -29,8 +29,7 @@ ParsedSource ParseSource(const std::string& path) {
             break;
         }
         if (line.size() != static_cast<size_t>(kSize)) {
-            out.problems.push_back(where + std::to_string(line.size()) + " characters, not " +
-                                   std::to_string(kSize));
+            out.problems.push_back(where + std::to_string(line.size()) + " characters, not " + std::to_string(kSize));
         }
         std::vector<int32_t> row;
         for (size_t col = 0; col < line.size(); ++col) {

@@ -50,8 +50,7 @@ Picture LoadPng(const std::string& path, std::string& error) {
 }
 
 bool SavePng(const Picture& picture, const std::string& path, std::string& error) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = SDL_GetError();
         return false;

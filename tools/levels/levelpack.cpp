@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
         if (!parsed.problems.empty()) continue;
         Picture picture = PictureOfGrid(parsed.grid);
         bool caption = fs::path(path).parent_path().filename() == "captions";
-        auto rules = caption ? ValidateCaption(picture.width, picture.height, picture.Reader())
-                             : ValidateLevel(parsed.grid);
+        auto rules =
+            caption ? ValidateCaption(picture.width, picture.height, picture.Reader()) : ValidateLevel(parsed.grid);
         for (const std::string& p : rules) report(path + ":0: " + p);
         if (!rules.empty()) continue;
         for (int n : *numbers) {

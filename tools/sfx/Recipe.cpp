@@ -46,18 +46,16 @@ struct Voice {
 };
 
 class Parser {
-  public:
+public:
     Parser(std::string_view text, std::string file) : text_(text), file_(std::move(file)) {}
 
     Recipe Run();
 
-  private:
+private:
     enum class Block { None, Voice, Instrument, Pattern };
 
     [[noreturn]] void Fail(const std::string& message) const { throw RecipeError(file_, line_, message); }
-    [[noreturn]] void FailAt(int line, const std::string& message) const {
-        throw RecipeError(file_, line, message);
-    }
+    [[noreturn]] void FailAt(int line, const std::string& message) const { throw RecipeError(file_, line, message); }
 
     void Need(const std::vector<std::string>& w, size_t min, size_t max) const;
     double Number(const std::string& word) const;
@@ -112,8 +110,7 @@ std::vector<std::string> Words(std::string_view line) {
 void Parser::Need(const std::vector<std::string>& w, size_t min, size_t max) const {
     const size_t n = w.size() - 1;
     if (n < min || n > max) {
-        std::string want =
-            min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max);
+        std::string want = min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max);
         Fail("'" + w[0] + "' takes " + want + " value(s), got " + std::to_string(n));
     }
 }
@@ -363,8 +360,7 @@ void Parser::TopLevel(const std::vector<std::string>& w) {
             e.line = line_;
             const size_t sign = w[i].find_first_of("+-");
             e.pattern = w[i].substr(0, sign);
-            if (sign != std::string::npos)
-                e.transpose = Integer(w[i].substr(sign + (w[i][sign] == '+')), -48, 48);
+            if (sign != std::string::npos) e.transpose = Integer(w[i].substr(sign + (w[i][sign] == '+')), -48, 48);
             song_.push_back(e);
         }
     } else if (k == "voice") {
@@ -407,8 +403,7 @@ void Parser::CloseBlock() {
             if (int(row.tokens.size()) != pattern_.steps)
                 FailAt(row.lastLine, "row '" + recipe_.instruments[size_t(row.instrument)].name + "' has " +
                                          std::to_string(row.tokens.size()) + " of the " +
-                                         std::to_string(pattern_.steps) + " steps of pattern '" +
-                                         patternName_ + "'");
+                                         std::to_string(pattern_.steps) + " steps of pattern '" + patternName_ + "'");
         patterns_[patternName_] = std::move(pattern_);
     }
     block_ = Block::None;
@@ -420,8 +415,7 @@ void Parser::BuildSong() {
     int offset = 0;
     for (const SongEntry& e : song_) {
         auto it = patterns_.find(e.pattern);
-        if (it == patterns_.end())
-            FailAt(e.line, "song names pattern '" + e.pattern + "', which is not defined");
+        if (it == patterns_.end()) FailAt(e.line, "song names pattern '" + e.pattern + "', which is not defined");
         const Pattern& p = it->second;
         for (const PatternLine& row : p.lines) {
             std::optional<NoteEvent> open;
@@ -465,8 +459,7 @@ void Parser::PlaceVoices() {
             gate = *v.len;
         } else if (recipe_.length > 0.0) {
             // Without its own length a voice fills the sound (engine loops run into the crossfade).
-            const double total =
-                recipe_.length + (recipe_.loop == LoopMode::Crossfade ? recipe_.crossfade : 0.0);
+            const double total = recipe_.length + (recipe_.loop == LoopMode::Crossfade ? recipe_.crossfade : 0.0);
             gate = total - v.at - (recipe_.loop == LoopMode::None ? inst.env.release : 0.0);
             if (gate <= 0.0) FailAt(v.line, "voice starts after the end of the sound");
         } else {
@@ -504,19 +497,13 @@ Recipe Parser::Run() {
             continue;
         }
         switch (block_) {
-            case Block::None:
-                TopLevel(w);
-                break;
-            case Block::Voice:
-                VoiceParam(w);
-                break;
+            case Block::None: TopLevel(w); break;
+            case Block::Voice: VoiceParam(w); break;
             case Block::Instrument:
                 if (!InstrumentParam(recipe_.instruments.back(), w))
                     Fail("unknown setting '" + w[0] + "' in instrument");
                 break;
-            case Block::Pattern:
-                PatternRow(w);
-                break;
+            case Block::Pattern: PatternRow(w); break;
         }
     }
     if (block_ != Block::None) FailAt(blockLine_, "block is not closed with 'end'");
@@ -535,9 +522,7 @@ Recipe Parser::Run() {
 }  // namespace
 
 RecipeError::RecipeError(std::string file, int line, const std::string& message)
-    : std::runtime_error(file + ":" + std::to_string(line) + ": " + message),
-      file_(std::move(file)),
-      line_(line) {}
+    : std::runtime_error(file + ":" + std::to_string(line) + ": " + message), file_(std::move(file)), line_(line) {}
 
 int ParseNoteName(std::string_view token) {
     static constexpr int kPitchClass[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G

@@ -12,12 +12,12 @@ namespace mirello::sfx {
 
 // what() reads "<file>:<line>: <message>", the form editors and build logs jump to.
 class RecipeError : public std::runtime_error {
-  public:
+public:
     RecipeError(std::string file, int line, const std::string& message);
     const std::string& file() const { return file_; }
     int line() const { return line_; }
 
-  private:
+private:
     std::string file_;
     int line_;
 };

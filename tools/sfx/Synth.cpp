@@ -77,9 +77,7 @@ double Envelope::Level(double t, double gate) const {
     return held(std::max(gate, 0.0)) * (1.0 - Shape(x, curve));
 }
 
-double Envelope::Length(double gate) const {
-    return std::max(gate, 0.0) + std::max(release, kMinRamp);
-}
+double Envelope::Length(double gate) const { return std::max(gate, 0.0) + std::max(release, kMinRamp); }
 
 double Glide::At(double t) const {
     if (t >= seconds) return to;
@@ -116,21 +114,11 @@ double Oscillator::Next(double freq, double duty) {
     double v = 0.0;
     const double p = phase_;
     switch (wave_) {
-        case Wave::Pulse:
-            v = (p < duty ? 1.0 : -1.0) - (2.0 * duty - 1.0);
-            break;
-        case Wave::Triangle:
-            v = p < 0.25 ? 4.0 * p : p < 0.75 ? 2.0 - 4.0 * p : 4.0 * p - 4.0;
-            break;
-        case Wave::Saw:
-            v = p < 0.5 ? 2.0 * p : 2.0 * p - 2.0;
-            break;
-        case Wave::Sine:
-            v = std::sin(2.0 * kPi * p);
-            break;
-        case Wave::Noise:
-            v = lfsr_.Value();
-            break;
+        case Wave::Pulse: v = (p < duty ? 1.0 : -1.0) - (2.0 * duty - 1.0); break;
+        case Wave::Triangle: v = p < 0.25 ? 4.0 * p : p < 0.75 ? 2.0 - 4.0 * p : 4.0 * p - 4.0; break;
+        case Wave::Saw: v = p < 0.5 ? 2.0 * p : 2.0 * p - 2.0; break;
+        case Wave::Sine: v = std::sin(2.0 * kPi * p); break;
+        case Wave::Noise: v = lfsr_.Value(); break;
     }
     // Far above the sample rate the register would only be stepped uselessly many times.
     const double step = std::clamp(freq, 0.0, 4.0 * kSampleRate) / kSampleRate;
@@ -183,8 +171,8 @@ double CutoffAt(const Glide& g, double t) {
 
 }  // namespace
 
-void RenderNote(const Instrument& inst, const NoteEvent& note, uint32_t seed, int channels,
-                std::vector<float>& out, size_t first) {
+void RenderNote(const Instrument& inst, const NoteEvent& note, uint32_t seed, int channels, std::vector<float>& out,
+                size_t first) {
     const size_t outFrames = out.size() / channels;
     const size_t frames = size_t(std::ceil(inst.env.Length(note.gate) * kSampleRate));
     Oscillator osc(inst.wave, inst.noise, seed);
@@ -240,9 +228,7 @@ Audio Render(const Recipe& recipe) {
         case LoopMode::Crossfade:
             renderFrames = loopFrames + size_t(std::llround(recipe.crossfade * kSampleRate));
             break;
-        case LoopMode::Wrap:
-            renderFrames = std::max(loopFrames, size_t(std::ceil(end * kSampleRate)));
-            break;
+        case LoopMode::Wrap: renderFrames = std::max(loopFrames, size_t(std::ceil(end * kSampleRate))); break;
     }
 
     std::vector<float> buf(renderFrames * ch, 0.0f);
@@ -289,13 +275,11 @@ Audio Render(const Recipe& recipe) {
         size_t keep = audio.frames();
         while (keep > 0) {
             bool quiet = true;
-            for (int c = 0; c < ch; ++c)
-                quiet = quiet && std::abs(audio.samples[(keep - 1) * ch + c]) < kSilence;
+            for (int c = 0; c < ch; ++c) quiet = quiet && std::abs(audio.samples[(keep - 1) * ch + c]) < kSilence;
             if (!quiet) break;
             --keep;
         }
-        audio.samples.resize(std::clamp<size_t>(keep + size_t(kEndFade * kSampleRate), 1, audio.frames()) *
-                             ch);
+        audio.samples.resize(std::clamp<size_t>(keep + size_t(kEndFade * kSampleRate), 1, audio.frames()) * ch);
     }
     if (recipe.loop == LoopMode::None) {
         const size_t fade = std::min(audio.frames(), size_t(kEndFade * kSampleRate));
@@ -327,8 +311,6 @@ Stats Measure(const Audio& audio) {
     return s;
 }
 
-double NoteFrequency(int midi) {
-    return 440.0 * std::exp2((midi - 69) / 12.0);
-}
+double NoteFrequency(int midi) { return 440.0 * std::exp2((midi - 69) / 12.0); }
 
 }  // namespace mirello::sfx

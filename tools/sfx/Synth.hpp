@@ -46,14 +46,14 @@ struct FilterSettings {
 // 15-bit linear feedback shift register. Periodic mode taps bit 6 instead of bit 1, which gives
 // a short cycle heard as a buzzy metallic tone rather than hiss.
 class Lfsr {
-  public:
+public:
     explicit Lfsr(uint32_t seed, NoiseMode mode);
     // Shifts once and returns the new output bit as +1 / -1.
     double Step();
     double Value() const { return (state_ & 1u) ? -1.0 : 1.0; }
     uint32_t state() const { return state_; }
 
-  private:
+private:
     uint32_t state_;
     NoiseMode mode_;
 };
@@ -61,12 +61,12 @@ class Lfsr {
 // One voice's waveform. Phase runs 0..1; tonal waves are zero-mean so that narrow pulses do not
 // push the mix off centre. Noise clocks its register `freq` times a second.
 class Oscillator {
-  public:
+public:
     Oscillator(Wave wave, NoiseMode noise, uint32_t seed);
     double Next(double freq, double duty);
     double phase() const { return phase_; }
 
-  private:
+private:
     Wave wave_;
     Lfsr lfsr_;
     double phase_ = 0.0;
@@ -74,13 +74,13 @@ class Oscillator {
 
 // RBJ biquad; low-pass or high-pass.
 class Biquad {
-  public:
+public:
     enum class Kind { LowPass, HighPass };
     explicit Biquad(Kind kind) : kind_(kind) {}
     void Set(double cutoff, double q);
     double Process(double x);
 
-  private:
+private:
     Kind kind_;
     double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
     double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
@@ -144,8 +144,8 @@ struct Audio {
 
 // Renders one note of `inst` into `out` (interleaved, `channels` wide) from frame `first` on,
 // stopping at the end of `out`.
-void RenderNote(const Instrument& inst, const NoteEvent& note, uint32_t seed, int channels,
-                std::vector<float>& out, size_t first);
+void RenderNote(const Instrument& inst, const NoteEvent& note, uint32_t seed, int channels, std::vector<float>& out,
+                size_t first);
 
 Audio Render(const Recipe& recipe);
 

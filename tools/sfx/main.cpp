@@ -11,9 +11,7 @@
 
 namespace {
 
-double Db(double v) {
-    return v > 0.0 ? 20.0 * std::log10(v) : -999.0;
-}
+double Db(double v) { return v > 0.0 ? 20.0 * std::log10(v) : -999.0; }
 
 }  // namespace
 
@@ -36,10 +34,9 @@ int main(int argc, char** argv) {
         if (stats && audio.frames() > 0) {
             const Stats s = Measure(audio);
             const size_t last = (audio.frames() - 1) * audio.channels;
-            std::printf(
-                "%-22s %dch %7.3fs peak %6.2f dBFS rms %6.2f dBFS zc/s %7.0f first %+.4f last %+.4f\n",
-                recipe.name.c_str(), audio.channels, s.seconds, Db(s.peak), Db(s.rms),
-                s.zeroCrossingsPerSecond, audio.samples[0], audio.samples[last]);
+            std::printf("%-22s %dch %7.3fs peak %6.2f dBFS rms %6.2f dBFS zc/s %7.0f first %+.4f last %+.4f\n",
+                        recipe.name.c_str(), audio.channels, s.seconds, Db(s.peak), Db(s.rms), s.zeroCrossingsPerSecond,
+                        audio.samples[0], audio.samples[last]);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

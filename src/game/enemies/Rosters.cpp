@@ -45,8 +45,6 @@ constexpr std::array<std::array<int, 20>, 35> kRosters{{
 
 }  // namespace
 
-const std::array<std::array<int, 20>, 35>& EnemyRosters() {
-    return kRosters;
-}
+const std::array<std::array<int, 20>, 35>& EnemyRosters() { return kRosters; }
 
 }  // namespace mirello

@@ -40,8 +40,7 @@ struct Cell {
 };
 
 constexpr std::array<Cell, 4> kBaseCells{{{12, 0}, {13, 0}, {12, 1}, {13, 1}}};
-constexpr std::array<Cell, 8> kBaseWallCells{
-    {{11, 2}, {12, 2}, {13, 2}, {14, 2}, {11, 0}, {11, 1}, {14, 0}, {14, 1}}};
+constexpr std::array<Cell, 8> kBaseWallCells{{{11, 2}, {12, 2}, {13, 2}, {14, 2}, {11, 0}, {11, 1}, {14, 0}, {14, 1}}};
 constexpr std::array<Cell, 4> kStartCells{{{8, 0}, {9, 0}, {8, 1}, {9, 1}}};
 
 constexpr int kMaxPixelReports = 8;
@@ -54,8 +53,8 @@ bool IsKnown(int32_t code) {
 
 // Brick counts as standable: a tank can shoot its way through, so it never seals a route.
 bool TankMayStand(int32_t code) {
-    return code == block::kEmpty || code == block::kBrick || code == block::kSpawn ||
-           code == block::kForest || code == block::kEscalator;
+    return code == block::kEmpty || code == block::kBrick || code == block::kSpawn || code == block::kForest ||
+           code == block::kEscalator;
 }
 
 // A freshly released enemy must be able to drive off at once, so no wall of any kind under it.
@@ -70,9 +69,7 @@ bool Contains(const std::array<Cell, N>& cells, int x, int y) {
     return false;
 }
 
-std::string Where(int x, int y) {
-    return Fmt("column {}, row {}", x, y);
-}
+std::string Where(int x, int y) { return Fmt("column {}, row {}", x, y); }
 
 bool AnchorFits(const LevelGrid& grid, int x, int y) {
     if (x < 0 || x > kFieldSize - 2 || y < 1 || y > kFieldSize - 1) return false;
@@ -134,8 +131,7 @@ std::vector<std::string> ValidateLevel(const LevelGrid& grid) {
         }
     }
     for (Cell c : kBaseCells)
-        if (grid[c.y][c.x] != block::kBase)
-            problems.push_back(Fmt("{}: the base is missing here", Where(c.x, c.y)));
+        if (grid[c.y][c.x] != block::kBase) problems.push_back(Fmt("{}: the base is missing here", Where(c.x, c.y)));
     for (Cell c : kBaseWallCells)
         if (grid[c.y][c.x] != block::kBaseWall)
             problems.push_back(Fmt("{}: the base wall is missing here", Where(c.x, c.y)));
@@ -144,8 +140,7 @@ std::vector<std::string> ValidateLevel(const LevelGrid& grid) {
             problems.push_back(Fmt("{}: the player's start cell is not empty", Where(c.x, c.y)));
 
     if (spawns.size() < static_cast<size_t>(level::kMinSpawnPoints)) {
-        problems.push_back(
-            Fmt("only {} spawn points, at least {} needed", spawns.size(), level::kMinSpawnPoints));
+        problems.push_back(Fmt("only {} spawn points, at least {} needed", spawns.size(), level::kMinSpawnPoints));
     }
     std::vector<std::vector<int>> claimed(kFieldSize, std::vector<int>(kFieldSize, -1));
     std::vector<bool> spawnFits(spawns.size(), true);
@@ -165,8 +160,8 @@ std::vector<std::string> ValidateLevel(const LevelGrid& grid) {
             for (int col = s.x; col <= s.x + 1; ++col) {
                 bool anchor = row == s.y && col == s.x;
                 if (!anchor && !FreeUnderSpawn(grid[row][col])) {
-                    problems.push_back(Fmt("spawn point at {}: its tank would stand on {}", Where(s.x, s.y),
-                                           Where(col, row)));
+                    problems.push_back(
+                        Fmt("spawn point at {}: its tank would stand on {}", Where(s.x, s.y), Where(col, row)));
                     spawnFits[i] = false;
                 }
                 if (claimed[row][col] >= 0) {
@@ -184,8 +179,8 @@ std::vector<std::string> ValidateLevel(const LevelGrid& grid) {
     for (size_t i = 0; i < spawns.size(); ++i) {
         Cell s = spawns[i];
         if (spawnFits[i] && !reached[s.y][s.x]) {
-            problems.push_back(Fmt("spawn point at {} has no route to the base approach ({}, {})",
-                                   Where(s.x, s.y), level::kApproachX, level::kApproachY));
+            problems.push_back(Fmt("spawn point at {} has no route to the base approach ({}, {})", Where(s.x, s.y),
+                                   level::kApproachX, level::kApproachY));
         }
     }
     return problems;
@@ -199,10 +194,8 @@ std::vector<std::string> ValidateColours(int width, int height, const PixelAt& p
             Color32 c = pixel(x, y);
             if (FindBlockByColour(c)) continue;
             if (++bad > kMaxPixelReports) continue;
-            const char* why =
-                FindBlockByColour({c.r, c.g, c.b, 255}) ? "is not opaque" : "is not a palette colour";
-            problems.push_back(
-                Fmt("pixel ({}, {}): colour {}, {}, {}, {} {}", x, y, c.r, c.g, c.b, c.a, why));
+            const char* why = FindBlockByColour({c.r, c.g, c.b, 255}) ? "is not opaque" : "is not a palette colour";
+            problems.push_back(Fmt("pixel ({}, {}): colour {}, {}, {}, {} {}", x, y, c.r, c.g, c.b, c.a, why));
         }
     }
     if (bad > kMaxPixelReports)
@@ -221,8 +214,7 @@ std::vector<std::string> ValidatePicture(int width, int height, const PixelAt& p
     std::vector<std::string> problems = SizeProblem(width, height);
     if (!problems.empty()) return problems;
     problems = ValidateColours(width, height, pixel);
-    for (std::string& p : ValidateLevel(CodesOfPicture(width, height, pixel)))
-        problems.push_back(std::move(p));
+    for (std::string& p : ValidateLevel(CodesOfPicture(width, height, pixel))) problems.push_back(std::move(p));
     return problems;
 }
 

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "game/map/Grid.hpp"
-#include "platform/core/Json.hpp"
 #include "platform/core/Component.hpp"
+#include "platform/core/Json.hpp"
 #include "platform/core/Object.hpp"
 
 namespace mirello {

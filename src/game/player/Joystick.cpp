@@ -36,29 +36,15 @@ void Joystick::UpdateInput(Vec2 screenPoint) {
         knob->anchoredPosition = {inputVector.x * size.x / 3, inputVector.z * size.y / 3};
 }
 
-float Joystick::Horizontal() const {
-    return inputVector.x != 0 ? inputVector.x : Input::GetAxisRaw("Horizontal");
-}
+float Joystick::Horizontal() const { return inputVector.x != 0 ? inputVector.x : Input::GetAxisRaw("Horizontal"); }
 
-float Joystick::Vertical() const {
-    return inputVector.z != 0 ? inputVector.z : Input::GetAxisRaw("Vertical");
-}
+float Joystick::Vertical() const { return inputVector.z != 0 ? inputVector.z : Input::GetAxisRaw("Vertical"); }
 
-void Joystick::LeftClick() {
-    Light(kLeft);
-}
-void Joystick::RightClick() {
-    Light(kRight);
-}
-void Joystick::UpClick() {
-    Light(kUp);
-}
-void Joystick::DownClick() {
-    Light(kDown);
-}
-void Joystick::UnClickAll() {
-    Light(kNone);
-}
+void Joystick::LeftClick() { Light(kLeft); }
+void Joystick::RightClick() { Light(kRight); }
+void Joystick::UpClick() { Light(kUp); }
+void Joystick::DownClick() { Light(kDown); }
+void Joystick::UnClickAll() { Light(kNone); }
 
 void Joystick::Light(int direction) {
     // Read at every use, so a changed layout applies from the next press; the other set is left alone.

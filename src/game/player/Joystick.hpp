@@ -11,7 +11,7 @@ class Image;
 // The on-screen stick, tagged "Joystick". Its input falls back to the keyboard axes axis by axis.
 class Joystick : public Component, public PointerDownHandler, public DragHandler, public PointerUpHandler {
 public:
-    Image* bgImg = nullptr;       // its rectangle is the input area and scales the input
+    Image* bgImg = nullptr;        // its rectangle is the input area and scales the input
     Image* joystickIMg = nullptr;  // the knob, moved to show the input
     // x horizontal, z vertical, y always 0; zero while released.
     Vec3 inputVector{};

@@ -36,10 +36,8 @@ bool BlocksPlayer(int32_t code) {
         case 5:
         case 7:
         case 9:
-        case 11:
-            return true;
-        default:
-            return false;
+        case 11: return true;
+        default: return false;
     }
 }
 
@@ -48,9 +46,7 @@ bool InGrid(const Grid& g, int32_t row, int32_t column) {
            column < static_cast<int32_t>(g[row].size());
 }
 
-float Step() {
-    return kCellsPerSecond * kCell * Time::deltaTime();
-}
+float Step() { return kCellsPerSecond * kCell * Time::deltaTime(); }
 }  // namespace
 
 void PlayerController::Awake() {
@@ -62,8 +58,7 @@ void PlayerController::Awake() {
 
 void PlayerController::Start() {
     SetUp();
-    if (GameObject* o = GameObject::FindWithTag(tags::kPlayerMove))
-        playerMoveSound = o->GetComponent<AudioSource>();
+    if (GameObject* o = GameObject::FindWithTag(tags::kPlayerMove)) playerMoveSound = o->GetComponent<AudioSource>();
     player = gameObject();
     GameObject* picture = gameObject()->GetChild(0);
     playerSprite = picture ? &picture->transform() : nullptr;
@@ -72,8 +67,7 @@ void PlayerController::Start() {
     playerY = CellOf(p.y);
     SetAnimatorBool("isLevel1", false);
     SetAnimatorBool("isLevel" + std::to_string(GameLevelProgress::playerTankLevel), true);
-    if (GameObject* o = GameObject::FindWithTag(tags::kJoystick))
-        joystickController = o->GetComponent<Joystick>();
+    if (GameObject* o = GameObject::FindWithTag(tags::kJoystick)) joystickController = o->GetComponent<Joystick>();
 }
 
 // Runs when the tank is created and again when it first becomes active.
@@ -93,8 +87,7 @@ void PlayerController::SetUp() {
 }
 
 void PlayerController::OnEnable() {
-    inputToken_ =
-        PlayerInput::OnPlayerInput.Subscribe([this](std::string button) { PlayerInputReaction(button); });
+    inputToken_ = PlayerInput::OnPlayerInput.Subscribe([this](std::string button) { PlayerInputReaction(button); });
 }
 
 void PlayerController::OnDisable() {
@@ -186,29 +179,29 @@ void PlayerController::Turn(float degrees) {
 
 void PlayerController::MoveUP() {
     Turn(0);
-    bool blocked = playerY > 24 || Weight(playerY + 1, playerX + 1) == kBlocked ||
-                   Weight(playerY + 1, playerX) == kBlocked;
+    bool blocked =
+        playerY > 24 || Weight(playerY + 1, playerX + 1) == kBlocked || Weight(playerY + 1, playerX) == kBlocked;
     if (!blocked || transform().position().y < kCell * playerY) MoveUPForCode();
 }
 
 void PlayerController::MoveDown() {
     Turn(180);
-    bool blocked = playerY < 2 || Weight(playerY - 2, playerX) == kBlocked ||
-                   Weight(playerY - 2, playerX + 1) == kBlocked;
+    bool blocked =
+        playerY < 2 || Weight(playerY - 2, playerX) == kBlocked || Weight(playerY - 2, playerX + 1) == kBlocked;
     if (!blocked || transform().position().y > kCell * playerY) MoveDownForCode();
 }
 
 void PlayerController::MoveRight() {
     Turn(270);
-    bool blocked = playerX > 23 || Weight(playerY, playerX + 2) == kBlocked ||
-                   Weight(playerY - 1, playerX + 2) == kBlocked;
+    bool blocked =
+        playerX > 23 || Weight(playerY, playerX + 2) == kBlocked || Weight(playerY - 1, playerX + 2) == kBlocked;
     if (!blocked || transform().position().x < kCell * playerX) MoveRightForCode();
 }
 
 void PlayerController::MoveLeft() {
     Turn(90);
-    bool blocked = playerX < 1 || Weight(playerY, playerX - 1) == kBlocked ||
-                   Weight(playerY - 1, playerX - 1) == kBlocked;
+    bool blocked =
+        playerX < 1 || Weight(playerY, playerX - 1) == kBlocked || Weight(playerY - 1, playerX - 1) == kBlocked;
     if (!blocked || transform().position().x > kCell * playerX) MoveLeftForCode();
 }
 
@@ -259,9 +252,7 @@ void PlayerController::MoveUPUnpress() {
     SetAnimatorBool("isMoving", false);
 }
 
-void PlayerController::MoveDownUnpress() {
-    MoveUPUnpress();
-}
+void PlayerController::MoveDownUnpress() { MoveUPUnpress(); }
 
 void PlayerController::playSoundMove() {
     if (playing) return;
@@ -326,8 +317,7 @@ void PlayerController::SetAnimatorBool(std::string_view name, bool value) {
     if (it == animator_.end()) {
         animator_.emplace(std::string(name), value);
     } else {
-        if (it->second == value)
-            return;  // driving sets "isMoving" every frame; the look only changes with it
+        if (it->second == value) return;  // driving sets "isMoving" every frame; the look only changes with it
         it->second = value;
     }
     ShowLook();

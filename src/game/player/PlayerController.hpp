@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "game/map/Grid.hpp"
-#include "platform/core/Json.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
+#include "platform/core/Json.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/core/Object.hpp"
 

@@ -53,8 +53,7 @@ void PlayerInput::Update() {
             if (auto* weapon = tank->GetComponent<WeaponController>()) wC = weapon;
     if (Input::GetKeyDown("Space") || Input::GetKeyDown("GamepadA")) PressButton("Fire1");
     if (Input::GetKeyUp("Space") || Input::GetKeyUp("GamepadA")) UnClickFire1();
-    if (Input::GetKeyDown("LeftCtrl") || Input::GetKeyDown("K") || Input::GetKeyDown("GamepadB"))
-        PressButton("Fire2");
+    if (Input::GetKeyDown("LeftCtrl") || Input::GetKeyDown("K") || Input::GetKeyDown("GamepadB")) PressButton("Fire2");
     if (Input::GetKeyUp("LeftCtrl") || Input::GetKeyUp("K") || Input::GetKeyUp("GamepadB")) UnClick();
 }
 

@@ -19,13 +19,9 @@ void GameLevelProgress::ResetEnemyCounters() {
     FourthAIDead = 0;
 }
 
-bool GameLevelProgress::IsNewRecord(int32_t candidate) {
-    return candidate > gameHiScore && candidate > kRecordFloor;
-}
+bool GameLevelProgress::IsNewRecord(int32_t candidate) { return candidate > gameHiScore && candidate > kRecordFloor; }
 
-std::string GameLevelProgress::LevelPassedKey(int32_t level) {
-    return std::to_string(level) + currWorld.value_or("");
-}
+std::string GameLevelProgress::LevelPassedKey(int32_t level) { return std::to_string(level) + currWorld.value_or(""); }
 
 void GameLevelProgress::ResetToInitial() {
     gameOverState = false;

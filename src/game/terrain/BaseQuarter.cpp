@@ -8,8 +8,8 @@ namespace mirello {
 namespace {
 bool IsBase(int row, int column) {
     const Grid& g = Map::mapFPlayer;
-    return row >= 0 && row < static_cast<int>(g.size()) && column >= 0 &&
-           column < static_cast<int>(g[row].size()) && g[row][column] == 9;
+    return row >= 0 && row < static_cast<int>(g.size()) && column >= 0 && column < static_cast<int>(g[row].size()) &&
+           g[row][column] == 9;
 }
 }  // namespace
 

@@ -19,9 +19,7 @@ void WallCleanse::Cleanse() {
     gameObject()->SetActive(false);
 }
 
-void WallCleanse::SetPositionOnMatrix() {
-    WriteCell(transform(), 5);
-}
+void WallCleanse::SetPositionOnMatrix() { WriteCell(transform(), 5); }
 
 WallCleanse* WallCleanse::NearestAbove(GameObject& object) {
     for (GameObject* o = &object; o; o = o->parent())

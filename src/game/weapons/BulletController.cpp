@@ -26,8 +26,7 @@ bool SeenByAnyCamera(Vec3 p) {
 }  // namespace
 
 void BulletController::FixedUpdate() {
-    transform().Translate(Up(transform().rotation()) *
-                          (Time::deltaTime() * bulletSpeed * kWorldUnitsPerSpeed));
+    transform().Translate(Up(transform().rotation()) * (Time::deltaTime() * bulletSpeed * kWorldUnitsPerSpeed));
 }
 
 void BulletController::LateUpdate() {
@@ -45,12 +44,8 @@ void BulletController::Count() const {
     if (playerOwner && BulletsFromPlayer > 0) --BulletsFromPlayer;
 }
 
-void BulletController::ResetToInitial() {
-    BulletsFromPlayer = 0;
-}
+void BulletController::ResetToInitial() { BulletsFromPlayer = 0; }
 
-Json BulletController::Dump() {
-    return {{"BulletsFromPlayer", BulletsFromPlayer}};
-}
+Json BulletController::Dump() { return {{"BulletsFromPlayer", BulletsFromPlayer}}; }
 
 }  // namespace mirello

@@ -34,9 +34,7 @@ void TakeBoatAway(GameObject& tank, int colliderChild, int pictureChild) {
     if (SpriteRenderer* picture = Picture(tank, pictureChild)) picture->SetEnabled(false);
 }
 
-PlayerController* Player(GameObject& o) {
-    return o.GetComponent<PlayerController>();
-}
+PlayerController* Player(GameObject& o) { return o.GetComponent<PlayerController>(); }
 
 bool PlayerInvul(GameObject& o) {
     PlayerController* p = Player(o);
@@ -44,9 +42,7 @@ bool PlayerInvul(GameObject& o) {
 }
 
 // Enemy tanks are not in the game yet; an enemy without its movement component is never shielded.
-bool EnemyInvul(GameObject&) {
-    return false;
-}
+bool EnemyInvul(GameObject&) { return false; }
 
 bool IsBrick(GameObject& piece) {
     auto* w = piece.GetComponent<WallTrigger>();
@@ -54,9 +50,7 @@ bool IsBrick(GameObject& piece) {
 }
 }  // namespace
 
-BulletController* BulletTrigger::bullet() const {
-    return gameObject()->GetComponent<BulletController>();
-}
+BulletController* BulletTrigger::bullet() const { return gameObject()->GetComponent<BulletController>(); }
 
 void BulletTrigger::OnTriggerEnter(BoxCollider& otherCollider) {
     GameObject& other = *otherCollider.gameObject();
@@ -164,13 +158,9 @@ void BulletTrigger::Blow(const Template& blow) {
     if (blow) blow.Instantiate(transform().position(), transform().rotation());
 }
 
-void BulletTrigger::Deactivate() {
-    gameObject()->SetActive(false);
-}
+void BulletTrigger::Deactivate() { gameObject()->SetActive(false); }
 
 // The pistol belongs to the boat-and-pistol bonuses; a tank without one has the pistol off.
-bool BulletTrigger::PistolOn() const {
-    return false;
-}
+bool BulletTrigger::PistolOn() const { return false; }
 
 }  // namespace mirello

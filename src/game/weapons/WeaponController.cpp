@@ -12,13 +12,9 @@ namespace mirello {
 namespace {
 constexpr float kFacings[] = {90, 0, 180, 270};
 
-bool Active(const Ref<GameObject>& o) {
-    return o && o->activeSelf();
-}
+bool Active(const Ref<GameObject>& o) { return o && o->activeSelf(); }
 
-BulletController* ControllerOf(const Ref<GameObject>& o) {
-    return o ? o->GetComponent<BulletController>() : nullptr;
-}
+BulletController* ControllerOf(const Ref<GameObject>& o) { return o ? o->GetComponent<BulletController>() : nullptr; }
 
 bool SameRotation(float a, float b) {
     float d = std::fmod(std::fabs(a - b), 360.0f);
@@ -91,8 +87,7 @@ void WeaponController::StartOnShoot() {
     if (!bulletTemplate)
         if (const Template* registered = TemplateLibrary::Load("Bullet")) bulletTemplate = *registered;
     StartRoutine(resetFire());
-    if (GameObject* sound = GameObject::Find("Sound - BulletFired"))
-        BulletFired = sound->GetComponent<AudioSource>();
+    if (GameObject* sound = GameObject::Find("Sound - BulletFired")) BulletFired = sound->GetComponent<AudioSource>();
     Initialize();
 }
 

@@ -31,8 +31,7 @@ ClipRef AudioClip::FromFile(std::string name, const std::filesystem::path& file)
     Uint32 bytes = 0;
     // Decoding the whole file is the check that it is a WAV the mixer will take.
     if (!SDL_LoadWAV(file.string().c_str(), &format, &data, &bytes)) {
-        Log::Warning("sound " + clip->name_ + ": " + file.string() + " is not a readable WAV (" +
-                     SDL_GetError() + ")");
+        Log::Warning("sound " + clip->name_ + ": " + file.string() + " is not a readable WAV (" + SDL_GetError() + ")");
         return clip;
     }
     const int frameBytes = format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);

@@ -145,8 +145,7 @@ bool AudioSource::Step(Voice& voice, bool loops, double dt) {
     voice.position = std::fmod(voice.position, length);
     if (voice.started && !voice.startedLooping) {
         // Looping was switched on after the output began a single pass: begin again as a loop.
-        if (AudioSystem* system = SystemOrNull(); system && system->output())
-            system->output()->Stop(voice.id);
+        if (AudioSystem* system = SystemOrNull(); system && system->output()) system->output()->Stop(voice.id);
         voice.started = false;
     }
     return true;

@@ -23,7 +23,9 @@ float UnitRange(float v) {
 
 }  // namespace
 
-AudioSystem::~AudioSystem() { for (AudioSource* source : sources_) source->system_.reset(); }
+AudioSystem::~AudioSystem() {
+    for (AudioSource* source : sources_) source->system_.reset();
+}
 
 AudioSystem* AudioSystem::Find() {
     auto system = gSystem.lock();
@@ -59,8 +61,7 @@ void AudioSystem::UseDevice(bool device) {
     if (!Engine::CurrentOrNull()) return;
     const bool fresh = !Find();
     AudioSystem& system = Current();
-    if (!fresh && (system.output_ != nullptr) != device)
-        system.SetOutput(device ? OpenMixerOutput() : nullptr);
+    if (!fresh && (system.output_ != nullptr) != device) system.SetOutput(device ? OpenMixerOutput() : nullptr);
 }
 
 bool AudioSystem::deviceWanted() { return gDeviceWanted; }
@@ -93,7 +94,9 @@ void AudioSystem::Register(AudioSource* source) {
 
 void AudioSystem::Unregister(AudioSource* source) { std::erase(sources_, source); }
 
-void AudioSystem::EmitAll() { for (AudioSource* source : sources_) source->EmitAll(); }
+void AudioSystem::EmitAll() {
+    for (AudioSource* source : sources_) source->EmitAll();
+}
 
 Json AudioSystem::Dump() {
     const AudioSystem* system = Find();

@@ -106,8 +106,7 @@ std::unique_ptr<AudioOutput> OpenMixerOutput() {
         return nullptr;
     }
     if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, 1024) != 0) {
-        Log::Warning(std::string("the sound device did not open (") + Mix_GetError() +
-                     "); sounds run silent");
+        Log::Warning(std::string("the sound device did not open (") + Mix_GetError() + "); sounds run silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

@@ -75,9 +75,7 @@ RoutineHandle Component::StartRoutine(std::string name, Routine routine) {
     return RoutineHandle(state);
 }
 
-void Component::StopRoutine(const RoutineHandle& handle) {
-    RoutineHandle(handle).Stop();
-}
+void Component::StopRoutine(const RoutineHandle& handle) { RoutineHandle(handle).Stop(); }
 
 void Component::StopRoutine(const std::string& name) {
     auto copy = routines_;

@@ -34,9 +34,9 @@ public:
     bool IsRoutineRunning(const std::string& name) const;
 
     // Lifecycle, in the order the engine calls them.
-    virtual void Awake() {}       // once, when created (or on the first activation)
-    virtual void OnEnable() {}    // whenever it becomes active and enabled
-    virtual void Start() {}       // once, before its first frame or fixed step
+    virtual void Awake() {}     // once, when created (or on the first activation)
+    virtual void OnEnable() {}  // whenever it becomes active and enabled
+    virtual void Start() {}     // once, before its first frame or fixed step
     virtual void FixedUpdate() {}
     virtual void Update() {}
     virtual void LateUpdate() {}

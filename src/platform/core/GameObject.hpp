@@ -136,7 +136,7 @@ private:
     bool live_ = false;
     bool destroyRequested_ = false;
     bool persistent_ = false;
-    bool dead_ = false;  // destroyed; freed at the next collection
+    bool dead_ = false;         // destroyed; freed at the next collection
     double destroyAt_ = 1e300;  // game time of the earliest delayed destruction asked for
 
     void Attach(std::unique_ptr<Component> component);

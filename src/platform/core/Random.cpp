@@ -14,9 +14,7 @@ uint64_t SplitMix(uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-uint64_t Rotl(uint64_t x, int k) {
-    return (x << k) | (x >> (64 - k));
-}
+uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 // 2^24 + 1 evenly spaced steps from 0 to 1; every one is exact in a float.
 constexpr uint32_t kValueSteps = 1u << 24;
@@ -95,17 +93,9 @@ uint64_t Random::SeedFromClock() {
     return seed;
 }
 
-uint64_t Random::CurrentSeed() {
-    return gSeed;
-}
-int32_t Random::Range(int32_t min, int32_t max) {
-    return Shared().Range(min, max);
-}
-float Random::Range(float min, float max) {
-    return Shared().Range(min, max);
-}
-float Random::Value() {
-    return Shared().Value();
-}
+uint64_t Random::CurrentSeed() { return gSeed; }
+int32_t Random::Range(int32_t min, int32_t max) { return Shared().Range(min, max); }
+float Random::Range(float min, float max) { return Shared().Range(min, max); }
+float Random::Value() { return Shared().Value(); }
 
 }  // namespace mirello

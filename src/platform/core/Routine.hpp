@@ -70,9 +70,9 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     Routine::Handle handle;
     Component* owner = nullptr;
     std::string name;
-    bool finished = false;     // returned or stopped; the frame is gone or about to go
+    bool finished = false;  // returned or stopped; the frame is gone or about to go
     bool stopRequested = false;
-    int resumeDepth = 0;       // > 0 while the routine is on the call stack
+    int resumeDepth = 0;  // > 0 while the routine is on the call stack
     // Resumes the routine and cleans up after it; used by the scheduler.
     void Resume();
     void Finish();

@@ -27,10 +27,12 @@ InputState& S() {
     return s;
 }
 constexpr std::array<std::string_view, 52> kKeys = {
-    "Space", "LeftCtrl", "RightCtrl", "LeftShift", "RightShift", "Return", "Escape", "Backspace", "Tab",
-    "Left", "Right", "Up", "Down", "F11", "Alt", "P",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "Q", "R", "S", "T", "U",
-    "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "GamepadBack"};
+    "Space", "LeftCtrl", "RightCtrl", "LeftShift", "RightShift", "Return", "Escape",     "Backspace", "Tab",
+    "Left",  "Right",    "Up",        "Down",      "F11",        "Alt",    "P",          "A",         "B",
+    "C",     "D",        "E",         "F",         "G",          "H",      "I",          "J",         "K",
+    "L",     "M",        "N",         "O",         "Q",          "R",      "S",          "T",         "U",
+    "V",     "W",        "X",         "Y",         "Z",          "0",      "1",          "2",         "3",
+    "4",     "5",        "6",         "7",         "8",          "9",      "GamepadBack"};
 
 float Clamp(float v) { return std::max(-1.0f, std::min(1.0f, v)); }
 
@@ -108,11 +110,16 @@ void Input::PollGamepads() {
             if (SDL_GameController* c = SDL_GameControllerOpen(i)) open[id] = c;
     }
     static const std::pair<SDL_GameControllerButton, const char*> kButtons[] = {
-        {SDL_CONTROLLER_BUTTON_A, "GamepadA"},          {SDL_CONTROLLER_BUTTON_B, "GamepadB"},
-        {SDL_CONTROLLER_BUTTON_X, "GamepadX"},          {SDL_CONTROLLER_BUTTON_Y, "GamepadY"},
-        {SDL_CONTROLLER_BUTTON_BACK, "GamepadBack"},    {SDL_CONTROLLER_BUTTON_START, "GamepadStart"},
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, "GamepadUp"},   {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "GamepadDown"},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "GamepadLeft"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "GamepadRight"},
+        {SDL_CONTROLLER_BUTTON_A, "GamepadA"},
+        {SDL_CONTROLLER_BUTTON_B, "GamepadB"},
+        {SDL_CONTROLLER_BUTTON_X, "GamepadX"},
+        {SDL_CONTROLLER_BUTTON_Y, "GamepadY"},
+        {SDL_CONTROLLER_BUTTON_BACK, "GamepadBack"},
+        {SDL_CONTROLLER_BUTTON_START, "GamepadStart"},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, "GamepadUp"},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "GamepadDown"},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "GamepadLeft"},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "GamepadRight"},
     };
     std::map<std::string, bool> down;
     Vec2 stick{};
@@ -122,7 +129,8 @@ void Input::PollGamepads() {
             it = open.erase(it);
             continue;
         }
-        for (auto& [button, name] : kButtons) down[name] = down[name] || SDL_GameControllerGetButton(it->second, button);
+        for (auto& [button, name] : kButtons)
+            down[name] = down[name] || SDL_GameControllerGetButton(it->second, button);
         float x = SDL_GameControllerGetAxis(it->second, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
         float y = -SDL_GameControllerGetAxis(it->second, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
         if (std::abs(x) > std::abs(stick.x)) stick.x = x;

@@ -28,9 +28,7 @@ constexpr double kCellLimit = double(1 << 30);
 // Cells never use the coordinate INT32_MIN, so this key is free to mark an empty table slot.
 constexpr uint64_t kEmptyKey = 0x8000000080000000ull;
 
-uint64_t CellKey(int32_t cx, int32_t cy) {
-    return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cy);
-}
+uint64_t CellKey(int32_t cx, int32_t cy) { return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cy); }
 
 size_t CellHash(uint64_t key) {
     key ^= key >> 33;
@@ -55,9 +53,7 @@ int32_t ToCell(double v) {
     return int32_t(v);
 }
 
-bool HasArea(const Aabb& b) {
-    return b.minX < b.maxX && b.minY < b.maxY;
-}
+bool HasArea(const Aabb& b) { return b.minX < b.maxX && b.minY < b.maxY; }
 
 Aabb Normalised(Aabb box) {
     if (box.minX > box.maxX) std::swap(box.minX, box.maxX);
@@ -94,13 +90,9 @@ const TriggerWorld::Slot* TriggerWorld::Find(ColliderId id) const {
     return &slot;
 }
 
-ColliderId TriggerWorld::IdOf(uint32_t slot) const {
-    return (slots_[slot].generation << kIndexBits) | (slot + 1);
-}
+ColliderId TriggerWorld::IdOf(uint32_t slot) const { return (slots_[slot].generation << kIndexBits) | (slot + 1); }
 
-bool TriggerWorld::IsValid(ColliderId id) const {
-    return Find(id) != nullptr;
-}
+bool TriggerWorld::IsValid(ColliderId id) const { return Find(id) != nullptr; }
 
 ColliderId TriggerWorld::Add(Aabb box, bool moving, bool enabled) {
     uint32_t index;
@@ -193,9 +185,7 @@ Aabb TriggerWorld::Box(ColliderId id) const {
     return slot ? slot->box : Aabb{0, 0, 0, 0};
 }
 
-size_t TriggerWorld::Count() const {
-    return count_;
-}
+size_t TriggerWorld::Count() const { return count_; }
 
 void TriggerWorld::EndContactsOf(ColliderId id, std::vector<Contact>& ended) {
     // Kept in order, so what remains is still sorted for the next step's merge.
@@ -306,14 +296,9 @@ void TriggerWorld::Unlink(uint32_t index) {
         list.pop_back();
     };
     switch (slot.link) {
-        case Slot::Link::None:
-            break;
-        case Slot::Link::Moving:
-            dropFromList(movers_);
-            break;
-        case Slot::Link::Oversized:
-            dropFromList(oversized_);
-            break;
+        case Slot::Link::None: break;
+        case Slot::Link::Moving: dropFromList(movers_); break;
+        case Slot::Link::Oversized: dropFromList(oversized_); break;
         case Slot::Link::Grid: {
             ColliderId id = IdOf(index);
             for (int32_t cy = slot.cy0; cy <= slot.cy1; ++cy) {
@@ -351,8 +336,8 @@ void TriggerWorld::VisitStatics(const Aabb& box, Visit&& visit) const {
     auto test = [&](const Entry& e) {
         uint32_t& seen = stamps_[(e.id & kIndexMask) - 1];
         // Both boxes have area here, so four tests decide; & keeps the packed field free of branches.
-        bool hit = (e.box.minX < box.maxX) & (box.minX < e.box.maxX) & (e.box.minY < box.maxY) &
-                   (box.minY < e.box.maxY);
+        bool hit =
+            (e.box.minX < box.maxX) & (box.minX < e.box.maxX) & (e.box.minY < box.maxY) & (box.minY < e.box.maxY);
         if (hit && seen != stamp) {
             seen = stamp;
             visit(e.id);

@@ -31,7 +31,7 @@ struct Contact {
 // An id carries its slot's generation; once a slot is freed its old ids are dead for good, and any
 // call given a dead or unknown id does nothing.
 class TriggerWorld {
-  public:
+public:
     static constexpr float kDefaultCellSize = 64.0f;
 
     // The bucket size is rounded up to a power of two so that a box's cells are computed exactly.
@@ -65,7 +65,7 @@ class TriggerWorld {
 
     float cellSize() const { return cellSize_; }
 
-  private:
+private:
     struct Slot {
         Aabb box{};
         uint32_t generation = 0;

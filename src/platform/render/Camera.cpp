@@ -14,9 +14,7 @@ std::vector<Camera*>& Registry() {
 uint64_t gNextOrder = 0;
 }  // namespace
 
-Camera::Camera() : creationOrder_(++gNextOrder) {
-    Registry().push_back(this);
-}
+Camera::Camera() : creationOrder_(++gNextOrder) { Registry().push_back(this); }
 
 Camera::~Camera() {
     auto& all = Registry();
@@ -26,8 +24,7 @@ Camera::~Camera() {
 Rect Camera::pixelRect() const {
     float w = static_cast<float>(Screen::width());
     float h = static_cast<float>(Screen::height());
-    return {viewport.x * w, (1.0f - viewport.y - viewport.height) * h, viewport.width * w,
-            viewport.height * h};
+    return {viewport.x * w, (1.0f - viewport.y - viewport.height) * h, viewport.width * w, viewport.height * h};
 }
 
 float Camera::aspect() const {

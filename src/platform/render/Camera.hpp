@@ -15,7 +15,7 @@ enum class CameraClearFlags { SolidColor, Nothing };
 // growing downwards, as SDL reports them. The viewport rectangle is normalised to the screen with
 // its origin at the bottom-left, so {0, 0.5, 1, 0.5} is the upper half.
 class Camera : public Component {
-  public:
+public:
     Camera();
     ~Camera() override;
 
@@ -47,7 +47,7 @@ class Camera : public Component {
     // The first of AllActive tagged "MainCamera", else the first of them; none when none is active.
     static Camera* main();
 
-  private:
+private:
     uint64_t creationOrder_ = 0;
 };
 

@@ -24,8 +24,6 @@ Drawable::~Drawable() {
     all.pop_back();
 }
 
-const std::vector<Drawable*>& Drawable::All() {
-    return Registry();
-}
+const std::vector<Drawable*>& Drawable::All() { return Registry(); }
 
 }  // namespace mirello

@@ -9,7 +9,7 @@ namespace mirello {
 // Anything a camera draws: sprites and world text. Drawn in order of sortingOrder, then z (a larger
 // z is farther from the viewer, so it goes first), then creation.
 class Drawable : public Component {
-  public:
+public:
     ~Drawable() override;
 
     int sortingOrder = 0;
@@ -21,10 +21,10 @@ class Drawable : public Component {
     // Every drawable that exists, in no particular order; the renderer filters and sorts.
     static const std::vector<Drawable*>& All();
 
-  protected:
+protected:
     Drawable();
 
-  private:
+private:
     uint64_t creationOrder_ = 0;
     size_t index_ = 0;  // position in the registry, for removal without a search
 };

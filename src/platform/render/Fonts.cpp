@@ -10,9 +10,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig loses a block while it parses the system's configuration, once per process; it is not
 // ours to free, and the leak checker would fail every run that draws a text.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
 
 namespace mirello {
@@ -107,8 +105,7 @@ TTF_Font* Fonts::Open(const std::string& family, int pixelSize, std::string* fil
     return font;
 }
 
-TTF_Font* Fonts::ForText(std::string_view text, const std::string& family, int pixelSize,
-                         std::string* fileOut) {
+TTF_Font* Fonts::ForText(std::string_view text, const std::string& family, int pixelSize, std::string* fileOut) {
     if (!ok_ || pixelSize <= 0) return nullptr;
     TTF_Font* first = Open(family.empty() ? kDefaultFamily : family, pixelSize, fileOut);
     auto showsAll = [&](TTF_Font* font) {

@@ -11,7 +11,7 @@ namespace mirello {
 
 // Font files found through fontconfig, and opened SDL_ttf fonts per (file, pixel size).
 class Fonts {
-  public:
+public:
     static constexpr const char* kDefaultFamily = "DejaVu Sans";
     static constexpr const char* kCjkFamily = "WenQuanYi Micro Hei";
 
@@ -29,7 +29,7 @@ class Fonts {
 
     bool ok() const { return ok_; }
 
-  private:
+private:
     bool ok_ = false;
     std::map<std::string, std::optional<std::string>> files_;  // family -> file
     std::map<std::pair<std::string, int>, TTF_Font*> open_;

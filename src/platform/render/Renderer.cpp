@@ -55,49 +55,31 @@ bool Overlaps(const Rect& a, float left, float bottom, float right, float top) {
 
 void LogMissingOnce(const std::string& name) {
     static std::set<std::string> said;
-    if (said.insert(name).second)
-        Log::Warning("sprite " + name + " is not in the atlas; drawn as a magenta box");
+    if (said.insert(name).second) Log::Warning("sprite " + name + " is not in the atlas; drawn as a magenta box");
 }
 }  // namespace
 
 std::string KeyName(int scancode) {
     switch (scancode) {
-        case SDL_SCANCODE_SPACE:
-            return "Space";
-        case SDL_SCANCODE_LCTRL:
-            return "LeftCtrl";
-        case SDL_SCANCODE_RCTRL:
-            return "RightCtrl";
-        case SDL_SCANCODE_LSHIFT:
-            return "LeftShift";
-        case SDL_SCANCODE_RSHIFT:
-            return "RightShift";
+        case SDL_SCANCODE_SPACE: return "Space";
+        case SDL_SCANCODE_LCTRL: return "LeftCtrl";
+        case SDL_SCANCODE_RCTRL: return "RightCtrl";
+        case SDL_SCANCODE_LSHIFT: return "LeftShift";
+        case SDL_SCANCODE_RSHIFT: return "RightShift";
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER:
-            return "Return";
-        case SDL_SCANCODE_ESCAPE:
-            return "Escape";
-        case SDL_SCANCODE_AC_BACK:
-            return "Escape";  // a phone's back key
-        case SDL_SCANCODE_BACKSPACE:
-            return "Backspace";
-        case SDL_SCANCODE_TAB:
-            return "Tab";
-        case SDL_SCANCODE_LEFT:
-            return "Left";
-        case SDL_SCANCODE_RIGHT:
-            return "Right";
-        case SDL_SCANCODE_UP:
-            return "Up";
-        case SDL_SCANCODE_DOWN:
-            return "Down";
-        case SDL_SCANCODE_F11:
-            return "F11";
+        case SDL_SCANCODE_KP_ENTER: return "Return";
+        case SDL_SCANCODE_ESCAPE: return "Escape";
+        case SDL_SCANCODE_AC_BACK: return "Escape";  // a phone's back key
+        case SDL_SCANCODE_BACKSPACE: return "Backspace";
+        case SDL_SCANCODE_TAB: return "Tab";
+        case SDL_SCANCODE_LEFT: return "Left";
+        case SDL_SCANCODE_RIGHT: return "Right";
+        case SDL_SCANCODE_UP: return "Up";
+        case SDL_SCANCODE_DOWN: return "Down";
+        case SDL_SCANCODE_F11: return "F11";
         case SDL_SCANCODE_LALT:
-        case SDL_SCANCODE_RALT:
-            return "Alt";
-        default:
-            break;
+        case SDL_SCANCODE_RALT: return "Alt";
+        default: break;
     }
     // Letters and digits by their place on the keyboard, so WASD stays WASD on any layout.
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
@@ -131,8 +113,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
     // run on unseen, unless someone asked for that driver by name.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (!options.headless && driver &&
-        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+    if (!options.headless && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
         !(asked && std::strcmp(asked, driver) == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_SetError("no display to show a window on (use --headless to run without one)");
@@ -144,8 +125,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
     int w = std::max(1, options.width), h = std::max(1, options.height);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.headless) flags |= SDL_WINDOW_HIDDEN;
-    r->window_ =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    r->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!r->window_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail("no window");
@@ -164,8 +144,8 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
     r->MakeWhite();
     if (options.fullscreen && !options.headless) r->SetFullscreen(true);
     r->RefreshScreen();
-    Log::Debug(std::string("render: ") + r->driverName() + " renderer, " + std::to_string(Screen::width()) +
-               "x" + std::to_string(Screen::height()));
+    Log::Debug(std::string("render: ") + r->driverName() + " renderer, " + std::to_string(Screen::width()) + "x" +
+               std::to_string(Screen::height()));
     return r;
 }
 
@@ -228,8 +208,7 @@ void Renderer::Attach(Engine& engine) {
 
 void Renderer::RefreshScreen() {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
-        SDL_GetWindowSize(window_, &w, &h);
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
     float dpi = 96.0f;
     int display = SDL_GetWindowDisplayIndex(window_);
     float ddpi = 0;
@@ -290,8 +269,7 @@ void Renderer::PumpEvents() {
                 bool down = e.type == SDL_KEYDOWN;
                 SDL_Scancode sc = e.key.keysym.scancode;
                 if (down && !e.key.repeat &&
-                    (sc == SDL_SCANCODE_F11 ||
-                     (sc == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+                    (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
                     if (!headless_) SetFullscreen(!fullscreen_);
                     if (sc == SDL_SCANCODE_RETURN) break;  // Alt+Enter is the window's, not the game's
                 }
@@ -329,9 +307,7 @@ void Renderer::PumpEvents() {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED:
-                        RefreshScreen();
-                        break;
+                    case SDL_WINDOWEVENT_RESIZED: RefreshScreen(); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         Log::Debug("render: window focus gained");
                         notify(focusHooks, true);
@@ -348,8 +324,7 @@ void Renderer::PumpEvents() {
                         Log::Debug("render: window restored");
                         notify(pauseHooks, false);
                         break;
-                    default:
-                        break;
+                    default: break;
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
@@ -366,8 +341,7 @@ void Renderer::PumpEvents() {
                 ReleaseTextures();
                 MakeWhite();
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     flushMove();
@@ -388,8 +362,7 @@ SDL_Texture* Renderer::AtlasTexture(const SpriteAtlas& atlas) {
                       SDL_PIXELFORMAT_ARGB8888, argb.data(), p.Width() * 4);
     for (auto [t, blend] :
          {std::pair{&atlasTexture_, SDL_BLENDMODE_BLEND}, std::pair{&atlasOpaque_, SDL_BLENDMODE_NONE}}) {
-        *t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.Width(),
-                               p.Height());
+        *t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.Width(), p.Height());
         if (!*t) {
             Log::Error(std::string("render: atlas texture cannot be made: ") + SDL_GetError());
             break;
@@ -411,8 +384,7 @@ Renderer::TextTexture* Renderer::Text(const std::string& text, const std::string
     std::string file;
     TTF_Font* font = fonts_->ForText(text, family, pixelSize, &file);
     if (!font) return nullptr;
-    std::string key =
-        file + '\x1f' + std::to_string(pixelSize) + '\x1f' + std::to_string(alignment) + '\x1f' + text;
+    std::string key = file + '\x1f' + std::to_string(pixelSize) + '\x1f' + std::to_string(alignment) + '\x1f' + text;
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastUsed = frameCounter_;
@@ -423,8 +395,7 @@ Renderer::TextTexture* Renderer::Text(const std::string& text, const std::string
                                   : alignment == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                    : TTF_WRAPPED_ALIGN_RIGHT);
     // Wrapped with no width: lines break only at '\n'.
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     TextTexture t;
     if (surface) {
         t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -461,8 +432,7 @@ void Renderer::Render() {
     if (!cameras.empty() && cameras.front()->clearFlags == CameraClearFlags::SolidColor &&
         cameras.front()->orthographicSize > 0) {
         Rect r = cameras.front()->pixelRect();
-        covered = std::lround(r.x) <= 0 && std::lround(r.y) <= 0 &&
-                  std::lround(r.x + r.width) >= Screen::width() &&
+        covered = std::lround(r.x) <= 0 && std::lround(r.y) <= 0 && std::lround(r.x + r.width) >= Screen::width() &&
                   std::lround(r.y + r.height) >= Screen::height();
     }
     if (!covered) {
@@ -562,8 +532,7 @@ void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
                                         std::hypot(right - it.position.x, top - it.position.y),
                                         std::hypot(left - it.position.x, top - it.position.y),
                                         std::hypot(right - it.position.x, bottom - it.position.y)});
-                    if (!Overlaps(view, it.position.x - r, it.position.y - r, it.position.x + r,
-                                  it.position.y + r))
+                    if (!Overlaps(view, it.position.x - r, it.position.y - r, it.position.x + r, it.position.y + r))
                         continue;
                 } else if (!Overlaps(view, left, bottom, right, top)) {
                     continue;
@@ -592,8 +561,7 @@ void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
                     SDL_RenderCopyEx(renderer_, texture, &src, &dst, -angle, &centre,
                                      static_cast<SDL_RendererFlip>(flip));
                 } else if (flip) {
-                    SDL_RenderCopyEx(renderer_, texture, &src, &dst, 0, nullptr,
-                                     static_cast<SDL_RendererFlip>(flip));
+                    SDL_RenderCopyEx(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
                 } else {
                     SDL_RenderCopy(renderer_, texture, &src, &dst);
                 }
@@ -610,8 +578,7 @@ void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
                 int col = static_cast<int>(tm.anchor) % 3, row = static_cast<int>(tm.anchor) / 3;
                 float ax = sx(it.position.x), ay = sy(it.position.y);
                 float x0 = ax - w * 0.5f * col, y0 = ay - h * 0.5f * row;
-                if (!turned &&
-                    (x0 + w < clip.x || x0 > clip.x + clip.w || y0 + h < clip.y || y0 > clip.y + clip.h))
+                if (!turned && (x0 + w < clip.x || x0 > clip.x + clip.w || y0 + h < clip.y || y0 > clip.y + clip.h))
                     continue;
                 SDL_Rect dst{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
                              static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
@@ -634,8 +601,8 @@ SDL_Texture* Renderer::SharedAtlasTexture() {
     return atlas ? AtlasTexture(*atlas) : nullptr;
 }
 
-SDL_Texture* Renderer::LabelTexture(const std::string& text, const std::string& family, int pixelSize,
-                                    int alignment, int* w, int* h) {
+SDL_Texture* Renderer::LabelTexture(const std::string& text, const std::string& family, int pixelSize, int alignment,
+                                    int* w, int* h) {
     auto* t = Text(text, family, std::clamp(pixelSize, 1, kMaxTextPixels), alignment);
     if (!t || !t->texture) return nullptr;
     if (w) *w = t->w;
@@ -643,9 +610,7 @@ SDL_Texture* Renderer::LabelTexture(const std::string& text, const std::string& 
     return t->texture;
 }
 
-void Renderer::Present() {
-    SDL_RenderPresent(renderer_);
-}
+void Renderer::Present() { SDL_RenderPresent(renderer_); }
 
 std::optional<Picture> Renderer::Capture() {
     Render();

@@ -36,7 +36,7 @@ struct RenderOptions {
 // Pixel art is scaled nearest-neighbour, and sprite edges are rounded one by one so that blocks
 // placed side by side never open a seam.
 class Renderer {
-  public:
+public:
     // SDL's own error text in `error` when no window or renderer can be made.
     static std::unique_ptr<Renderer> Create(const RenderOptions& options, std::string* error = nullptr);
     ~Renderer();
@@ -83,8 +83,8 @@ class Renderer {
     SDL_Texture* SharedAtlasTexture();
     SDL_Texture* whitePixel() const { return white_; }
     // A cached white texture of the text and its size; null when no font can show it.
-    SDL_Texture* LabelTexture(const std::string& text, const std::string& family, int pixelSize,
-                              int alignment, int* w, int* h);
+    SDL_Texture* LabelTexture(const std::string& text, const std::string& family, int pixelSize, int alignment, int* w,
+                              int* h);
 
     struct FrameStats {
         int cameras = 0;
@@ -94,7 +94,7 @@ class Renderer {
     };
     const FrameStats& lastFrame() const { return stats_; }
 
-  private:
+private:
     Renderer();
     // Touch fingers and the pointer ids they were given, while they touch.
     std::vector<std::pair<int64_t, int>> fingers_;

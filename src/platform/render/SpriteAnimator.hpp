@@ -8,7 +8,7 @@ namespace mirello {
 // Plays an atlas animation on the SpriteRenderer of its object, in scaled time unless told
 // otherwise; the first frame shows as soon as it plays.
 class SpriteAnimator : public Component {
-  public:
+public:
     SpriteAnimator() = default;
     explicit SpriteAnimator(std::string name, bool loop = true) : animation(std::move(name)), loop(loop) {}
 
@@ -26,7 +26,7 @@ class SpriteAnimator : public Component {
     void OnEnable() override;
     void Update() override;
 
-  private:
+private:
     std::string playing_;
     float time_ = 0;
     int frame_ = 0;

@@ -27,14 +27,13 @@ struct SpriteAnimation {
 };
 
 class SpriteAtlas {
-  public:
+public:
     static constexpr float kArtPixel = 2.0f;
 
     // Reads the sprite list ({"sprites": {...}, "animations": {...}}) that goes with a picture.
     // Sprites that reach outside the picture and animations without usable frames are left out
     // with a warning; a document that is not JSON of that shape gives none and an error text.
-    static std::optional<SpriteAtlas> Parse(Picture picture, std::string_view json,
-                                            std::string* error = nullptr);
+    static std::optional<SpriteAtlas> Parse(Picture picture, std::string_view json, std::string* error = nullptr);
     // atlas/sprites.png and atlas/sprites.json from the resource roots.
     static std::optional<SpriteAtlas> Load(const Resources& resources, std::string* error = nullptr);
 
@@ -50,7 +49,7 @@ class SpriteAtlas {
     static std::shared_ptr<const SpriteAtlas> Shared();
     static void SetShared(std::shared_ptr<const SpriteAtlas> atlas);
 
-  private:
+private:
     Picture picture_;
     std::map<std::string, SpriteFrame, std::less<>> sprites_;
     std::map<std::string, SpriteAnimation, std::less<>> animations_;

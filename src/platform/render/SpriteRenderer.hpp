@@ -10,7 +10,7 @@ namespace mirello {
 // rotation about z and stretched by its scale. A name the atlas lacks draws a magenta box of
 // missingSize, so the gap shows on screen.
 class SpriteRenderer : public Drawable {
-  public:
+public:
     SpriteRenderer() = default;
     explicit SpriteRenderer(std::string spriteName) : sprite(std::move(spriteName)) {}
 

@@ -23,7 +23,7 @@ enum class TextAlignment { Left, Center, Right };
 // camera like a sprite. The anchor names the point of the text block placed at the object's position;
 // the alignment lines up the lines of a text with several ('\n').
 class TextMesh : public Drawable {
-  public:
+public:
     TextMesh() = default;
     explicit TextMesh(std::string content, float size = 16) : text(std::move(content)), fontSize(size) {}
 

@@ -36,8 +36,7 @@ bool IsWholePng(const std::vector<unsigned char>& data) {
         if (first) {
             if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
             const uint32_t width = BigEndian32(type + 4), height = BigEndian32(type + 8);
-            if (width == 0 || height == 0 || width > Picture::kMaxSide || height > Picture::kMaxSide)
-                return false;
+            if (width == 0 || height == 0 || width > Picture::kMaxSide || height > Picture::kMaxSide) return false;
             first = false;
         }
         if (std::memcmp(type, "IEND", 4) == 0) return true;
@@ -62,8 +61,7 @@ bool ReadFile(const fs::path& file, std::vector<unsigned char>& out) {
 
 Picture Picture::FromPixels(int width, int height, std::vector<Color32> topDownRows) {
     Picture picture;
-    if (width <= 0 || height <= 0 || topDownRows.size() != static_cast<size_t>(width) * height)
-        return picture;
+    if (width <= 0 || height <= 0 || topDownRows.size() != static_cast<size_t>(width) * height) return picture;
     picture.width_ = width;
     picture.height_ = height;
     picture.pixels_ = std::make_shared<const std::vector<Color32>>(std::move(topDownRows));
@@ -113,8 +111,8 @@ bool Picture::SavePng(const fs::path& file) const {
     // Written beside the target and renamed over it, so a reader never sees half a picture.
     fs::path temporary = file;
     temporary += ".part-" + std::to_string(getpid());
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<Color32*>(pixels_->data()), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color32*>(pixels_->data()), width_, height_,
+                                                              32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
     const bool written = IMG_SavePNG(surface, temporary.c_str()) == 0;
     SDL_FreeSurface(surface);

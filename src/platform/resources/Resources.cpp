@@ -16,9 +16,7 @@ std::string_view LastPart(std::string_view name) {
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
-bool HasExtension(std::string_view name) {
-    return fs::path(std::string(LastPart(name))).has_extension();
-}
+bool HasExtension(std::string_view name) { return fs::path(std::string(LastPart(name))).has_extension(); }
 
 }  // namespace
 
@@ -69,8 +67,7 @@ bool Resources::IsSafeName(std::string_view name) {
     }
 }
 
-std::optional<fs::path> Resources::Locate(std::string_view name,
-                                          const std::vector<std::string>& extensions) const {
+std::optional<fs::path> Resources::Locate(std::string_view name, const std::vector<std::string>& extensions) const {
     if (!IsSafeName(name)) return std::nullopt;
     std::vector<fs::path> roots = Roots();
     for (const auto& root : roots) {

@@ -41,8 +41,7 @@ public:
     }
     std::string ColumnText(int column) const {
         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
-                    : std::string();
+        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
     }
 
 private:
@@ -90,8 +89,8 @@ fs::path FreeDamagedName(const fs::path& file) {
         std::error_code ec;
         bool taken = fs::symlink_status(candidate, ec).type() != fs::file_type::not_found;
         for (const char* companion : kCompanions)
-            taken = taken || fs::symlink_status(WithSuffix(candidate, companion), ec).type() !=
-                                 fs::file_type::not_found;
+            taken =
+                taken || fs::symlink_status(WithSuffix(candidate, companion), ec).type() != fs::file_type::not_found;
         if (!taken) return candidate;
     }
 }
@@ -103,8 +102,8 @@ bool MoveAside(const fs::path& file, fs::path& movedTo) {
     std::error_code ec;
     fs::rename(file, movedTo, ec);
     if (ec) {
-        Log::Error("Settings store " + file.string() + " could not be moved aside to " + movedTo.string() +
-                   ": " + ec.message());
+        Log::Error("Settings store " + file.string() + " could not be moved aside to " + movedTo.string() + ": " +
+                   ec.message());
         return false;
     }
     bool ok = true;
@@ -113,8 +112,7 @@ bool MoveAside(const fs::path& file, fs::path& movedTo) {
         if (fs::symlink_status(from, ec).type() == fs::file_type::not_found) continue;
         fs::rename(from, WithSuffix(movedTo, companion), ec);
         if (ec) {
-            Log::Error("Settings store journal " + from.string() +
-                       " could not be moved aside: " + ec.message());
+            Log::Error("Settings store journal " + from.string() + " could not be moved aside: " + ec.message());
             ok = false;
         }
     }
@@ -167,9 +165,7 @@ struct Opened {
     std::string reason;
 };
 
-Opened Fail(OpenResult result, std::string reason) {
-    return {result, std::move(reason)};
-}
+Opened Fail(OpenResult result, std::string reason) { return {result, std::move(reason)}; }
 
 // Checks that the file is ours (or holds nothing at all) before anything is written to it.
 Opened CheckSchema(sqlite3* db, bool& needsTable) {
@@ -266,8 +262,8 @@ Opened TryOpen(const fs::path& file, sqlite3*& db, Map& values) {
     db = nullptr;
     std::error_code ec;
     const bool existed = fs::symlink_status(file, ec).type() != fs::file_type::not_found;
-    int rc = sqlite3_open_v2(file.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     auto fail = [&](OpenResult result, std::string reason) {
         sqlite3_close_v2(db);
         db = nullptr;
@@ -326,9 +322,7 @@ Opened TryOpen(const fs::path& file, sqlite3*& db, Map& values) {
 
 }  // namespace
 
-SettingsStore::~SettingsStore() {
-    Close();
-}
+SettingsStore::~SettingsStore() { Close(); }
 
 bool SettingsStore::Open(const fs::path& file) {
     std::lock_guard lock(mutex_);
@@ -340,8 +334,8 @@ bool SettingsStore::Open(const fs::path& file) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     if (ec) {
-        Log::Error("Settings store folder " + file.parent_path().string() + " could not be created (" +
-                   ec.message() + "); settings are kept in memory for this run");
+        Log::Error("Settings store folder " + file.parent_path().string() + " could not be created (" + ec.message() +
+                   "); settings are kept in memory for this run");
         return false;
     }
 
@@ -353,16 +347,14 @@ bool SettingsStore::Open(const fs::path& file) {
                        "); settings are kept in memory for this run");
             return false;
         }
-        Log::Warning("Settings store " + file.string() + " was damaged (" + opened.reason +
-                     "); moved it to " + movedTo.string() + " and started a fresh store");
+        Log::Warning("Settings store " + file.string() + " was damaged (" + opened.reason + "); moved it to " +
+                     movedTo.string() + " and started a fresh store");
         opened = TryOpen(file, db_, values_);
     }
     switch (opened.result) {
-        case OpenResult::Ok:
-            return true;
+        case OpenResult::Ok: return true;
         case OpenResult::ReadOnly:
-            Log::Error("Settings store " + file.string() +
-                       " is read-only; changes are kept for this run only");
+            Log::Error("Settings store " + file.string() + " is read-only; changes are kept for this run only");
             return false;
         default:
             Log::Error("Settings store " + file.string() + " could not be opened (" + opened.reason +
@@ -483,8 +475,7 @@ void SettingsStore::DeleteKey(std::string_view key) {
         rc = sqlite3_step(del.get());
     }
     if (rc != SQLITE_DONE && rc != SQLITE_OK)
-        Log::Error("Settings store could not delete key \"" + std::string(key) +
-                   "\": " + sqlite3_errmsg(db_));
+        Log::Error("Settings store could not delete key \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
 }
 
 void SettingsStore::DeleteAll() {

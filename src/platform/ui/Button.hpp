@@ -8,7 +8,7 @@ namespace mirello {
 // A clickable control: a release over it after a press on it raises onClick, while it is
 // interactable. Press() clicks it from the keyboard or the automation script.
 class Button : public Selectable, public PointerClickHandler, public Pressable {
-  public:
+public:
     Event<> onClick;
 
     void OnPointerClick(PointerEventData&) override { Press(); }

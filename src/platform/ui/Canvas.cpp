@@ -17,9 +17,7 @@ std::vector<Canvas*>& Registry() {
 uint64_t gNextOrder = 0;
 }  // namespace
 
-Canvas::Canvas() : creationOrder_(++gNextOrder) {
-    Registry().push_back(this);
-}
+Canvas::Canvas() : creationOrder_(++gNextOrder) { Registry().push_back(this); }
 
 Canvas::~Canvas() {
     auto& all = Registry();

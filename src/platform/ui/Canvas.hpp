@@ -12,7 +12,7 @@ namespace mirello {
 // between fitting the width (match 0) and the height (match 1). A canvas inside another one is
 // laid out and drawn as part of it.
 class Canvas : public Component {
-  public:
+public:
     Canvas();
     ~Canvas() override;
 
@@ -38,7 +38,7 @@ class Canvas : public Component {
     // Active and enabled root canvases, bottom first.
     static std::vector<Canvas*> RootsInDrawOrder();
 
-  private:
+private:
     uint64_t creationOrder_ = 0;
 };
 

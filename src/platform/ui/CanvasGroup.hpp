@@ -9,7 +9,7 @@ class GameObject;
 // nest by multiplying), and switching interactable or blocksRaycasts off does the same to every
 // control and raycast target below it.
 class CanvasGroup : public Component {
-  public:
+public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

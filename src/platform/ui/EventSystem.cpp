@@ -122,8 +122,7 @@ void EventSystem::Dispatch(int id, Vec2 at, int phase) {
         p.data.position = at;
         p.last = at;
         PointerEventData data = p.data;
-        if (GameObject* drag = p.drag.get())
-            Execute<DragHandler>(drag, [&](DragHandler& h) { h.OnDrag(data); });
+        if (GameObject* drag = p.drag.get()) Execute<DragHandler>(drag, [&](DragHandler& h) { h.OnDrag(data); });
     } else if (phase == 2) {
         Release(id, at);
     }
@@ -138,12 +137,8 @@ Graphic* EventSystem::Raycast(Vec2 screen) {
     return nullptr;
 }
 
-bool EventSystem::IsPressing(int pointerId) {
-    return S().presses.count(pointerId) > 0;
-}
+bool EventSystem::IsPressing(int pointerId) { return S().presses.count(pointerId) > 0; }
 
-void EventSystem::Reset() {
-    S().presses.clear();
-}
+void EventSystem::Reset() { S().presses.clear(); }
 
 }  // namespace mirello

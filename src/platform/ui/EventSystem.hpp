@@ -13,7 +13,7 @@ class Graphic;
 // Inactive objects, disabled components, graphics that are no raycast targets and branches under a
 // group that does not block raycasts are passed over.
 class EventSystem {
-  public:
+public:
     // Hangs the routing of Input's pointer events (the mouse as pointer 0, touches by their ids)
     // into the engine's frame start, behind every hook already there, once per engine.
     static void Install(Engine& engine);

@@ -12,7 +12,7 @@ class EventTrigger : public Component,
                      public PointerUpHandler,
                      public DragHandler,
                      public PointerClickHandler {
-  public:
+public:
     Event<PointerEventData&> onPointerDown;
     Event<PointerEventData&> onPointerUp;
     Event<PointerEventData&> onDrag;

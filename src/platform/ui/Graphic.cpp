@@ -8,8 +8,7 @@
 
 namespace mirello {
 namespace {
-void Walk(GameObject* o, const RectSpace& parentSpace, float alpha, bool blocks, bool root,
-          std::vector<UiNode>& out) {
+void Walk(GameObject* o, const RectSpace& parentSpace, float alpha, bool blocks, bool root, std::vector<UiNode>& out) {
     if (!o->activeInHierarchy() || o->destroyRequested()) return;
     RectSpace space = parentSpace;
     size_t first = out.size();
@@ -30,8 +29,7 @@ void Walk(GameObject* o, const RectSpace& parentSpace, float alpha, bool blocks,
         out[i].alpha = alpha;
         out[i].blocksRaycasts = blocks;
     }
-    for (Transform* child : o->transform().children())
-        Walk(child->gameObject(), space, alpha, blocks, false, out);
+    for (Transform* child : o->transform().children()) Walk(child->gameObject(), space, alpha, blocks, false, out);
 }
 }  // namespace
 
@@ -40,8 +38,7 @@ RectTransform* Graphic::rectTransform() const {
 }
 
 Color Graphic::FinalColor(float groupAlpha) const {
-    return {color.r * stateTint.r, color.g * stateTint.g, color.b * stateTint.b,
-            color.a * stateTint.a * groupAlpha};
+    return {color.r * stateTint.r, color.g * stateTint.g, color.b * stateTint.b, color.a * stateTint.a * groupAlpha};
 }
 
 std::vector<UiNode> CollectUi() {

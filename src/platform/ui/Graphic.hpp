@@ -12,7 +12,7 @@ class UiPainter;
 // Anything drawn in a canvas: it fills its object's rectangle. Graphics draw in tree order (a
 // parent before its children, earlier siblings first), so later siblings lie on top.
 class Graphic : public Component {
-  public:
+public:
     Color color{};
     // Whether a pointer over the rectangle stops here (and goes to the controls above it).
     bool raycastTarget = true;

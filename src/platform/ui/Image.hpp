@@ -11,7 +11,7 @@ enum class ImageType { Simple, Sliced };
 // sliced image keeps its corners at their size and stretches the edges and the middle, for panels
 // of any size from one small sprite.
 class Image : public Graphic {
-  public:
+public:
     Image() = default;
     explicit Image(std::string spriteName) : sprite(std::move(spriteName)) {}
 

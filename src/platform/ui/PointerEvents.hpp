@@ -22,27 +22,27 @@ struct PointerEventData {
 // top-most raycast target upwards, with a down (or else a click) handler; that object then hears
 // the drags and the release of the same pointer even outside its rectangle.
 class PointerDownHandler {
-  public:
+public:
     virtual ~PointerDownHandler() = default;
     virtual void OnPointerDown(PointerEventData& data) = 0;
 };
 
 class PointerUpHandler {
-  public:
+public:
     virtual ~PointerUpHandler() = default;
     virtual void OnPointerUp(PointerEventData& data) = 0;
 };
 
 // Drags go to the first object upwards from the pressed target that has a drag handler.
 class DragHandler {
-  public:
+public:
     virtual ~DragHandler() = default;
     virtual void OnDrag(PointerEventData& data) = 0;
 };
 
 // A click is a release over the same object that took the press.
 class PointerClickHandler {
-  public:
+public:
     virtual ~PointerClickHandler() = default;
     virtual void OnPointerClick(PointerEventData& data) = 0;
 };

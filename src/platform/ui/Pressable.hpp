@@ -4,7 +4,7 @@ namespace mirello {
 
 // A control that the automation script can press and release by its object's name.
 class Pressable {
-  public:
+public:
     virtual ~Pressable() = default;
     virtual void Press() = 0;
 };

@@ -69,8 +69,7 @@ RectSpace RectTransform::Space() const {
     return SpaceIn(SpaceOf(self->parent()));
 }
 
-bool RectTransform::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vec2 screenPoint,
-                                                       Vec2* local) {
+bool RectTransform::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vec2 screenPoint, Vec2* local) {
     if (!rect) return false;
     RectSpace s = rect->Space();
     if (std::fabs(s.scale.x) < 1e-9f || std::fabs(s.scale.y) < 1e-9f) return false;

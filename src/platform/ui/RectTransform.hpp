@@ -24,7 +24,7 @@ struct RectSpace {
 // Units are the canvas's reference pixels; the object's local scale (x, y) scales about the pivot
 // and everything below it. Rotation is not used by the UI.
 class RectTransform : public Component {
-  public:
+public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

@@ -37,8 +37,7 @@ void Selectable::ApplyLook() {
     if (!g) return;
     bool off = !IsInteractable();
     bool down = !off && isPressed();
-    if (transition == Transition::ColorTint)
-        g->stateTint = off ? disabledColor : down ? pressedColor : normalColor;
+    if (transition == Transition::ColorTint) g->stateTint = off ? disabledColor : down ? pressedColor : normalColor;
     if (transition == Transition::SpriteSwap)
         if (auto* image = dynamic_cast<Image*>(g))
             image->overrideSprite = off ? disabledSprite : down ? pressedSprite : "";

@@ -14,7 +14,7 @@ namespace mirello {
 // unless another is set): a tint that multiplies the graphic's colour, or a sprite in place of
 // the image's own.
 class Selectable : public Component, public PointerDownHandler, public PointerUpHandler {
-  public:
+public:
     enum class Transition { None, ColorTint, SpriteSwap };
 
     bool interactable = true;
@@ -40,10 +40,10 @@ class Selectable : public Component, public PointerDownHandler, public PointerUp
     // interactable is a plain field, so the look follows it every frame.
     void LateUpdate() override { ApplyLook(); }
 
-  protected:
+protected:
     void ApplyLook();
 
-  private:
+private:
     std::set<int> pointers_;
 };
 

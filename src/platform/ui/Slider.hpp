@@ -9,7 +9,7 @@ namespace mirello {
 // A value between minValue and maxValue, set by pressing and dragging along its rectangle (or
 // dragArea's, when set). The fill stretches to the value and the handle sits at it.
 class Slider : public Selectable, public DragHandler {
-  public:
+public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     float minValue = 0;
@@ -34,7 +34,7 @@ class Slider : public Selectable, public DragHandler {
     void OnDrag(PointerEventData& data) override;
     void OnEnable() override;
 
-  private:
+private:
     float value_ = 0;
     float Fit(float v) const;
     void FollowPointer(const PointerEventData& data);

@@ -10,7 +10,7 @@ namespace mirello {
 // reference pixels, so it scales with the canvas. An empty font picks the game's font, with a CJK
 // font for text it cannot show; a language switch sets the family of its own.
 class Text : public Graphic {
-  public:
+public:
     Text() = default;
     explicit Text(std::string content, float size = 24) : text(std::move(content)), fontSize(size) {}
 

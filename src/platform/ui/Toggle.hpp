@@ -7,7 +7,7 @@ namespace mirello {
 
 // An on/off switch: a click flips it. Its graphic (a tick, a crossed speaker) is shown only while on.
 class Toggle : public Selectable, public PointerClickHandler, public Pressable {
-  public:
+public:
     Ref<Graphic> graphic;
     // Raised with the new value whenever it changes, from a click or from code.
     Event<bool> onValueChanged;
@@ -23,7 +23,7 @@ class Toggle : public Selectable, public PointerClickHandler, public Pressable {
     }
     void OnEnable() override;
 
-  private:
+private:
     bool isOn_ = false;
     void ShowGraphic();
 };

@@ -13,9 +13,7 @@
 
 namespace mirello {
 namespace {
-uint8_t Channel(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
+uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 void SetMod(SDL_Texture* t, Color c) {
     uint8_t r = Channel(c.r), g = Channel(c.g), b = Channel(c.b), a = Channel(c.a);
@@ -62,12 +60,10 @@ void UiPainter::Fill(Rect s, Color color) {
     ++quads;
 }
 
-void UiPainter::Sprite(std::string_view name, Rect s, Color color) {
-    SlicedSprite(name, s, color, 0, 0, 0, 0, 1);
-}
+void UiPainter::Sprite(std::string_view name, Rect s, Color color) { SlicedSprite(name, s, color, 0, 0, 0, 0, 1); }
 
-void UiPainter::SlicedSprite(std::string_view name, Rect s, Color color, float left, float bottom,
-                             float right, float top, float borderPixels) {
+void UiPainter::SlicedSprite(std::string_view name, Rect s, Color color, float left, float bottom, float right,
+                             float top, float borderPixels) {
     if (color.a <= 0) return;
     auto atlas = SpriteAtlas::Shared();
     const SpriteFrame* f = atlas ? atlas->Find(name) : nullptr;
@@ -94,8 +90,7 @@ void UiPainter::SlicedSprite(std::string_view name, Rect s, Color color, float l
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             SDL_Rect src{f->x + static_cast<int>(srcX[col]), f->y + static_cast<int>(srcY[row]),
-                         static_cast<int>(srcX[col + 1] - srcX[col]),
-                         static_cast<int>(srcY[row + 1] - srcY[row])};
+                         static_cast<int>(srcX[col + 1] - srcX[col]), static_cast<int>(srcY[row + 1] - srcY[row])};
             if (src.w <= 0 || src.h <= 0) continue;
             SDL_Rect dst = Pixels(dstX[col], dstY[row], dstX[col + 1], dstY[row + 1]);
             if (dst.w <= 0 || dst.h <= 0) continue;
@@ -104,8 +99,8 @@ void UiPainter::SlicedSprite(std::string_view name, Rect s, Color color, float l
         }
 }
 
-void UiPainter::Label(const std::string& text, const std::string& family, float pixelSize, TextAnchor anchor,
-                      Rect s, Color color, bool shrinkToFit) {
+void UiPainter::Label(const std::string& text, const std::string& family, float pixelSize, TextAnchor anchor, Rect s,
+                      Color color, bool shrinkToFit) {
     if (text.empty() || color.a <= 0) return;
     int size = static_cast<int>(std::lround(pixelSize));
     if (size <= 0) return;
@@ -116,8 +111,7 @@ void UiPainter::Label(const std::string& text, const std::string& family, float 
     if (shrinkToFit && w > 0 && h > 0 && (w > s.width || h > s.height)) {
         // Glyph widths do not scale exactly with the size, so step down until it fits.
         float k = std::min(s.width / static_cast<float>(w), s.height / static_cast<float>(h));
-        for (int smaller = static_cast<int>(std::floor(static_cast<float>(size) * k)); smaller > 0;
-             --smaller) {
+        for (int smaller = static_cast<int>(std::floor(static_cast<float>(size) * k)); smaller > 0; --smaller) {
             t = renderer_.LabelTexture(text, family, smaller, col, &w, &h);
             if (!t) return;
             if (w <= s.width && h <= s.height) break;

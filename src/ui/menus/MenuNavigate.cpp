@@ -4,8 +4,8 @@
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/Tags.hpp"
 #include "platform/audio/AudioSystem.hpp"
-#include "ui/menus/Pause.hpp"
 #include "platform/core/GameObject.hpp"
+#include "ui/menus/Pause.hpp"
 
 namespace mirello {
 
