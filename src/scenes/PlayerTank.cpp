@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/player/PlayerController.hpp"
+#include "game/player/ReleaseManager.hpp"
 #include "game/state/Tags.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/core/GameObject.hpp"
@@ -43,12 +44,17 @@ Template PlayerTankTemplate() {
         auto* shieldLook = shield->AddComponent<SpriteRenderer>("shield_0");
         shieldLook->sortingOrder = 11;
         shieldLook->SetEnabled(false);
+        shield->AddComponent<SpriteAnimator>("shield")->SetEnabled(false);
 
         GameObject* twinkle = root.CreateChild("Release");
         twinkle->transform().SetLocalPosition(kCentre);
         auto* twinkleLook = twinkle->AddComponent<SpriteRenderer>("spawn_0");
         twinkleLook->sortingOrder = 11;
         twinkleLook->SetEnabled(false);
+        twinkle->AddComponent<SpriteAnimator>("spawn")->SetEnabled(false);
+        auto* release = twinkle->AddComponent<ReleaseManager>();
+        release->Player = &root;
+        release->shield = &shield->transform();
 
         // Unused places, kept so the boat's two children stay at 6 and 7.
         for (int k = 3; k <= 5; ++k) root.CreateChild("Spare " + std::to_string(k));

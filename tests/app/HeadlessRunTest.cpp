@@ -165,21 +165,21 @@ namespace mirello {
 // column 11. The tank's gun sits on a cell line, so each shot takes a piece from both cells beside it.
 TEST_F(HeadlessRun, DriveTurnAndShootFreesBrickAndMarksTheTank) {
     auto script = Write("drive.txt",
-                        "at 0.5 key down Up\n"  // three cells up: rows 3-4
-                        "at 1.25 key up Up\n"
-                        "at 1.3 key down Space\n"
-                        "at 1.35 key up Space\n"
-                        "at 2.0 key down Space\n"
-                        "at 2.05 key up Space\n"
-                        "at 2.5 key down Right\n"  // one cell right: columns 9-10
-                        "at 2.75 key up Right\n"
-                        "at 2.8 key down Up\n"  // face up again
-                        "at 2.82 key up Up\n"
-                        "at 3.0 key down LeftCtrl\n"
-                        "at 3.05 key up LeftCtrl\n"
-                        "at 3.7 key down K\n"
-                        "at 3.75 key up K\n");
-    auto r = Run("--world 1 --level 1 --script '" + script.string() + "' --run-for 4.5 --dump-state '" +
+                        "at 1.5 key down Up\n"  // after the entrance second: three cells up, rows 3-4
+                        "at 2.25 key up Up\n"
+                        "at 2.3 key down Space\n"
+                        "at 2.35 key up Space\n"
+                        "at 3 key down Space\n"
+                        "at 3.05 key up Space\n"
+                        "at 3.5 key down Right\n"  // one cell right: columns 9-10
+                        "at 3.75 key up Right\n"
+                        "at 3.8 key down Up\n"  // face up again
+                        "at 3.82 key up Up\n"
+                        "at 4 key down LeftCtrl\n"
+                        "at 4.05 key up LeftCtrl\n"
+                        "at 4.7 key down K\n"
+                        "at 4.75 key up K\n");
+    auto r = Run("--world 1 --level 1 --script '" + script.string() + "' --run-for 5.5 --dump-state '" +
                  (dir / "after.json").string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     Json dump = Json::parse(Read(dir / "after.json"));

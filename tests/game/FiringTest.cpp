@@ -10,6 +10,7 @@
 #include "game/weapons/BulletController.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/core/Time.hpp"
+#include "game/player/ReleaseManager.hpp"
 #include "scenes/PlayerTank.hpp"
 
 namespace mirello {
@@ -25,6 +26,7 @@ protected:
         Reset();
         tank = PlayerTankTemplate().Instantiate(kPlayerStart);
         gun = tank->GetComponent<WeaponController>();
+        tank->GetComponentInChildren<ReleaseManager>()->SetEnabled(false);
     }
     void TearDown() override {
         Time::SetTimeScale(1);

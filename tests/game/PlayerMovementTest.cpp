@@ -17,6 +17,7 @@
 #include "platform/render/SpriteAnimator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/storage/Settings.hpp"
+#include "game/player/ReleaseManager.hpp"
 #include "scenes/PlayerTank.hpp"
 
 namespace mirello {
@@ -63,6 +64,8 @@ protected:
     void PlaceTank(Vec3 at) {
         tank = PlayerTankTemplate().Instantiate(at);
         pc = tank->GetComponent<PlayerController>();
+        // Driving is the subject here, not the entrance that holds the tank for its first second.
+        tank->GetComponentInChildren<ReleaseManager>()->SetEnabled(false);
     }
     void Stick(float h, float v) { stick->inputVector = {h, 0, v}; }
     Vec3 At() const { return tank->transform().position(); }

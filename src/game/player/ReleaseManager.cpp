@@ -1,0 +1,64 @@
+#include "game/player/ReleaseManager.hpp"
+
+#include "game/player/PlayerController.hpp"
+#include "game/state/GameLevelProgress.hpp"
+#include "game/state/Tags.hpp"
+#include "game/weapons/WeaponController.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/render/SpriteAnimator.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/storage/Settings.hpp"
+
+namespace mirello {
+namespace {
+// An animation's on/off: the picture shows and plays, or neither.
+void Animate(GameObject* o, bool on) {
+    if (!o) return;
+    if (auto* look = o->GetComponent<SpriteRenderer>()) look->SetEnabled(on);
+    if (auto* animator = o->GetComponent<SpriteAnimator>()) animator->SetEnabled(on);
+}
+
+void ShowPicture(GameObject* tank, bool shown) {
+    if (GameObject* picture = tank ? tank->GetChild(0) : nullptr)
+        if (auto* look = picture->GetComponent<SpriteRenderer>()) look->SetEnabled(shown);
+}
+}  // namespace
+
+void ReleaseManager::SetRelease(bool on) { Animate(gameObject(), on); }
+
+void ReleaseManager::SetShieldActive(bool on) {
+    if (shield) Animate(shield->gameObject(), on);
+}
+
+void ReleaseManager::Start() { StartRoutine("SpawnTank", SpawnTank()); }
+
+Routine ReleaseManager::SpawnTank() {
+    co_await NextFrame{};
+    const bool isPlayer = Player && Player->CompareTag(tags::kPlayer);
+    auto* controller = Player ? Player->GetComponent<PlayerController>() : nullptr;
+    SetRelease(true);
+    ShowPicture(Player, false);
+    if (isPlayer) {
+        PlayerController::permissionActions = false;
+        if (controller) controller->invul = true;
+    }
+    co_await WaitForSeconds{1};
+    SetRelease(false);
+    ShowPicture(Player, true);
+    if (!isPlayer) co_return;
+    PlayerController::permissionActions = true;
+    if (GameObject* tank = gameObject()->parent())
+        if (auto* weapon = tank->GetComponent<WeaponController>()) weapon->permissionFire = weapon->permissionFire2 = true;
+    SetShieldActive(true);
+    co_await WaitForSeconds{2};
+    // The boat keeps the tank safe; so does the pistol at the top level.
+    if (controller) {
+        if (Settings::GetInt("Korablik") == 0)
+            controller->invul = false;
+        else if (GameLevelProgress::playerTankLevel == 4)
+            controller->invul = true;
+    }
+    SetShieldActive(false);
+}
+
+}  // namespace mirello

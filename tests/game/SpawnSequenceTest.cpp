@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "EngineHarness.hpp"
+#include "game/player/PlayerController.hpp"
+#include "game/player/ReleaseManager.hpp"
+#include "game/state/GameLevelProgress.hpp"
+#include "game/weapons/WeaponController.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/storage/Settings.hpp"
+#include "scenes/PlayerTank.hpp"
+
+namespace mirello {
+using testing::EngineTest;
+
+class SpawnSequence : public EngineTest {
+protected:
+    GameObject* tank = nullptr;
+    PlayerController* pc = nullptr;
+    void SetUp() override {
+        GameLevelProgress::ResetToInitial();
+        Settings::DeleteAll();
+    }
+    void TearDown() override {
+        Settings::DeleteAll();
+        GameLevelProgress::ResetToInitial();
+        PlayerController::permissionActions = true;
+    }
+    void Place() {
+        tank = PlayerTankTemplate().Instantiate(kPlayerStart);
+        pc = tank->GetComponent<PlayerController>();
+    }
+    bool PictureShown() const { return tank->GetChild(0)->GetComponent<SpriteRenderer>()->enabled(); }
+    bool ShieldShown() const { return tank->GetChild(1)->GetComponent<SpriteRenderer>()->enabled(); }
+    bool TwinkleShown() const { return tank->GetChild(2)->GetComponent<SpriteRenderer>()->enabled(); }
+};
+
+TEST_F(SpawnSequence, HiddenAndStillForASecondThenShieldedForTwo) {
+    Place();
+    Frames(2);
+    EXPECT_TRUE(TwinkleShown());
+    EXPECT_FALSE(PictureShown());
+    EXPECT_FALSE(PlayerController::permissionActions);
+    EXPECT_TRUE(pc->invul);
+    tank->GetComponent<WeaponController>()->permissionFire = false;
+
+    Frames(60);  // a second later: the tank shows, moves and may fire, under its shield
+    EXPECT_FALSE(TwinkleShown());
+    EXPECT_TRUE(PictureShown());
+    EXPECT_TRUE(PlayerController::permissionActions);
+    EXPECT_TRUE(tank->GetComponent<WeaponController>()->permissionFire);
+    EXPECT_TRUE(ShieldShown());
+    EXPECT_TRUE(pc->invul);
+
+    Frames(121);  // two seconds more: the shield is gone and so is the protection
+    EXPECT_FALSE(ShieldShown());
+    EXPECT_FALSE(pc->invul);
+}
+
+TEST_F(SpawnSequence, TheBoatKeepsTheTankSafeAfterTheShield) {
+    Settings::SetInt("Korablik", 1);
+    Place();
+    Frames(200);
+    EXPECT_FALSE(ShieldShown());
+    EXPECT_TRUE(pc->invul);
+}
+
+}  // namespace mirello
