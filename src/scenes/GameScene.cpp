@@ -149,6 +149,10 @@ void BuildGameScene() {
     Button* menuButton = controls.menuButton;
     pauseButton->interactable = false;
     menuButton->interactable = false;
+    auto* progress = GameObject::Create("Level Progress")->AddComponent<GameLevelProgress>();
+    progress->PlayController = controls.root;
+    progress->menuBtn = menuButton;
+    progress->pauseBtn = pauseButton;
 
     // Gameplay objects wait, inactive, until the level start screen switches them on.
     GameObject* field = GameObject::Create("Battlefield");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/player/PlayerController.hpp"
+#include "game/player/PlayerTrigger.hpp"
 #include "game/player/ReleaseManager.hpp"
 #include "game/state/Tags.hpp"
 #include "game/weapons/WeaponController.hpp"
@@ -76,6 +77,7 @@ Template PlayerTankTemplate() {
         weapon->bulletTemplate = BulletTemplate();
         weapon->gun = &gun->transform();
         root.AddComponent<PlayerController>();
+        root.AddComponent<PlayerTrigger>()->RELEASETHEKRAKEN = release;
     });
 }
 

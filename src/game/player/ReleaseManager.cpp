@@ -48,7 +48,8 @@ Routine ReleaseManager::SpawnTank() {
     if (!isPlayer) co_return;
     PlayerController::permissionActions = true;
     if (GameObject* tank = gameObject()->parent())
-        if (auto* weapon = tank->GetComponent<WeaponController>()) weapon->permissionFire = weapon->permissionFire2 = true;
+        if (auto* weapon = tank->GetComponent<WeaponController>())
+            weapon->permissionFire = weapon->permissionFire2 = true;
     SetShieldActive(true);
     co_await WaitForSeconds{2};
     // The boat keeps the tank safe; so does the pistol at the top level.

@@ -3,16 +3,21 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Component.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Object.hpp"
 
 namespace mirello {
 
+class Button;
+class GameObject;
 class PlayerTrigger;
 
-// Everything that outlives one load of the game scene, and what several parts of a level share.
-// The scene is reloaded for every level; only these statics (and stored settings) carry over.
-struct GameLevelProgress {
+// Everything that outlives one load of the game scene, and what several parts of a level share
+// (the statics): the scene is reloaded for every level; only these and stored settings carry over.
+// As a component in the game scene it watches a level from its build to its end.
+class GameLevelProgress : public Component {
+public:
     static inline bool gameOverState = false;
     static inline std::optional<std::string> currWorld;  // "1".."5"; "0" right after a lost game
     static inline std::optional<std::string> lastWorld;
@@ -55,6 +60,35 @@ struct GameLevelProgress {
     // Restores the values the app starts with; for tests only.
     static void ResetToInitial();
     static Json Dump();
+
+    // The level's watcher.
+    GameObject* ScreenScore = nullptr;
+    GameObject* PlayController = nullptr;
+    GameObject* GameOverSprite = nullptr;
+    GameObject* adsMenu = nullptr;
+    Button* menuBtn = nullptr;
+    Button* pauseBtn = nullptr;
+    bool clearStarted = false;
+
+    void Start() override;
+    void FixedUpdate() override;
+    // The game is lost: maybe an extra life for a rewarded video, else the loss.
+    void startGameOver();
+    void disableMenuPause();
+    void adsYes();
+    void adsNo();
+    void RewardedShown(bool success);
+    // Everything the level created goes, at the end of this frame.
+    static void SweepBattlefield();
+
+    Routine WaitTillClear();
+    Routine WaitTillClearGameOver();
+    Routine noAdsCor();
+    Routine playerSpawn();
+
+private:
+    void HandOverToScoreScreen();
+    static bool IsRewardLoaded();
 };
 
 // The start menu's shared record.
