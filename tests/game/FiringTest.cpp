@@ -6,11 +6,11 @@
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerInput.hpp"
+#include "game/player/ReleaseManager.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/core/Time.hpp"
-#include "game/player/ReleaseManager.hpp"
 #include "scenes/PlayerTank.hpp"
 
 namespace mirello {

@@ -7,6 +7,7 @@
 #include "game/map/Map.hpp"
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/player/ReleaseManager.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/Tags.hpp"
 #include "game/weapons/BulletController.hpp"
@@ -17,7 +18,6 @@
 #include "platform/render/SpriteAnimator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/storage/Settings.hpp"
-#include "game/player/ReleaseManager.hpp"
 #include "scenes/PlayerTank.hpp"
 
 namespace mirello {
