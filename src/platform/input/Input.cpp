@@ -13,7 +13,7 @@ struct KeyState {
     bool held = false, down = false, up = false;
 };
 struct InputState {
-    std::unordered_map<std::string, KeyState> keys;
+    std::map<std::string, KeyState, std::less<>> keys;  // found by string_view, no copies
     std::vector<std::pair<std::string, bool>> queuedKeys;
     std::vector<Input::PointerEvent> queuedPointer, framePointer;
     Vec2 pointer{};
@@ -42,7 +42,7 @@ std::map<SDL_JoystickID, SDL_GameController*>& OpenGamepads() {
 }
 bool Held(std::string_view k) {
     if (S().suppressed) return false;
-    auto it = S().keys.find(std::string(k));
+    auto it = S().keys.find(k);
     return it != S().keys.end() && it->second.held;
 }
 }  // namespace
@@ -54,12 +54,12 @@ bool Input::IsKnownKey(std::string_view key) {
 bool Input::GetKey(std::string_view key) { return Held(key); }
 bool Input::GetKeyDown(std::string_view key) {
     if (S().suppressed) return false;
-    auto it = S().keys.find(std::string(key));
+    auto it = S().keys.find(key);
     return it != S().keys.end() && it->second.down;
 }
 bool Input::GetKeyUp(std::string_view key) {
     if (S().suppressed) return false;
-    auto it = S().keys.find(std::string(key));
+    auto it = S().keys.find(key);
     return it != S().keys.end() && it->second.up;
 }
 

@@ -39,12 +39,6 @@ Aabb BoxCollider::WorldBox() const {
     return {cx - hw, cy - hh, cx + hw, cy + hh};
 }
 
-bool BoxCollider::IsTouching(const BoxCollider& other) const {
-    if (!id_ || !other.id_) return false;
-    Aabb a = WorldBox(), b = other.WorldBox();
-    return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
-}
-
 void BoxCollider::OnEnable() { Engine::Current().physics().Register(this); }
 
 void BoxCollider::OnDisable() { Engine::Current().physics().Unregister(this); }

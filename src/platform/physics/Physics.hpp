@@ -22,7 +22,6 @@ public:
     void SetMoving(bool m);
     Aabb WorldBox() const;
     ColliderId id() const { return id_; }
-    bool IsTouching(const BoxCollider& other) const;
 
     void OnEnable() override;
     void OnDisable() override;
