@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "EngineHarness.hpp"
+#include "RenderHarness.hpp"
 #include "app/CommandLine.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Time.hpp"
@@ -104,15 +105,7 @@ class Render : public testing::EngineTest {
 protected:
     static inline std::unique_ptr<Renderer> renderer;
 
-    static void SetUpTestSuite() {
-        RenderOptions o;
-        o.headless = true;
-        o.width = 320;
-        o.height = 240;
-        std::string error;
-        renderer = Renderer::Create(o, &error);
-        ASSERT_TRUE(renderer) << error;
-    }
+    static void SetUpTestSuite() { renderer = testing::HeadlessTestRenderer(320, 240); }
     static void TearDownTestSuite() { renderer.reset(); }
 
     void SetUp() override {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EngineHarness.hpp"
+#include "RenderHarness.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Renderer.hpp"
@@ -602,15 +603,7 @@ class UiRender : public Ui {
 protected:
     static inline std::unique_ptr<Renderer> renderer;
 
-    static void SetUpTestSuite() {
-        RenderOptions o;
-        o.headless = true;
-        o.width = 320;
-        o.height = 240;
-        std::string error;
-        renderer = Renderer::Create(o, &error);
-        ASSERT_TRUE(renderer) << error;
-    }
+    static void SetUpTestSuite() { renderer = testing::HeadlessTestRenderer(320, 240); }
     static void TearDownTestSuite() { renderer.reset(); }
 
     void SetUp() override {
