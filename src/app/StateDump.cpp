@@ -4,6 +4,7 @@
 
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/render/Animator.hpp"
 
 namespace mirello {
 
@@ -37,6 +38,7 @@ Json BuildStateDump(const Engine& engine) {
                            {"rotation", o->transform().rotation()},
                            {"parent", parent ? Json(parent->slot()) : Json()},
                            {"parentName", parent ? Json(parent->name) : Json()}});
+        if (auto* animator = o->GetComponent<Animator>()) objects.back()["animator"] = animator->Dump();
     }
     dump["objects"] = std::move(objects);
     return dump;

@@ -9,6 +9,7 @@
 #include "game/weapons/WeaponController.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Physics.hpp"
+#include "platform/render/Animator.hpp"
 #include "platform/render/SpriteAnimator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "scenes/Bullets.hpp"
@@ -22,6 +23,28 @@ constexpr Vec3 kMuzzle{0, 30, 0};
 // The boat's trigger reaches a cell beyond the tank on every side, so water ahead opens before the
 // move test meets it.
 constexpr Vec2 kBoatBox{128, 128};
+
+// "isLevel1" to "isLevel4" pick the upgrade's picture; "isMoving" runs its treads.
+void AddTankLook(GameObject& root, GameObject& picture) {
+    auto* look = root.AddComponent<Animator>();
+    look->target = &picture;
+    look->AddBool("isMoving");
+    for (int level = 4; level >= 1; --level) look->AddBool("isLevel" + std::to_string(level), level == 1);
+    for (int level = 4; level >= 1; --level) {
+        const std::string stem = "player_l" + std::to_string(level) + "_up";
+        const std::string flag = "isLevel" + std::to_string(level);
+        look->AddState(Animator::State::Named("Moving " + std::to_string(level)).If(flag).If("isMoving").Play(stem));
+        look->AddState(Animator::State::Named("Still " + std::to_string(level)).If(flag).Still(stem + "_0"));
+    }
+}
+
+// An animation that plays while its bool is set and hides otherwise.
+void AddSwitchedLook(GameObject& o, const std::string& parameter, const std::string& animation) {
+    auto* look = o.AddComponent<Animator>();
+    look->AddBool(parameter);
+    look->AddState(Animator::State::Named(parameter).If(parameter).Play(animation).Visible(true));
+    look->AddState(Animator::State::Named("Hidden").Visible(false));
+}
 }  // namespace
 
 Template PlayerTankTemplate() {
@@ -35,8 +58,7 @@ Template PlayerTankTemplate() {
         GameObject* picture = root.CreateChild("TankSprite");
         picture->transform().SetLocalPosition(kCentre);
         picture->AddComponent<SpriteRenderer>("player_l1_up_0")->sortingOrder = 10;
-        auto* treads = picture->AddComponent<SpriteAnimator>("player_l1_up");
-        treads->SetEnabled(false);
+        picture->AddComponent<SpriteAnimator>("player_l1_up")->SetEnabled(false);
         GameObject* gun = picture->CreateChild("Gun");
         gun->transform().SetLocalPosition(kMuzzle);
 
@@ -46,6 +68,7 @@ Template PlayerTankTemplate() {
         shieldLook->sortingOrder = 11;
         shieldLook->SetEnabled(false);
         shield->AddComponent<SpriteAnimator>("shield")->SetEnabled(false);
+        AddSwitchedLook(*shield, "shieldActive", "shield");
 
         GameObject* twinkle = root.CreateChild("Release");
         twinkle->transform().SetLocalPosition(kCentre);
@@ -53,6 +76,7 @@ Template PlayerTankTemplate() {
         twinkleLook->sortingOrder = 11;
         twinkleLook->SetEnabled(false);
         twinkle->AddComponent<SpriteAnimator>("spawn")->SetEnabled(false);
+        AddSwitchedLook(*twinkle, "Release", "spawn");
         auto* release = twinkle->AddComponent<ReleaseManager>();
         release->Player = &root;
         release->shield = &shield->transform();
@@ -76,6 +100,7 @@ Template PlayerTankTemplate() {
         auto* weapon = root.AddComponent<WeaponController>();
         weapon->bulletTemplate = BulletTemplate();
         weapon->gun = &gun->transform();
+        AddTankLook(root, *picture);
         root.AddComponent<PlayerController>();
         root.AddComponent<PlayerTrigger>()->RELEASETHEKRAKEN = release;
     });

@@ -12,6 +12,7 @@
 #include "game/weapons/BulletTrigger.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/physics/Physics.hpp"
+#include "platform/render/Animator.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/storage/Settings.hpp"
@@ -190,7 +191,7 @@ TEST_F(BulletTest, AShieldedLevelFourTankGivesUpItsLevelOrItsBoat) {
         Frames(1, kStep);
         auto* player = tank->GetComponent<PlayerController>();
         player->invul = true;
-        ASSERT_TRUE(player->GetAnimatorBool("isLevel4"));
+        ASSERT_TRUE(tank->GetComponent<Animator>()->GetBool("isLevel4"));
         ASSERT_EQ(tank->GetChild(7)->GetComponent<SpriteRenderer>()->enabled(), c.boat);
 
         GameObject* bullet = Bullet(Owner::Enemy);
@@ -198,8 +199,8 @@ TEST_F(BulletTest, AShieldedLevelFourTankGivesUpItsLevelOrItsBoat) {
         EXPECT_FALSE(bullet->activeSelf());
         EXPECT_EQ(GameLevelProgress::playerTankLevel, c.levelAfter);
         EXPECT_EQ(player->invul, c.invulAfter);
-        EXPECT_EQ(player->GetAnimatorBool("isLevel4"), c.levelAfter == 4);
-        EXPECT_EQ(player->GetAnimatorBool("isLevel3"), c.levelAfter == 3);
+        EXPECT_EQ(tank->GetComponent<Animator>()->GetBool("isLevel4"), c.levelAfter == 4);
+        EXPECT_EQ(tank->GetComponent<Animator>()->GetBool("isLevel3"), c.levelAfter == 3);
         EXPECT_EQ(tank->GetChild(7)->GetComponent<SpriteRenderer>()->enabled(), c.boatShownAfter);
         EXPECT_FALSE(tank->GetChild(6)->GetComponent<BoxCollider>()->enabled());
         EXPECT_EQ(Settings::GetInt("Korablik"), 0);

@@ -15,6 +15,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/render/Animator.hpp"
 #include "platform/render/SpriteAnimator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/storage/Settings.hpp"
@@ -112,7 +113,7 @@ TEST_F(PlayerMovementTest, TheStickAfterAMoveUp) {
         Stick(0, 1);
         Frames(1);
         ASSERT_NEAR(At().y, 160 + kPerFrame, kNear);
-        ASSERT_TRUE(pc->GetAnimatorBool("isMoving"));
+        ASSERT_TRUE(tank->GetComponent<Animator>()->GetBool("isMoving"));
         ASSERT_TRUE(pc->playing);
 
         pc->freezePlayer = c.freeze;
@@ -121,7 +122,7 @@ TEST_F(PlayerMovementTest, TheStickAfterAMoveUp) {
         EXPECT_NEAR(At().x, c.at.x, kNear);
         EXPECT_NEAR(At().y, c.at.y, kNear);
         EXPECT_NEAR(Facing(), c.facing, kNear);
-        EXPECT_EQ(pc->GetAnimatorBool("isMoving"), c.moving);
+        EXPECT_EQ(tank->GetComponent<Animator>()->GetBool("isMoving"), c.moving);
         EXPECT_EQ(pc->playing, c.moving) << "the engine sound follows the treads";
     }
 }
@@ -329,8 +330,8 @@ TEST_F(PlayerMovementTest, TheTankTakesItsCellAndLookWhenItFirstBecomesActive) {
     EXPECT_EQ(PlayerController::playerY, 1);
     EXPECT_EQ(Map::map[0][8], 4);
     EXPECT_EQ(Map::map[1][9], 4);
-    EXPECT_FALSE(pc->GetAnimatorBool("isLevel1"));
-    EXPECT_TRUE(pc->GetAnimatorBool("isLevel3"));
+    EXPECT_FALSE(tank->GetComponent<Animator>()->GetBool("isLevel1"));
+    EXPECT_TRUE(tank->GetComponent<Animator>()->GetBool("isLevel3"));
     EXPECT_EQ(pc->joystickController, stick);
     EXPECT_EQ(pc->playerSprite, &tank->GetChild(0)->transform());
     GameObject* picture = tank->GetChild(0);

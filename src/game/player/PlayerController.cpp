@@ -16,7 +16,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/physics/Physics.hpp"
-#include "platform/render/SpriteAnimator.hpp"
+#include "platform/render/Animator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/storage/Settings.hpp"
 
@@ -65,8 +65,10 @@ void PlayerController::Start() {
     Vec3 p = transform().position();
     playerX = CellOf(p.x);
     playerY = CellOf(p.y);
-    SetAnimatorBool("isLevel1", false);
-    SetAnimatorBool("isLevel" + std::to_string(GameLevelProgress::playerTankLevel), true);
+    if (animator_) {
+        animator_->SetBool("isLevel1", false);
+        animator_->SetBool("isLevel" + std::to_string(GameLevelProgress::playerTankLevel), true);
+    }
     if (GameObject* o = GameObject::FindWithTag(tags::kJoystick)) joystickController = o->GetComponent<Joystick>();
 }
 
@@ -83,6 +85,7 @@ void PlayerController::SetUp() {
     }
     weightMapPlayer = MakeGrid(kField, kField);
     weapon = gameObject()->GetComponent<WeaponController>();
+    animator_ = gameObject()->GetComponent<Animator>();
     permissionActions = true;
 }
 
@@ -164,7 +167,7 @@ void PlayerController::JoystickStep() {
     }
     if ((h == 0 && v == 0) || freezePlayer) {
         StopPlaySound();
-        SetAnimatorBool("isMoving", false);
+        SetMoving(false);
         joystickController->UnClickAll();
     }
 }
@@ -228,7 +231,7 @@ void PlayerController::MoveLeftForCode() {
 void PlayerController::Translate(Vec3 delta) {
     transform().Translate(delta);
     playSoundMove();
-    SetAnimatorBool("isMoving", true);
+    SetMoving(true);
 }
 
 void PlayerController::MoveRightUnpress() {
@@ -236,7 +239,7 @@ void PlayerController::MoveRightUnpress() {
     if (std::fmod(p.x, kCell) == 0) return;
     transform().SetPosition({kCell * playerX, p.y, 0});
     StopPlaySound();
-    SetAnimatorBool("isMoving", false);
+    SetMoving(false);
 }
 
 void PlayerController::MoveLeftUnpress() {
@@ -249,7 +252,7 @@ void PlayerController::MoveUPUnpress() {
     if (std::fmod(p.y, kCell) == 0) return;
     transform().SetPosition({p.x, kCell * playerY, 0});
     StopPlaySound();
-    SetAnimatorBool("isMoving", false);
+    SetMoving(false);
 }
 
 void PlayerController::MoveDownUnpress() { MoveUPUnpress(); }
@@ -312,38 +315,8 @@ Routine PlayerController::MoveEscalator(Vec3 coordDirection) {
     }
 }
 
-void PlayerController::SetAnimatorBool(std::string_view name, bool value) {
-    auto it = animator_.find(name);
-    if (it == animator_.end()) {
-        animator_.emplace(std::string(name), value);
-    } else {
-        if (it->second == value) return;  // driving sets "isMoving" every frame; the look only changes with it
-        it->second = value;
-    }
-    ShowLook();
-}
-
-bool PlayerController::GetAnimatorBool(std::string_view name) const {
-    auto it = animator_.find(name);
-    return it != animator_.end() && it->second;
-}
-
-// The picture shows the upgrade whose parameter is set, its treads running while the tank moves.
-void PlayerController::ShowLook() {
-    GameObject* picture = gameObject()->GetChild(0);
-    if (!picture) return;
-    int level = 1;
-    for (int l = 1; l <= 4; ++l)
-        if (GetAnimatorBool("isLevel" + std::to_string(l))) level = l;
-    const std::string stem = "player_l" + std::to_string(level) + "_up";
-    auto* animator = picture->GetComponent<SpriteAnimator>();
-    if (animator && GetAnimatorBool("isMoving")) {
-        if (!animator->enabled() || animator->animation != stem) animator->Play(stem);
-        animator->SetEnabled(true);
-        return;
-    }
-    if (animator) animator->SetEnabled(false);
-    if (auto* r = picture->GetComponent<SpriteRenderer>()) r->sprite = stem + "_0";
+void PlayerController::SetMoving(bool moving) {
+    if (animator_) animator_->SetBool("isMoving", moving);
 }
 
 void PlayerController::ResetToInitial() {

@@ -13,6 +13,7 @@
 
 namespace mirello {
 
+class Animator;
 class AudioSource;
 class GameObject;
 class Joystick;
@@ -74,16 +75,13 @@ public:
     Routine CheckMovement();
     Routine MoveEscalator(Vec3 coordDirection);
 
-    // The tank's animation parameters: "isMoving" and "isLevel1" to "isLevel4" choose its look.
-    void SetAnimatorBool(std::string_view name, bool value);
-    bool GetAnimatorBool(std::string_view name) const;
-
     static void ResetToInitial();
     static Json Dump();
 
 private:
     Event<std::string>::Token inputToken_ = 0;
-    std::map<std::string, bool, std::less<>> animator_;
+    // On the tank itself: "isMoving" and "isLevel1" to "isLevel4" choose its look.
+    Animator* animator_ = nullptr;
 
     void SetUp();
     void JoystickStep();
@@ -92,7 +90,7 @@ private:
     void Translate(Vec3 direction);
     void Turn(float degrees);
     int32_t Weight(int32_t row, int32_t column) const;
-    void ShowLook();
+    void SetMoving(bool moving);
 };
 
 }  // namespace mirello

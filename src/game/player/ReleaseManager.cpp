@@ -5,30 +5,26 @@
 #include "game/state/Tags.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/render/SpriteAnimator.hpp"
+#include "platform/render/Animator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/storage/Settings.hpp"
 
 namespace mirello {
-namespace {
-// An animation's on/off: the picture shows and plays, or neither.
-void Animate(GameObject* o, bool on) {
-    if (!o) return;
-    if (auto* look = o->GetComponent<SpriteRenderer>()) look->SetEnabled(on);
-    if (auto* animator = o->GetComponent<SpriteAnimator>()) animator->SetEnabled(on);
+void ReleaseManager::SetRelease(bool on) {
+    if (auto* animator = gameObject()->GetComponent<Animator>()) animator->SetBool("Release", on);
 }
 
+void ReleaseManager::SetShieldActive(bool on) {
+    if (!shield) return;
+    if (auto* animator = shield->gameObject()->GetComponent<Animator>()) animator->SetBool("shieldActive", on);
+}
+
+namespace {
 void ShowPicture(GameObject* tank, bool shown) {
     if (GameObject* picture = tank ? tank->GetChild(0) : nullptr)
         if (auto* look = picture->GetComponent<SpriteRenderer>()) look->SetEnabled(shown);
 }
 }  // namespace
-
-void ReleaseManager::SetRelease(bool on) { Animate(gameObject(), on); }
-
-void ReleaseManager::SetShieldActive(bool on) {
-    if (shield) Animate(shield->gameObject(), on);
-}
 
 void ReleaseManager::Start() { StartRoutine("SpawnTank", SpawnTank()); }
 

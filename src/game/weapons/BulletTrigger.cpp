@@ -7,6 +7,7 @@
 #include "game/weapons/BulletController.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Physics.hpp"
+#include "platform/render/Animator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/storage/Settings.hpp"
 
@@ -126,9 +127,9 @@ void BulletTrigger::OnTriggerStay(BoxCollider& otherCollider) {
         const bool boat = BoatOn(other, kPlayerBoatPicture);
         // The shield holds, but a level-4 tank gives up its pistol level, or its boat, for the hit.
         if (GameLevelProgress::playerTankLevel == 4 && !boat) {
-            if (p) {
-                p->SetAnimatorBool("isLevel4", false);
-                p->SetAnimatorBool("isLevel3", true);
+            if (auto* look = other.GetComponent<Animator>()) {
+                look->SetBool("isLevel4", false);
+                look->SetBool("isLevel3", true);
             }
             GameLevelProgress::playerTankLevel = 3;
             if (p) p->invul = false;
