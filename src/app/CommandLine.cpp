@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/Printable.hpp"
+
 namespace mirello {
 
 std::optional<WindowSize> ParseWindowSize(std::string_view text) {
@@ -88,7 +90,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                 o.runFor = secs;
             }
         } else {
-            return fail("unknown option " + std::string(a));
+            return fail("unknown option " + Printable(a));
         }
     }
     if (o.windowed && o.fullscreen) return fail("--windowed and --fullscreen exclude each other");

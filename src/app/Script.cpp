@@ -5,11 +5,19 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/Printable.hpp"
 #include "platform/input/Input.hpp"
 
 namespace mirello {
 namespace {
 bool ParseNumber(const std::string& word, double& out) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+// Screen coordinates are floats: a number past a float's range is refused, not made infinite.
+bool ParseCoordinate(const std::string& word, float& out) {
     const char* end = word.data() + word.size();
     auto [ptr, ec] = std::from_chars(word.data(), end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
@@ -31,13 +39,17 @@ ScriptParseResult ParseScript(const std::string& text) {
     auto fail = [&](const std::string& why) {
         result.ok = false;
         result.errorLine = lineNo;
-        result.error = "script error: line " + std::to_string(lineNo) + ": " + why + ": " + raw;
+        result.error = "script error: line " + std::to_string(lineNo) + ": " + why + ": " + Printable(raw);
         result.commands.clear();
         return result;
     };
     while (std::getline(in, raw)) {
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // Said plainly, as these would otherwise read as a line without "at".
+        if (lineNo == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0)
+            return fail("the script starts with a byte-order mark; save it as UTF-8 without one");
+        if (raw.find('\0') != std::string::npos) return fail("NUL byte in the line; a script is plain text");
         std::string line = raw.substr(0, raw.find('#'));
         auto w = Words(line);
         if (w.empty()) continue;
@@ -49,7 +61,7 @@ ScriptParseResult ParseScript(const std::string& text) {
         auto args = static_cast<int>(w.size()) - 3;
         if (cmd == "key") {
             if (args != 2 || (w[3] != "down" && w[3] != "up")) return fail("expected \"key down|up <key>\"");
-            if (!Input::IsKnownKey(w[4])) return fail("unknown key " + w[4]);
+            if (!Input::IsKnownKey(w[4])) return fail("unknown key " + Printable(w[4], 40));
             c.kind = w[3] == "down" ? ScriptCommand::Kind::KeyDown : ScriptCommand::Kind::KeyUp;
             c.argument = w[4];
         } else if (cmd == "press") {
@@ -57,8 +69,8 @@ ScriptParseResult ParseScript(const std::string& text) {
             c.kind = ScriptCommand::Kind::Press;
             c.argument = w[3];
         } else if (cmd == "pointer") {
-            double x = 0, y = 0;
-            if (args != 3 || !ParseNumber(w[4], x) || !ParseNumber(w[5], y))
+            float x = 0, y = 0;
+            if (args != 3 || !ParseCoordinate(w[4], x) || !ParseCoordinate(w[5], y))
                 return fail("expected \"pointer down|move|up <x> <y>\"");
             if (w[3] == "down")
                 c.kind = ScriptCommand::Kind::PointerDown;
@@ -68,7 +80,7 @@ ScriptParseResult ParseScript(const std::string& text) {
                 c.kind = ScriptCommand::Kind::PointerUp;
             else
                 return fail("expected \"pointer down|move|up <x> <y>\"");
-            c.point = {static_cast<float>(x), static_cast<float>(y)};
+            c.point = {x, y};
         } else if (cmd == "dump" || cmd == "screenshot") {
             if (args != 1) return fail("expected \"" + cmd + " <file>\"");
             c.kind = cmd == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Screenshot;
@@ -77,7 +89,7 @@ ScriptParseResult ParseScript(const std::string& text) {
             if (args != 0) return fail("\"quit\" takes no arguments");
             c.kind = ScriptCommand::Kind::Quit;
         } else {
-            return fail("unknown command " + cmd);
+            return fail("unknown command " + Printable(cmd, 40));
         }
         result.commands.push_back(std::move(c));
     }

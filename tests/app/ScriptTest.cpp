@@ -35,20 +35,25 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
     struct Case {
         const char* line;
     } cases[] = {
-        {"after 3 quit"},          // not "at"
-        {"at quit"},               // no time
-        {"at -1 quit"},            // negative time
-        {"at 1e400 quit"},         // not finite
-        {"at 2x quit"},            // not a number
-        {"at 1 jump"},             // unknown command
-        {"at 1 key press Space"},  // key down|up only
-        {"at 1 key down Banana"},  // unknown key
-        {"at 1 key down"},         // missing key
-        {"at 1 pointer down 10"},  // missing y
-        {"at 1 pointer tap 1 2"},  // unknown phase
-        {"at 1 dump"},             // missing file
-        {"at 1 quit now"},         // extra words
-        {"at 1 press"},            // missing name
+        {"after 3 quit"},                 // not "at"
+        {"at quit"},                      // no time
+        {"at -1 quit"},                   // negative time
+        {"at 1e400 quit"},                // not finite
+        {"at 2x quit"},                   // not a number
+        {"at 1 jump"},                    // unknown command
+        {"at 1 key press Space"},         // key down|up only
+        {"at 1 key down Banana"},         // unknown key
+        {"at 1 key down"},                // missing key
+        {"at 1 pointer down 10"},         // missing y
+        {"at 1 pointer tap 1 2"},         // unknown phase
+        {"at 1 dump"},                    // missing file
+        {"at 1 quit now"},                // extra words
+        {"at 1 press"},                   // missing name
+        {"at 1 key down GamepadBanana"},  // only the pad's real buttons
+        {"at 1 key down Gamepad"},        // the prefix alone
+        {"at 1 pointer down 1e39 0"},     // finite as a double, not as a float
+        {"at 1 pointer move 0 -1e39"},    // the same below
+        {"at 1 pointer up nan 0"},        // not a number
     };
     for (auto& c : cases) {
         auto r = ParseScript(std::string("at 0 quit\n# fine\n") + c.line + "\n");
@@ -58,6 +63,52 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
         EXPECT_NE(r.error.find("line 3"), std::string::npos) << c.line;
         EXPECT_TRUE(r.commands.empty()) << "nothing of a bad script may run: " << c.line;
     }
+}
+
+TEST(Script, GamepadButtonsAreKeys) {
+    for (const char* key : {"GamepadA", "GamepadB", "GamepadX", "GamepadY", "GamepadBack", "GamepadStart", "GamepadUp",
+                            "GamepadDown", "GamepadLeft", "GamepadRight"}) {
+        auto r = ParseScript(std::string("at 1 key down ") + key + "\n");
+        EXPECT_TRUE(r.ok) << key << ": " << r.error;
+    }
+}
+
+// The reason names what is wrong with the bytes; the echo of the line is short and shows control
+// bytes and broken UTF-8 as escapes, so an error never garbles the terminal it is printed on.
+TEST(Script, ErrorsSayWhatIsWrongAndEchoTheLineSafely) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        int line;
+        std::string reason;
+    } cases[] = {
+        {"\uFEFFat 0 quit\n"s, 1, "byte-order mark"},
+        {"at 0 quit\nat 1 quit\0\n"s, 2, "NUL byte"},
+        {"at 0 quit\n\0at 1 quit\n"s, 2, "NUL byte"},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseScript(c.text);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.errorLine, c.line) << r.error;
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\0'), std::string::npos) << r.error;
+    }
+
+    const std::string hostile = "at 1 jump \x1b]0;owned\x07 \xff\xfe " + std::string(10000, 'A') + " \x1b[2J";
+    auto r = ParseScript(hostile + "\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_LT(r.error.size(), 200u) << r.error;
+    for (unsigned char b : r.error) EXPECT_TRUE(b >= 0x20 && b < 0x7f) << "raw byte " << int(b) << " in " << r.error;
+    EXPECT_NE(r.error.find("at 1 jump \\x1b]0;owned\\x07 \\xff\\xfe AAA"), std::string::npos) << r.error;
+
+    // A long word the reason names is cut as well.
+    r = ParseScript("at 1 key down " + std::string(5000, 'K') + "\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_LT(r.error.size(), 300u) << r.error;
+    // Words in UTF-8 are echoed as they are.
+    r = ParseScript("at 1 press Кнопка extra\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("at 1 press Кнопка extra"), std::string::npos) << r.error;
 }
 
 TEST(CommandLine, FlagsAndTheirErrors) {
@@ -75,6 +126,9 @@ TEST(CommandLine, FlagsAndTheirErrors) {
         {"mirello", "--run-for", "soon"}, {"mirello", "--run-for", "-1"}, {"mirello", "--windowed", "--fullscreen"},
     };
     for (auto& args : bad) EXPECT_FALSE(ParseCommandLine(static_cast<int>(args.size()), args.data()).ok) << args[1];
+
+    const char* hostile[] = {"mirello", "--\x1b[2J"};
+    EXPECT_EQ(ParseCommandLine(2, hostile).error, "unknown option --\\x1b[2J");
 }
 
 }  // namespace mirello

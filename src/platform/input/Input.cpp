@@ -33,6 +33,19 @@ constexpr std::array<std::string_view, 52> kKeys = {
     "L",     "M",        "N",         "O",         "Q",          "R",      "S",          "T",         "U",
     "V",     "W",        "X",         "Y",         "Z",          "0",      "1",          "2",         "3",
     "4",     "5",        "6",         "7",         "8",          "9",      "GamepadBack"};
+// The pad's buttons, read as keys of these names.
+constexpr std::pair<SDL_GameControllerButton, std::string_view> kButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, "GamepadA"},
+    {SDL_CONTROLLER_BUTTON_B, "GamepadB"},
+    {SDL_CONTROLLER_BUTTON_X, "GamepadX"},
+    {SDL_CONTROLLER_BUTTON_Y, "GamepadY"},
+    {SDL_CONTROLLER_BUTTON_BACK, "GamepadBack"},
+    {SDL_CONTROLLER_BUTTON_START, "GamepadStart"},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, "GamepadUp"},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "GamepadDown"},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "GamepadLeft"},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "GamepadRight"},
+};
 
 float Clamp(float v) { return std::max(-1.0f, std::min(1.0f, v)); }
 
@@ -48,7 +61,8 @@ bool Held(std::string_view k) {
 }  // namespace
 
 bool Input::IsKnownKey(std::string_view key) {
-    return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end() || key.rfind("Gamepad", 0) == 0;
+    return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end() ||
+           std::any_of(std::begin(kButtons), std::end(kButtons), [key](const auto& b) { return b.second == key; });
 }
 
 bool Input::GetKey(std::string_view key) { return Held(key); }
@@ -109,18 +123,6 @@ void Input::PollGamepads() {
         if (!open.count(id))
             if (SDL_GameController* c = SDL_GameControllerOpen(i)) open[id] = c;
     }
-    static const std::pair<SDL_GameControllerButton, const char*> kButtons[] = {
-        {SDL_CONTROLLER_BUTTON_A, "GamepadA"},
-        {SDL_CONTROLLER_BUTTON_B, "GamepadB"},
-        {SDL_CONTROLLER_BUTTON_X, "GamepadX"},
-        {SDL_CONTROLLER_BUTTON_Y, "GamepadY"},
-        {SDL_CONTROLLER_BUTTON_BACK, "GamepadBack"},
-        {SDL_CONTROLLER_BUTTON_START, "GamepadStart"},
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, "GamepadUp"},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "GamepadDown"},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "GamepadLeft"},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "GamepadRight"},
-    };
     std::map<std::string, bool> down;
     Vec2 stick{};
     for (auto it = open.begin(); it != open.end();) {
@@ -129,8 +131,10 @@ void Input::PollGamepads() {
             it = open.erase(it);
             continue;
         }
-        for (auto& [button, name] : kButtons)
-            down[name] = down[name] || SDL_GameControllerGetButton(it->second, button);
+        for (auto& [button, name] : kButtons) {
+            bool& isDown = down[std::string(name)];
+            isDown = isDown || SDL_GameControllerGetButton(it->second, button);
+        }
         float x = SDL_GameControllerGetAxis(it->second, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
         float y = -SDL_GameControllerGetAxis(it->second, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
         if (std::abs(x) > std::abs(stick.x)) stick.x = x;
