@@ -50,7 +50,8 @@ bool WriteStateDump(const Engine& engine, const std::filesystem::path& file) {
         Log::Error("cannot write the state dump to " + file.string());
         return false;
     }
-    out << BuildStateDump(engine).dump(1) << '\n';
+    // JSON text must be UTF-8: a stray byte in a name or a stored text becomes U+FFFD.
+    out << BuildStateDump(engine).dump(1, ' ', false, Json::error_handler_t::replace) << '\n';
     return static_cast<bool>(out);
 }
 
