@@ -2,12 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "app/CommandLine.hpp"
+#include "app/Printable.hpp"
 #include "app/Script.hpp"
 #include "app/StateDump.hpp"
 #include "platform/audio/AudioSystem.hpp"
@@ -17,6 +16,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/storage/Files.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Pressable.hpp"
 #include "scenes/GameScene.hpp"
@@ -29,7 +29,7 @@ constexpr double kHeadlessFrame = 1.0 / 60.0;
 void Press(const std::string& name) {
     GameObject* target = GameObject::Find(name);
     if (!target) {
-        Log::Warning("script: no active object named " + name + " to press");
+        Log::Warning("script: no active object named " + Printable(name) + " to press");
         return;
     }
     bool pressed = false;
@@ -38,7 +38,15 @@ void Press(const std::string& name) {
             p->Press();
             pressed = true;
         }
-    if (!pressed) Log::Warning("script: " + name + " has nothing to press");
+    if (!pressed) Log::Warning("script: " + Printable(name) + " has nothing to press");
+}
+
+// One error line for a screenshot that is not written.
+bool TakeScreenshot(Engine& engine, const std::string& file) {
+    std::string why = "nothing is drawn in this run";
+    if (engine.screenshot && engine.screenshot(file, &why)) return true;
+    Log::Error("cannot write the screenshot to " + Printable(file, 1024) + ": " + why);
+    return false;
 }
 
 // Runs each command once the run's clock has reached its time: after the frame that ends there
@@ -52,11 +60,14 @@ public:
         double now = engine_.clock().realTime;
         while (next_ < commands_.size() && commands_[next_].at <= now + 1e-9) Run(commands_[next_++]);
     }
+    // Dumps and screenshots that could not be written; the run goes on without them.
+    int failedOutputs() const { return failedOutputs_; }
 
 private:
     Engine& engine_;
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;
+    int failedOutputs_ = 0;
 
     void Run(const ScriptCommand& c) {
         using K = ScriptCommand::Kind;
@@ -67,23 +78,12 @@ private:
             case K::PointerDown: Input::QueuePointer(c.point, 0); break;
             case K::PointerMove: Input::QueuePointer(c.point, 1); break;
             case K::PointerUp: Input::QueuePointer(c.point, 2); break;
-            case K::Dump: WriteStateDump(engine_, c.argument); break;
-            case K::Screenshot:
-                if (!engine_.screenshot || !engine_.screenshot(c.argument))
-                    Log::Error("screenshot " + c.argument + " could not be taken");
-                break;
+            case K::Dump: failedOutputs_ += !WriteStateDump(engine_, c.argument); break;
+            case K::Screenshot: failedOutputs_ += !TakeScreenshot(engine_, c.argument); break;
             case K::Quit: engine_.RequestQuit(); break;
         }
     }
 };
-
-std::optional<std::string> ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -100,9 +100,11 @@ int RunApp(int argc, char** argv) {
 
     std::vector<ScriptCommand> script;
     if (options.script) {
-        auto text = ReadFile(*options.script);
+        std::string why;
+        auto text = ReadInputFile(*options.script, kMaxScriptBytes, &why);
         if (!text) {
-            std::fprintf(stderr, "script error: cannot read %s\n", options.script->string().c_str());
+            std::fprintf(stderr, "script error: cannot read %s: %s\n",
+                         Printable(options.script->string(), 1024).c_str(), why.c_str());
             return 2;
         }
         auto result = ParseScript(*text);
@@ -188,12 +190,11 @@ int RunApp(int argc, char** argv) {
         player.RunDue();
     }
 
-    int status = 0;
-    if (options.screenshot && (!engine.screenshot || !engine.screenshot(options.screenshot->string()))) {
-        Log::Error("screenshot " + options.screenshot->string() + " could not be taken");
-        status = 1;
-    }
-    if (options.dumpState && !WriteStateDump(engine, *options.dumpState)) status = 1;
+    // Every output not written has had its error line; together they fail the run.
+    int failed = player.failedOutputs();
+    if (options.screenshot) failed += !TakeScreenshot(engine, options.screenshot->string());
+    if (options.dumpState) failed += !WriteStateDump(engine, *options.dumpState);
+    const int status = failed > 0 ? 1 : 0;
     renderer.reset();
     Settings::Close();
     return status;

@@ -5,7 +5,8 @@
 namespace mirello {
 namespace {
 // Length of the UTF-8 sequence at `at` that stands for a printable character; 0 for anything
-// else: a stray byte, an overlong form, a surrogate, or a C1 control (terminals may obey those).
+// else: a stray byte, an overlong form, a surrogate, a C1 control (terminals may obey those) or
+// an invisible byte-order mark.
 size_t PrintableSequence(std::string_view text, size_t at) {
     const auto c = static_cast<unsigned char>(text[at]);
     if (c < 0x80) return c >= 0x20 && c != 0x7f ? 1 : 0;
@@ -19,7 +20,7 @@ size_t PrintableSequence(std::string_view text, size_t at) {
     }
     const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
     if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return code >= 0xA0 ? length : 0;
+    return code >= 0xA0 && code != 0xFEFF ? length : 0;
 }
 }  // namespace
 

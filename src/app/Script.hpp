@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,8 @@ struct ScriptParseResult {
 };
 
 ScriptParseResult ParseScript(const std::string& text);
+
+// A longer script is refused: so is a stream that never ends, rather than read without limit.
+constexpr size_t kMaxScriptBytes = 4u << 20;
 
 }  // namespace mirello

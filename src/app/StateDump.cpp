@@ -1,10 +1,10 @@
 #include "app/StateDump.hpp"
 
-#include <fstream>
-
+#include "app/Printable.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/Animator.hpp"
+#include "platform/storage/Files.hpp"
 
 namespace mirello {
 
@@ -45,14 +45,12 @@ Json BuildStateDump(const Engine& engine) {
 }
 
 bool WriteStateDump(const Engine& engine, const std::filesystem::path& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        Log::Error("cannot write the state dump to " + file.string());
-        return false;
-    }
     // JSON text must be UTF-8: a stray byte in a name or a stored text becomes U+FFFD.
-    out << BuildStateDump(engine).dump(1, ' ', false, Json::error_handler_t::replace) << '\n';
-    return static_cast<bool>(out);
+    std::string text = BuildStateDump(engine).dump(1, ' ', false, Json::error_handler_t::replace) + '\n';
+    std::string why;
+    if (WriteOutputFile(file, text, &why)) return true;
+    Log::Error("cannot write the state dump to " + Printable(file.string(), 1024) + ": " + why);
+    return false;
 }
 
 }  // namespace mirello

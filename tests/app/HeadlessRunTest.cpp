@@ -30,10 +30,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    RunResult Run(const std::string& args) {
+    // `shell` goes before the program: a pipe into it, limits of the run.
+    RunResult Run(const std::string& args, const std::string& shell = "") {
         fs::path err = dir / "stderr.txt";
-        std::string cmd = std::string("'") + MIRELLO_EXE + "' --headless --data-dir '" + (dir / "data").string() +
-                          "' " + args + " 2>'" + err.string() + "' >/dev/null";
+        std::string cmd = shell + "'" + MIRELLO_EXE + "' --headless --data-dir '" + (dir / "data").string() + "' " +
+                          args + " 2>'" + err.string() + "' >/dev/null";
         int raw = std::system(cmd.c_str());
         RunResult r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -196,6 +197,172 @@ TEST_F(HeadlessRun, DriveTurnAndShootFreesBrickAndMarksTheTank) {
             }
     EXPECT_EQ(marked, 4) << "the footprint, and no stale mark where the tank was";
     EXPECT_EQ(dump["state"]["PlayerController"]["playerX"], 9);
+}
+
+}  // namespace mirello
+
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "platform/storage/SettingsStore.hpp"
+
+namespace mirello {
+namespace {
+// The lines of `text` that contain `part`.
+int LinesWith(const std::string& text, const std::string& part) {
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.find(part) != std::string::npos;
+    return n;
+}
+}  // namespace
+
+// Only a readable regular file or pipe of at most 4 MiB is a script; anything else stops the run
+// before it starts, as a bad line does.
+TEST_F(HeadlessRun, ScriptThatIsNotAReadableFileOrPipeIsRefused) {
+    fs::create_directories(dir / "folder");
+    std::string filler;  // comments only: it would run, were it not for its size
+    while (filler.size() <= (4u << 20)) filler += "# a comment line that fills the script past its limit\n";
+    const fs::path big = Write("big.txt", filler);
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string shell;
+    } cases[] = {
+        {"a folder", (dir / "folder").string(), ""},
+        {"a missing file", (dir / "missing.txt").string(), ""},
+        {"a file that cannot be read", "/proc/self/mem", ""},
+        {"a device", "/dev/zero", ""},
+        {"a file over the limit", big.string(), ""},
+        {"a pipe over the limit", "/dev/stdin", "cat '" + big.string() + "' | "},
+        {"a pipe that never ends", "/dev/stdin", "yes '# more' | "},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir / "data");
+        auto r = Run("--script '" + c.file + "' --run-for 1", c.shell);
+        EXPECT_EQ(r.status, 2) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find("script error"), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(LinesWith(r.err, c.file), 1) << c.what << ": " << r.err;
+        EXPECT_FALSE(fs::exists(dir / "data")) << c.what << ": nothing may be set up";
+    }
+}
+
+TEST_F(HeadlessRun, ScriptComesThroughAPipe) {
+    const fs::path mid = dir / "mid.json";
+    auto r = Run("--script /dev/stdin --run-for 5", "printf 'at 0.5 dump " + mid.string() + "\\nat 1 quit\\n' | ");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Json::parse(Read(mid))["time"]["frame"], 30);
+}
+
+// Every output is written beside its target and renamed over it, so only a regular file (or
+// nothing) may stand at the path, in a folder that exists. Each refusal is one line naming the
+// path; the run goes on, and ends with status 1.
+TEST_F(HeadlessRun, OutputsGoOnlyToRegularFilesInFoldersThatExist) {
+    enum Output { kDumpState, kScreenshot, kScriptDump, kScriptScreenshot };
+    const char* names[] = {"a-dump.json", "a-shot.png", "b-dump.json", "b-shot.png"};
+    const fs::path kept = Write("kept.txt", "kept");
+    // Each target is made from the path it is given (a fresh one each time) and says where it stands.
+    struct Target {
+        const char* what;
+        std::function<fs::path(const fs::path&)> make;
+        std::function<bool(const fs::path&)> untouched;
+        bool dumps = true;  // a dump into a pipe nobody reads would wait forever if the rule broke
+    } targets[] = {
+        {"a folder that does not exist", [](const fs::path& p) { return p.parent_path() / "missing" / p.filename(); },
+         [](const fs::path& p) { return !fs::exists(p.parent_path()); }},
+        {"a folder at the path",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             return p;
+         },
+         [](const fs::path& p) { return fs::is_directory(p) && fs::is_empty(p); }},
+        {"a folder where no file can be made", [](const fs::path& p) { return "/proc/self" / p.filename(); },
+         [](const fs::path&) { return true; }},
+        {"a link to a regular file",
+         [&](const fs::path& p) {
+             fs::create_symlink(kept, p);
+             return p;
+         },
+         [&](const fs::path& p) { return fs::is_symlink(p) && Read(kept) == "kept"; }},
+        {"a pipe",
+         [](const fs::path& p) {
+             ::mkfifo(p.c_str(), 0644);
+             return p;
+         },
+         [](const fs::path& p) { return fs::is_fifo(p); }, false},
+    };
+    const fs::path good = Write("good.json", "old");
+    int row = 0;
+    for (auto& t : targets) {
+        const fs::path place = dir / std::to_string(++row);
+        fs::create_directory(place);
+        std::vector<std::pair<Output, fs::path>> paths;
+        for (Output o : {kDumpState, kScreenshot, kScriptDump, kScriptScreenshot})
+            if (t.dumps || o == kScreenshot || o == kScriptScreenshot) paths.push_back({o, t.make(place / names[o])});
+        std::string args = "--run-for 0.2", script = "at 0.05 dump " + good.string() + "\n";
+        for (auto& [o, p] : paths) {
+            if (o == kDumpState) args += " --dump-state '" + p.string() + "'";
+            if (o == kScreenshot) args += " --screenshot '" + p.string() + "'";
+            if (o == kScriptDump) script += "at 0.1 dump " + p.string() + "\n";
+            if (o == kScriptScreenshot) script += "at 0.1 screenshot " + p.string() + "\n";
+        }
+        fs::remove(good);
+        auto r = Run(args + " --script '" + Write("s.txt", script).string() + "'");
+        EXPECT_EQ(r.status, 1) << t.what << ": " << r.err;
+        for (auto& [o, p] : paths) {
+            EXPECT_EQ(LinesWith(r.err, p.string()), 1) << t.what << ", " << names[o] << ": " << r.err;
+            EXPECT_TRUE(t.untouched(p)) << t.what << ", " << names[o];
+        }
+        EXPECT_TRUE(Json::parse(Read(good)).contains("objects")) << t.what << ": the run went on";
+    }
+    // A regular file at the path is replaced.
+    Write("old.json", "old");
+    auto r = Run("--run-for 0.1 --dump-state '" + (dir / "old.json").string() + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Json::parse(Read(dir / "old.json")).contains("objects"));
+}
+
+TEST_F(HeadlessRun, DumpIntoADeviceIsRefused) {
+    auto script = Write("s.txt", "at 0.1 dump /dev/null\n");
+    auto r = Run("--run-for 0.2 --script '" + script.string() + "' --dump-state /dev/full");
+    EXPECT_EQ(r.status, 1) << r.err;
+    for (const char* device : {"/dev/full", "/dev/null"}) {
+        EXPECT_EQ(LinesWith(r.err, device), 1) << r.err;
+        EXPECT_TRUE(fs::is_character_file(device)) << device;
+    }
+}
+
+// A write that fails part way is reported with its reason and leaves nothing half written. The
+// run's file-size limit stands in for a full disk: it binds root too and needs no mount.
+TEST_F(HeadlessRun, WriteThatFailsPartWayIsReported) {
+    const fs::path dump = Write("dump.json", "old"), shot = dir / "shot.png", mid = dir / "mid.json";
+    auto script = Write("s.txt", "at 0.1 dump " + mid.string() + "\nat 0.1 screenshot " + shot.string() + "\n");
+    // 32 KiB: room for the settings store and the messages, not for the showcase's dump or picture.
+    auto r = Run("--showcase --run-for 0.2 --script '" + script.string() + "' --dump-state '" + dump.string() +
+                     "' --screenshot '" + (dir / "end.png").string() + "'",
+                 "trap '' XFSZ; ulimit -f 64; ");
+    EXPECT_EQ(r.status, 1) << r.err;
+    for (const fs::path& p : {dump, shot, mid, dir / "end.png"}) {
+        EXPECT_EQ(LinesWith(r.err, p.string()), 1) << p << ": " << r.err;
+        EXPECT_NE(r.err.find(p.string() + ": File too large"), std::string::npos) << p << ": " << r.err;
+    }
+    EXPECT_EQ(Read(dump), "old");
+    std::set<std::string> left;
+    for (auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"data", "dump.json", "s.txt", "stderr.txt"}));
+}
+
+TEST_F(HeadlessRun, StoredTextWithBrokenUtf8DumpsAsValidJson) {
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.Open(dir / "data" / SettingsStore::kFileName));
+        store.SetString("name\xff", "a\xc3(b");
+    }
+    auto r = Run("--run-for 0.1 --dump-state '" + (dir / "out.json").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json dump = Json::parse(Read(dir / "out.json"));
+    EXPECT_EQ(dump["settings"]["name\xEF\xBF\xBD"], "a\xEF\xBF\xBD(b");
 }
 
 }  // namespace mirello

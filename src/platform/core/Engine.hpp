@@ -81,8 +81,9 @@ public:
     // Hooks that other engine parts hang into the frame.
     std::vector<std::function<void()>> frameStartHooks;  // input and focus notifications
     std::vector<std::function<void()>> drawHooks;
-    // Set by the renderer: writes what the player sees to a PNG file.
-    std::function<bool(const std::string& file)> screenshot;
+    // Set by the renderer: writes what the player sees to a PNG file; false, with the reason in
+    // `error`, when it cannot.
+    std::function<bool(const std::string& file, std::string* error)> screenshot;
 
     RoutineScheduler& routines() { return routines_; }
     PhysicsSystem& physics() { return *physics_; }

@@ -19,6 +19,7 @@
 #include "platform/render/SpriteAtlas.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TextMesh.hpp"
+#include "platform/storage/Files.hpp"
 
 namespace mirello {
 namespace {
@@ -200,9 +201,10 @@ void Renderer::Attach(Engine& engine) {
     engine.drawHooks.push_back([this, alive] {
         if (auto a = alive.lock(); a && *a) DrawFrame();
     });
-    engine.screenshot = [this, alive](const std::string& file) {
-        auto a = alive.lock();
-        return a && *a && Screenshot(file);
+    engine.screenshot = [this, alive](const std::string& file, std::string* error) {
+        if (auto a = alive.lock(); a && *a) return Screenshot(file, error);
+        if (error) *error = "the window is gone";
+        return false;
     };
 }
 
@@ -626,9 +628,14 @@ std::optional<Picture> Renderer::Capture() {
     return Picture::FromPixels(w, h, std::move(pixels));
 }
 
-bool Renderer::Screenshot(const std::filesystem::path& file) {
+bool Renderer::Screenshot(const std::filesystem::path& file, std::string* error) {
     auto picture = Capture();
-    return picture && picture->SavePng(file);
+    auto png = picture ? picture->EncodePng() : std::nullopt;
+    if (!png) {
+        if (error) *error = "the frame cannot be made into a picture";
+        return false;
+    }
+    return WriteOutputFile(file, *png, error);
 }
 
 }  // namespace mirello

@@ -63,7 +63,8 @@ public:
 
     // What the player sees now: the scene drawn afresh and read back.
     std::optional<Picture> Capture();
-    bool Screenshot(const std::filesystem::path& file);
+    // Written as WriteOutputFile writes; false with the reason in `error` when it is not.
+    bool Screenshot(const std::filesystem::path& file, std::string* error = nullptr);
 
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }

@@ -2,13 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <system_error>
+
+#include "platform/storage/Files.hpp"
 
 namespace mirello {
 namespace {
@@ -103,25 +104,48 @@ const std::vector<Color32>& Picture::TopDownPixels() const {
     return pixels_ ? *pixels_ : kNone;
 }
 
-bool Picture::SavePng(const fs::path& file) const {
+std::optional<std::string> Picture::EncodePng() const {
     static_assert(sizeof(Color32) == 4, "pixels are handed to SDL as packed RGBA bytes");
-    if (Empty()) return false;
-    std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    // Written beside the target and renamed over it, so a reader never sees half a picture.
-    fs::path temporary = file;
-    temporary += ".part-" + std::to_string(getpid());
+    if (Empty()) return std::nullopt;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color32*>(pixels_->data()), width_, height_,
                                                               32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return false;
-    const bool written = IMG_SavePNG(surface, temporary.c_str()) == 0;
-    SDL_FreeSurface(surface);
-    if (written) fs::rename(temporary, file, ec);
-    if (!written || ec) {
-        fs::remove(temporary, ec);
-        return false;
+    if (!surface) return std::nullopt;
+    // Encoded into memory, so that writing it out follows one rule for every file the game makes.
+    SDL_RWops* sink = SDL_AllocRW();
+    if (!sink) {
+        SDL_FreeSurface(surface);
+        return std::nullopt;
     }
-    return true;
+    std::string png;
+    sink->type = SDL_RWOPS_UNKNOWN;
+    sink->hidden.unknown.data1 = &png;
+    sink->size = [](SDL_RWops* rw) -> Sint64 { return static_cast<std::string*>(rw->hidden.unknown.data1)->size(); };
+    sink->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
+        // Only where the end is can be asked; the encoder writes straight through.
+        const auto end = static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+        return offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END) ? end : -1;
+    };
+    sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    sink->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    const bool encoded = IMG_SavePNG_RW(surface, sink, 1) == 0;
+    SDL_FreeSurface(surface);
+    if (!encoded) return std::nullopt;
+    return png;
+}
+
+bool Picture::SavePng(const fs::path& file) const {
+    auto png = EncodePng();
+    if (!png) return false;
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    return WriteOutputFile(file, *png, nullptr);
 }
 
 }  // namespace mirello

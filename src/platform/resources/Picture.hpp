@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.hpp"
@@ -29,7 +30,10 @@ public:
     // Rows from the top down, width × height entries.
     const std::vector<Color32>& TopDownPixels() const;
 
-    // Writes an 8-bit RGBA PNG; false (and nothing half-written left behind) on failure.
+    // The picture as an 8-bit RGBA PNG; none for an empty picture or when encoding fails.
+    std::optional<std::string> EncodePng() const;
+    // Writes the PNG as WriteOutputFile does, first making its folder (for tools and test
+    // fixtures); false (and nothing half-written left behind) on failure.
     bool SavePng(const std::filesystem::path& file) const;
 
     // Largest side accepted when loading, so a hostile file cannot ask for gigabytes.

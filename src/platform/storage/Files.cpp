@@ -1,0 +1,127 @@
+#include "platform/storage/Files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
+
+namespace mirello {
+namespace fs = std::filesystem;
+namespace {
+bool Fail(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+}
+
+std::string SystemText(int code) { return std::generic_category().message(code); }
+
+std::string Size(size_t bytes) {
+    if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string Kind(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISLNK(st.st_mode)) return "a link";
+    if (S_ISFIFO(st.st_mode)) return "a pipe";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    return "something other than a regular file";
+}
+
+bool ReadsAsInput(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode); }
+}  // namespace
+
+std::optional<std::string> ReadInputFile(const fs::path& file, size_t limit, std::string* error) {
+    // Looked at before opening: opening a device can already do something.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        Fail(error, SystemText(errno));
+        return std::nullopt;
+    }
+    if (!ReadsAsInput(st)) {
+        Fail(error, "not a regular file or a pipe");
+        return std::nullopt;
+    }
+    if (S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > limit) {
+        Fail(error, "larger than " + Size(limit));
+        return std::nullopt;
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Fail(error, SystemText(errno));
+        return std::nullopt;
+    }
+    std::string text;
+    std::string why;
+    if (::fstat(fd, &st) != 0 || !ReadsAsInput(st)) why = "not a regular file or a pipe";
+    char buffer[1 << 16];
+    // One byte past the limit tells a content of exactly `limit` bytes from a longer one.
+    while (why.empty() && text.size() <= limit) {
+        const size_t want = std::min(sizeof buffer, limit + 1 - text.size());
+        const ssize_t n = ::read(fd, buffer, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = SystemText(errno);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (why.empty() && text.size() > limit) why = "larger than " + Size(limit);
+    if (!why.empty()) {
+        Fail(error, why);
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool WriteOutputFile(const fs::path& file, std::string_view bytes, std::string* error) {
+    const fs::path name = file.filename();
+    if (name.empty() || name == "." || name == "..") return Fail(error, "not a file name");
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return Fail(error, errno == ENOENT ? "folder " + folder.string() + " does not exist"
+                                           : folder.string() + ": " + SystemText(errno));
+    if (!S_ISDIR(st.st_mode)) return Fail(error, folder.string() + " is not a folder");
+    // The target itself, not what a link points to: a link is not replaced, nor written through.
+    mode_t mode = 0;
+    if (::lstat(file.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return Fail(error, Kind(st) + " stands there; only a regular file is replaced");
+        mode = st.st_mode & 0777;
+    } else if (errno != ENOENT) {
+        return Fail(error, SystemText(errno));
+    }
+
+    static std::atomic<unsigned> counter{0};
+    fs::path temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = folder / (".mirello-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part");
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return Fail(error, "cannot make a file in " + folder.string() + ": " + SystemText(errno));
+    }
+    if (fd < 0) return Fail(error, "cannot make a file in " + folder.string() + ": " + SystemText(EEXIST));
+
+    int failure = 0;
+    for (size_t done = 0; done < bytes.size() && !failure;) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR) failure = errno;
+        if (n == 0) failure = EIO;
+        if (n > 0) done += static_cast<size_t>(n);
+    }
+    if (!failure && mode) ::fchmod(fd, mode);  // a replaced file keeps its permissions
+    if (::close(fd) != 0 && !failure) failure = errno;
+    if (!failure && ::rename(temporary.c_str(), file.c_str()) != 0) failure = errno;
+    if (failure) {
+        ::unlink(temporary.c_str());
+        return Fail(error, SystemText(failure));
+    }
+    return true;
+}
+
+}  // namespace mirello

@@ -1,0 +1,21 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mirello {
+
+// The whole content of a regular file or a pipe, up to `limit` bytes. None, with the reason in
+// `error`, for anything else (a folder, a device), for a read that fails and for a longer content:
+// a stream that never ends is read no further than the limit.
+std::optional<std::string> ReadInputFile(const std::filesystem::path& file, size_t limit, std::string* error);
+
+// Writes `bytes` to `file` whole or not at all: into a new file beside it, then renamed over it.
+// Only a regular file is ever replaced, and only in a folder that exists: no folder is made and
+// nothing else that stands at the path (a device, a pipe, a link, a folder) is touched. False,
+// with the reason in `error`, when the file is not written.
+bool WriteOutputFile(const std::filesystem::path& file, std::string_view bytes, std::string* error);
+
+}  // namespace mirello
