@@ -92,6 +92,7 @@ TEST(Script, ErrorsSayWhatIsWrongAndEchoTheLineSafely) {
         EXPECT_EQ(r.errorLine, c.line) << r.error;
         EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
         EXPECT_EQ(r.error.find('\0'), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find("\uFEFF"), std::string::npos) << "an invisible mark is shown as bytes";
     }
 
     const std::string hostile = "at 1 jump \x1b]0;owned\x07 \xff\xfe " + std::string(10000, 'A') + " \x1b[2J";
