@@ -67,13 +67,10 @@ TEST_F(MapTest, PictureRowsCountFromTheBottom) {
                        {{'#', kRed}, {'E', kPink}}));
     GameLevelProgress::currWorld = "2";
     Grid g = loader->GetLevelMap(5);
-    ASSERT_EQ(g.size(), 2u);
-    ASSERT_EQ(g[0].size(), 3u);
-    EXPECT_EQ(g[0], (std::vector<int32_t>{1, 0, 1}));
-    EXPECT_EQ(g[1], (std::vector<int32_t>{3, 0, 0}));
+    EXPECT_EQ(g, (Grid{{1, 0, 1}, {3, 0, 0}}));
     Grid again = loader->GetLevelMap(5);
-    again[0][0] = 9;
-    EXPECT_EQ(loader->GetLevelMap(5)[0][0], 1) << "each call returns its own grid";
+    again.Set(0, 0, 9);
+    EXPECT_EQ(loader->GetLevelMap(5).At(0, 0), 1) << "each call returns its own grid";
 }
 
 TEST_F(MapTest, MissingOrDamagedPictureIsAnEmptyFieldWithAnErrorLine) {
@@ -92,7 +89,7 @@ TEST_F(MapTest, AllUnknownColoursGiveZerosOfThePictureSize) {
     auto* loader = GameObject::Create("loader")->AddComponent<Loader>();
     loader->blocks = {Entry(1, kRed)};
     Grid g = loader->ConvertTextureMapToArrayMap(Draw({"xyz", "zyx", "xxx", "yyy"}, {{'x', {9, 9, 9, 255}}}));
-    EXPECT_EQ(g, MakeGrid(4, 3));
+    EXPECT_EQ(g, Grid(4, 3));
 }
 
 }  // namespace mirello

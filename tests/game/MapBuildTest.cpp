@@ -96,7 +96,7 @@ TEST_F(MapBuild, APictureOfAnotherSizeIsBuiltAtItsOwnSize) {
     BuildLevel(2);
     EXPECT_EQ(Map::mapWidth, 30);
     EXPECT_EQ(Map::mapHeight, 20);
-    EXPECT_EQ(Map::map[0][29], 1);
+    EXPECT_EQ(Map::map.At(0, 29), 1);
     EXPECT_TRUE(Map::spawnObjects.empty());  // no spawn points: nowhere for enemies to appear
 }
 

@@ -36,8 +36,8 @@ protected:
 
     void SetUp() override {
         Reset();
-        Map::map = MakeGrid(26, 26);
-        Map::mapFPlayer = MakeGrid(26, 26);
+        Map::map = Grid(26, 26);
+        Map::mapFPlayer = Grid(26, 26);
         Map::mapWidth = Map::mapHeight = 26;
         GameObject* o = GameObject::Create("Joystick");
         o->SetTag(tags::kJoystick);
@@ -71,7 +71,7 @@ protected:
     void Stick(float h, float v) { stick->inputVector = {h, 0, v}; }
     Vec3 At() const { return tank->transform().position(); }
     float Facing() const { return std::fmod(tank->GetChild(0)->transform().rotation() + 360, 360); }
-    static void Wall(int row, int column) { Map::map[row][column] = 1; }
+    static void Wall(int row, int column) { Map::map.Set(row, column, 1); }
 
     // Every cell holding 4 is one of the tank's four.
     void ExpectFootprintOnly() const {
@@ -79,7 +79,7 @@ protected:
         for (int i = 0; i < 26; ++i)
             for (int j = 0; j < 26; ++j) {
                 bool mine = (i == y || i == y - 1) && (j == x || j == x + 1);
-                ASSERT_EQ(Map::map[i][j] == 4, mine) << "cell [" << i << ", " << j << "]";
+                ASSERT_EQ(Map::map.At(i, j) == 4, mine) << "cell [" << i << ", " << j << "]";
             }
     }
 };
@@ -176,7 +176,7 @@ TEST_F(PlayerMovementTest, ABlockedTankFinishesToItsCellsLineAndStops) {
         EXPECT_LT((along - c.line) * c.sign, kPerFrame);
         Frames(30);
         EXPECT_EQ(c.horizontal ? At().x : At().y, along) << "it stays put against the wall";
-        EXPECT_EQ(Map::map[c.wallRow][c.wallColumn], 1);
+        EXPECT_EQ(Map::map.At(c.wallRow, c.wallColumn), 1);
     }
 }
 
@@ -215,14 +215,14 @@ TEST_F(PlayerMovementTest, TheFootprintHoldsFourAfterEveryFrame) {
 
 TEST_F(PlayerMovementTest, AStaleMarkIsClearedOnlyOutsideTheTanksRowAndColumn) {
     PlaceTank({256, 160, 0});  // anchor column 8, row 5
-    Map::map[20][20] = 4;      // neither its row nor its column
-    Map::map[5][20] = 4;       // its row
-    Map::map[20][8] = 4;       // its column
+    Map::map.Set(20, 20, 4);   // neither its row nor its column
+    Map::map.Set(5, 20, 4);    // its row
+    Map::map.Set(20, 8, 4);    // its column
     Stick(0, 0);
     Frames(1);
-    EXPECT_EQ(Map::map[20][20], 0);
-    EXPECT_EQ(Map::map[5][20], 4);
-    EXPECT_EQ(Map::map[20][8], 4);
+    EXPECT_EQ(Map::map.At(20, 20), 0);
+    EXPECT_EQ(Map::map.At(5, 20), 4);
+    EXPECT_EQ(Map::map.At(20, 8), 4);
 }
 
 TEST_F(PlayerMovementTest, WhatThePlayerMayDriveOver) {
@@ -231,12 +231,12 @@ TEST_F(PlayerMovementTest, WhatThePlayerMayDriveOver) {
         int32_t weight;
     } cases[] = {{0, -1}, {1, -2}, {2, -2}, {3, -2},  {4, -1},  {5, -2},  {6, -1},
                  {7, -2}, {8, -1}, {9, -2}, {10, -1}, {11, -2}, {12, -1}, {-3, -1}};
-    for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) Map::map[20][k] = cases[k].code;
+    for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) Map::map.Set(20, k, cases[k].code);
     PlaceTank({256, 160, 0});
     Frames(1);
     for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
         SCOPED_TRACE(cases[k].code);
-        EXPECT_EQ(PlayerController::weightMapPlayer[20][k], cases[k].weight);
+        EXPECT_EQ(PlayerController::weightMapPlayer.At(20, k), cases[k].weight);
     }
 }
 
@@ -244,15 +244,15 @@ TEST_F(PlayerMovementTest, WhilePausedNothingMovesAndTheGridStaysAsItIs) {
     PlaceTank({256, 160, 0});
     Frames(1);
     Time::SetTimeScale(0);
-    Map::map[20][20] = 4;
+    Map::map.Set(20, 20, 4);
     Stick(0, 1);
     Frames(10);
     EXPECT_NEAR(At().y, 160, kNear);
-    EXPECT_EQ(Map::map[20][20], 4);
+    EXPECT_EQ(Map::map.At(20, 20), 4);
     Time::SetTimeScale(1);
     Frames(1);
     EXPECT_NEAR(At().y, 160 + kPerFrame, kNear);
-    EXPECT_EQ(Map::map[20][20], 0);
+    EXPECT_EQ(Map::map.At(20, 20), 0);
 }
 
 TEST_F(PlayerMovementTest, WithoutLeaveToActTheStickIsNotReadButTheCellsAreKept) {
@@ -278,7 +278,7 @@ TEST_F(PlayerMovementTest, AnEscalatorCarriesTheTankOnUntilABlockedCell) {
                              << d.what << ", blocked after " << blockedAfter << " cells, seed " << seed);
                 Fresh();
                 // Anchor column 6, row 6: the slide has room for six cells either way.
-                Map::mapFPlayer[6][6] = 8;
+                Map::mapFPlayer.Set(6, 6, 8);
                 if (blockedAfter < 99) {
                     // The first cell beyond the tank's lead edge, blockedAfter cells further on.
                     int row = d.dRow ? 6 + 1 + blockedAfter : 5;
@@ -309,7 +309,7 @@ TEST_F(PlayerMovementTest, AnEscalatorCarriesTheTankOnUntilABlockedCell) {
 }
 
 TEST_F(PlayerMovementTest, TheStickIsIgnoredDuringASlide) {
-    Map::mapFPlayer[6][6] = 8;
+    Map::mapFPlayer.Set(6, 6, 8);
     PlaceTank({192, 192, 0});
     Frames(1);
     Stick(0, 1);
@@ -328,8 +328,8 @@ TEST_F(PlayerMovementTest, TheTankTakesItsCellAndLookWhenItFirstBecomesActive) {
     Frames(1);
     EXPECT_EQ(PlayerController::playerX, 8);
     EXPECT_EQ(PlayerController::playerY, 1);
-    EXPECT_EQ(Map::map[0][8], 4);
-    EXPECT_EQ(Map::map[1][9], 4);
+    EXPECT_EQ(Map::map.At(0, 8), 4);
+    EXPECT_EQ(Map::map.At(1, 9), 4);
     EXPECT_FALSE(tank->GetComponent<Animator>()->GetBool("isLevel1"));
     EXPECT_TRUE(tank->GetComponent<Animator>()->GetBool("isLevel3"));
     EXPECT_EQ(pc->joystickController, stick);

@@ -67,7 +67,7 @@ protected:
         AudioSystem::UseDevice(false);
         GameLevelProgress::ResetToInitial();
         Map::ResetToInitial();
-        Map::map = MakeGrid(26, 26);
+        Map::map = Grid(26, 26);
         WallTrigger::brickHitted.reset();
         WallTrigger::InvulbrickHitted.reset();
         BorderTrigger::bulletHitted.reset();
@@ -97,7 +97,7 @@ protected:
         static const auto catalogue = BattlefieldCatalogue();
         for (auto& entry : catalogue)
             if (entry->mapId == code) {
-                Map::map[kRow][kColumn] = code;
+                Map::map.Set(kRow, kColumn, code);
                 return entry->prefab.Instantiate(kOrigin);
             }
         ADD_FAILURE() << "no catalogue entry for code " << code;
@@ -156,7 +156,7 @@ TEST_F(WallTest, OneHitOnAPiece) {
         GameObject* bullet = Bullet(kOrigin + kPiece[0], c.playerOwner, c.tag);
         Frames(1, kStep);
         EXPECT_EQ(Standing(block), c.standing);
-        EXPECT_EQ(Map::map[kRow][kColumn], c.cell);
+        EXPECT_EQ(Map::map.At(kRow, kColumn), c.cell);
         EXPECT_EQ(block->activeSelf(), c.blockShown);
         // Only brick counts down; steel taken at level 4 goes as a whole.
         EXPECT_EQ(block->GetComponent<WallCleanse>()->wallsAlive, c.standing);
@@ -177,7 +177,7 @@ TEST_F(WallTest, TheFourthPieceFreesTheCell) {
         EXPECT_FALSE(block->GetChild(k)->activeSelf());
         EXPECT_EQ(block->GetComponent<WallCleanse>()->wallsAlive, 3 - k);
         // Until the last piece falls, tanks still find the cell blocked.
-        EXPECT_EQ(Map::map[kRow][kColumn], k < 3 ? block::kBrick : 0);
+        EXPECT_EQ(Map::map.At(kRow, kColumn), k < 3 ? block::kBrick : 0);
         EXPECT_EQ(block->activeSelf(), k < 3);
         bullet->SetActive(false);
     }
@@ -226,14 +226,14 @@ TEST_F(WallTest, CleanseAndPutBackWriteTheBlocksOwnCell) {
     GameObject* block = PlaceBlock(block::kBaseWall);
     auto* cleanse = block->GetComponent<WallCleanse>();
     cleanse->Cleanse();
-    EXPECT_EQ(Map::map[kRow][kColumn], 0);
+    EXPECT_EQ(Map::map.At(kRow, kColumn), 0);
     EXPECT_FALSE(block->activeSelf());
     cleanse->SetPositionOnMatrix();
-    EXPECT_EQ(Map::map[kRow][kColumn], block::kBaseWall);
+    EXPECT_EQ(Map::map.At(kRow, kColumn), block::kBaseWall);
     EXPECT_FALSE(block->activeSelf()) << "putting the code back does not show the block";
     // Neighbouring cells are never touched.
-    EXPECT_EQ(Map::map[kRow][kColumn + 1], 0);
-    EXPECT_EQ(Map::map[kRow + 1][kColumn], 0);
+    EXPECT_EQ(Map::map.At(kRow, kColumn + 1), 0);
+    EXPECT_EQ(Map::map.At(kRow + 1, kColumn), 0);
 }
 
 TEST_F(WallTest, TheBorderRingsOnlyForBullets) {

@@ -26,6 +26,12 @@ inline constexpr int32_t kForest = 6;
 inline constexpr int32_t kWater = 7;
 inline constexpr int32_t kEscalator = 8;
 inline constexpr int32_t kBase = 9;
+
+// Footprints the tanks write over the picture's codes while they drive: the player's tank all four
+// of its cells, an enemy its anchor cell (the spawn point's code) and its other three cells.
+inline constexpr int32_t kPlayerTank = 4;
+inline constexpr int32_t kEnemyAnchor = kSpawn;
+inline constexpr int32_t kEnemyBody = 11;
 }  // namespace block
 
 // The block catalogue in catalogue order. Colours only need to be distinct and readable on a

@@ -25,9 +25,9 @@ Grid Loader::GetLevelMap(int32_t levelId) const {
 }
 
 Grid Loader::ConvertTextureMapToArrayMap(const Picture& mapTexture) const {
-    Grid grid = MakeGrid(mapTexture.Height(), mapTexture.Width());
+    Grid grid(mapTexture.Height(), mapTexture.Width());
     for (int i = 0; i < mapTexture.Height(); ++i)
-        for (int j = 0; j < mapTexture.Width(); ++j) grid[i][j] = ConvertColorIdToMapId(mapTexture.GetPixel(j, i));
+        for (int j = 0; j < mapTexture.Width(); ++j) grid.Set(i, j, ConvertColorIdToMapId(mapTexture.GetPixel(j, i)));
     return grid;
 }
 

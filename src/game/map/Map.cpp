@@ -1,6 +1,7 @@
 #include "game/map/Map.hpp"
 
 #include "game/map/Block.hpp"
+#include "game/map/BlockPalette.hpp"
 #include "game/map/Loader.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/terrain/BaseManager.hpp"
@@ -22,25 +23,25 @@ void Map::Awake() {
     }
     map = loader->GetLevelMap(GameLevelProgress::currLevel);
     mapFPlayer = loader->GetLevelMap(GameLevelProgress::currLevel);
-    mapHeight = static_cast<int32_t>(map.size());
-    mapWidth = map.empty() ? 0 : static_cast<int32_t>(map[0].size());
+    mapHeight = map.rows();
+    mapWidth = map.columns();
     StartRoutine("Build", Build());
 }
 
 Routine Map::Build() {
     for (int32_t i = 0; i < mapHeight; ++i) {
         for (int32_t j = 0; j < mapWidth; ++j) {
-            const BlockEntry* entry = loader->GetSpawnableObjectByMapId(map[i][j]);
+            const BlockEntry* entry = loader->GetSpawnableObjectByMapId(map.At(i, j));
             if (!entry) continue;
             GameObject* copy = entry->prefab.Instantiate({kCellSize * j + entry->xOffset, kCellSize * i, 0}, 0);
             if (!copy) continue;
             auto* block = copy->GetComponent<Block>();
             int32_t id = block ? block->mapId : entry->mapId;
-            if (id == 5)
+            if (id == block::kBaseWall)
                 if (auto* wall = copy->GetComponent<Wall>()) BaseManager::baseTexture.emplace_back(wall);
-            if (id == 3) {
+            if (id == block::kSpawn) {
                 spawnObjects.emplace_back(copy);
-                map[i][j] = 0;
+                map.Set(i, j, block::kEmpty);
             }
             allObject.emplace_back(copy);
         }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/map/BlockPalette.hpp"
 #include "game/map/Map.hpp"
+#include "game/map/Passability.hpp"
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerInput.hpp"
 #include "game/state/GameLevelProgress.hpp"
@@ -27,24 +29,6 @@ constexpr int32_t kBlocked = -2, kFree = -1;
 constexpr float kCell = kCellSize;
 constexpr float kCellsPerSecond = 4;
 constexpr int kBoatCollider = 6, kBoatPicture = 7;
-
-bool BlocksPlayer(int32_t code) {
-    switch (code) {
-        case 1:
-        case 2:
-        case 3:
-        case 5:
-        case 7:
-        case 9:
-        case 11: return true;
-        default: return false;
-    }
-}
-
-bool InGrid(const Grid& g, int32_t row, int32_t column) {
-    return row >= 0 && row < static_cast<int32_t>(g.size()) && column >= 0 &&
-           column < static_cast<int32_t>(g[row].size());
-}
 
 float Step() { return kCellsPerSecond * kCell * Time::deltaTime(); }
 }  // namespace
@@ -83,7 +67,7 @@ void PlayerController::SetUp() {
             if (auto* r = picture->GetComponent<SpriteRenderer>()) r->SetEnabled(true);
         invul = true;
     }
-    weightMapPlayer = MakeGrid(kField, kField);
+    weightMapPlayer = Grid(kField, kField);
     weapon = gameObject()->GetComponent<WeaponController>();
     animator_ = gameObject()->GetComponent<Animator>();
     permissionActions = true;
@@ -106,16 +90,17 @@ void PlayerController::PlayerInputReaction(const std::string& inputButton) {
 void PlayerController::Update() {
     if (Time::timeScale() == 0) return;
     if (permissionActions) JoystickStep();
-    MarkFootprint(0);
+    MarkFootprint(block::kEmpty);
     RefreshCell();
     for (int32_t i = 0; i < mapHeight; ++i)
         for (int32_t j = 0; j < mapWidth; ++j) {
-            if (!InGrid(Map::map, i, j) || !InGrid(weightMapPlayer, i, j)) continue;
-            int32_t& cell = Map::map[i][j];
-            weightMapPlayer[i][j] = BlocksPlayer(cell) ? kBlocked : kFree;
-            if (cell == 4 && i != playerY && j != playerX) cell = 0;  // a mark the tank left behind
+            if (!Map::map.InBounds(i, j) || !weightMapPlayer.InBounds(i, j)) continue;
+            const int32_t cell = Map::map.At(i, j);
+            weightMapPlayer.Set(i, j, FreeForPlayer(cell) ? kFree : kBlocked);
+            // A mark the tank left behind.
+            if (cell == block::kPlayerTank && i != playerY && j != playerX) Map::map.Set(i, j, block::kEmpty);
         }
-    MarkFootprint(4);
+    MarkFootprint(block::kPlayerTank);
 }
 
 void PlayerController::RefreshCell() {
@@ -129,8 +114,7 @@ void PlayerController::RefreshCell() {
 
 void PlayerController::MarkFootprint(int32_t code) {
     for (int32_t row : {playerY, playerY - 1})
-        for (int32_t column : {playerX, playerX + 1})
-            if (InGrid(Map::map, row, column)) Map::map[row][column] = code;
+        for (int32_t column : {playerX, playerX + 1}) Map::map.Set(row, column, code);
 }
 
 void PlayerController::JoystickStep() {
@@ -159,7 +143,7 @@ void PlayerController::JoystickStep() {
             joystickController->LeftClick();
             moved = "left";
         }
-        if (moved && InGrid(Map::mapFPlayer, playerY, playerX) && Map::mapFPlayer[playerY][playerX] == 8) {
+        if (moved && Map::mapFPlayer.At(playerY, playerX) == block::kEscalator) {
             direction = moved;
             randomEscalator = Random::Range(1, 6);
             if (!escalator) StartRoutine(CheckMovement());
@@ -173,7 +157,7 @@ void PlayerController::JoystickStep() {
 }
 
 int32_t PlayerController::Weight(int32_t row, int32_t column) const {
-    return InGrid(weightMapPlayer, row, column) ? weightMapPlayer[row][column] : kBlocked;
+    return weightMapPlayer.At(row, column, kBlocked);
 }
 
 void PlayerController::Turn(float degrees) {

@@ -1,5 +1,6 @@
 #include "game/player/PlayerTrigger.hpp"
 
+#include "game/map/BlockPalette.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/ReleaseManager.hpp"
@@ -19,9 +20,7 @@ void PlayerTrigger::Respawn() {
     if (GameObject* picture = tank->GetChild(0)) picture->transform().SetRotation(0);
     tank->SetActive(true);
     if (RELEASETHEKRAKEN) RELEASETHEKRAKEN->StartRoutine("SpawnTank", RELEASETHEKRAKEN->SpawnTank());
-    for (auto [row, column] : {std::pair{1, 8}, {0, 8}, {1, 9}, {0, 9}})
-        if (row < static_cast<int>(Map::map.size()) && column < static_cast<int>(Map::map[row].size()))
-            Map::map[row][column] = 4;
+    for (auto [row, column] : {std::pair{1, 8}, {0, 8}, {1, 9}, {0, 9}}) Map::map.Set(row, column, block::kPlayerTank);
 }
 
 }  // namespace mirello

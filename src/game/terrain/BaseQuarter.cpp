@@ -1,16 +1,13 @@
 #include "game/terrain/BaseQuarter.hpp"
 
+#include "game/map/BlockPalette.hpp"
 #include "game/map/Map.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 
 namespace mirello {
 namespace {
-bool IsBase(int row, int column) {
-    const Grid& g = Map::mapFPlayer;
-    return row >= 0 && row < static_cast<int>(g.size()) && column >= 0 && column < static_cast<int>(g[row].size()) &&
-           g[row][column] == 9;
-}
+bool IsBase(int row, int column) { return Map::mapFPlayer.At(row, column) == block::kBase; }
 }  // namespace
 
 void BaseQuarter::Start() {

@@ -1,5 +1,6 @@
 #include "game/terrain/WallCleanse.hpp"
 
+#include "game/map/BlockPalette.hpp"
 #include "game/map/Map.hpp"
 #include "platform/core/GameObject.hpp"
 
@@ -7,19 +8,16 @@ namespace mirello {
 namespace {
 void WriteCell(const Transform& t, int32_t code) {
     Vec3 p = t.position();
-    int32_t row = CellOf(p.y), column = CellOf(p.x);
-    if (row >= 0 && row < static_cast<int32_t>(Map::map.size()) && column >= 0 &&
-        column < static_cast<int32_t>(Map::map[row].size()))
-        Map::map[row][column] = code;
+    Map::map.Set(CellOf(p.y), CellOf(p.x), code);
 }
 }  // namespace
 
 void WallCleanse::Cleanse() {
-    WriteCell(transform(), 0);
+    WriteCell(transform(), block::kEmpty);
     gameObject()->SetActive(false);
 }
 
-void WallCleanse::SetPositionOnMatrix() { WriteCell(transform(), 5); }
+void WallCleanse::SetPositionOnMatrix() { WriteCell(transform(), block::kBaseWall); }
 
 WallCleanse* WallCleanse::NearestAbove(GameObject& object) {
     for (GameObject* o = &object; o; o = o->parent())
