@@ -6,6 +6,7 @@
 #include "game/player/PlayerTrigger.hpp"
 #include "game/player/ReleaseManager.hpp"
 #include "game/state/Tags.hpp"
+#include "game/state/TankLayout.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Physics.hpp"
@@ -81,8 +82,9 @@ Template PlayerTankTemplate() {
         release->Player = &root;
         release->shield = &shield->transform();
 
-        // Unused places, kept so the boat's two children stay at 6 and 7.
-        for (int k = 3; k <= 5; ++k) root.CreateChild("Spare " + std::to_string(k));
+        // Unused places, kept so the boat's two children stay where the game looks for them.
+        for (int k = tank::kPlayerRelease + 1; k < tank::kPlayerBoatCollider; ++k)
+            root.CreateChild("Spare " + std::to_string(k));
 
         GameObject* boat = root.CreateChild("Boat");
         auto* hull = boat->AddComponent<BoxCollider>();
@@ -91,7 +93,7 @@ Template PlayerTankTemplate() {
         hull->moving = true;
         hull->SetEnabled(false);
 
-        GameObject* boatPicture = root.CreateChild("KBS");
+        GameObject* boatPicture = root.CreateChild(tank::kPlayerBoatPictureName);
         boatPicture->transform().SetLocalPosition(kCentre);
         auto* boatLook = boatPicture->AddComponent<SpriteRenderer>("boat_up");
         boatLook->sortingOrder = 9;

@@ -6,7 +6,9 @@
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/StoredKeys.hpp"
 #include "game/state/Tags.hpp"
+#include "game/state/TankLayout.hpp"
 #include "game/terrain/WallTrigger.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "game/weapons/BulletTrigger.hpp"
@@ -186,13 +188,13 @@ TEST_F(BulletTest, AShieldedLevelFourTankGivesUpItsLevelOrItsBoat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameLevelProgress::playerTankLevel = 4;
-        Settings::SetInt("Korablik", c.boat ? 1 : 0);
+        Settings::SetInt(keys::kKorablik, c.boat ? 1 : 0);
         GameObject* tank = PlayerTankTemplate().Instantiate(kFarAway);
         Frames(1, kStep);
         auto* player = tank->GetComponent<PlayerController>();
         player->invul = true;
         ASSERT_TRUE(tank->GetComponent<Animator>()->GetBool("isLevel4"));
-        ASSERT_EQ(tank->GetChild(7)->GetComponent<SpriteRenderer>()->enabled(), c.boat);
+        ASSERT_EQ(tank->GetChild(tank::kPlayerBoatPicture)->GetComponent<SpriteRenderer>()->enabled(), c.boat);
 
         GameObject* bullet = Bullet(Owner::Enemy);
         bullet->GetComponent<BulletTrigger>()->OnTriggerStay(*tank->GetComponent<BoxCollider>());
@@ -201,9 +203,10 @@ TEST_F(BulletTest, AShieldedLevelFourTankGivesUpItsLevelOrItsBoat) {
         EXPECT_EQ(player->invul, c.invulAfter);
         EXPECT_EQ(tank->GetComponent<Animator>()->GetBool("isLevel4"), c.levelAfter == 4);
         EXPECT_EQ(tank->GetComponent<Animator>()->GetBool("isLevel3"), c.levelAfter == 3);
-        EXPECT_EQ(tank->GetChild(7)->GetComponent<SpriteRenderer>()->enabled(), c.boatShownAfter);
-        EXPECT_FALSE(tank->GetChild(6)->GetComponent<BoxCollider>()->enabled());
-        EXPECT_EQ(Settings::GetInt("Korablik"), 0);
+        EXPECT_EQ(tank->GetChild(tank::kPlayerBoatPicture)->GetComponent<SpriteRenderer>()->enabled(),
+                  c.boatShownAfter);
+        EXPECT_FALSE(tank->GetChild(tank::kPlayerBoatCollider)->GetComponent<BoxCollider>()->enabled());
+        EXPECT_EQ(Settings::GetInt(keys::kKorablik), 0);
         EXPECT_EQ(OnlyBlast(), Blast::Small);
         for (auto& o : engine.objects()) Destroy(o.get());
         Frames(1, kStep);

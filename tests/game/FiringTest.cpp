@@ -8,6 +8,7 @@
 #include "game/player/PlayerInput.hpp"
 #include "game/player/ReleaseManager.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/TankLayout.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/core/Time.hpp"
@@ -148,7 +149,7 @@ TEST_F(FiringTest, TheBulletLeavesTheMuzzleTheWayTheTankFaces) {
         {270, 270}, {-90, 270}, {45, 270},  // no quarter turn: the bullet keeps the turn of its last shot
     };
     Settle();
-    Transform* picture = &tank->GetChild(0)->transform();
+    Transform* picture = &tank->GetChild(tank::kPicture)->transform();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.facing);
         picture->SetRotation(c.facing);

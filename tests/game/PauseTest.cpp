@@ -4,6 +4,7 @@
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/StoredKeys.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Time.hpp"
@@ -28,7 +29,7 @@ protected:
         AudioListener::SetVolume(1);
         AudioListener::SetPause(false);
         Settings::DeleteAll();
-        Settings::SetString("Buttons", "00");
+        Settings::SetString(keys::kButtons, "00");
         pause = GameObject::Create("Pause")->AddComponent<Pause>();
         picture = GameObject::Create("picture");
         look = GameObject::Create("pressed");
@@ -80,9 +81,9 @@ TEST_F(PauseTest, LeavingTheAppFreezesSilentlyAndStaysFrozen) {
     } cases[] = {{"01", 1}, {"00", 0}, {nullptr, 0}};
     for (auto& c : cases) {
         if (c.sound)
-            Settings::SetString("Sound", c.sound);
+            Settings::SetString(keys::kSound, c.sound);
         else
-            Settings::DeleteKey("Sound");
+            Settings::DeleteKey(keys::kSound);
         stick->inputVector = {1, 0, 0};
         engine.QueueFocus(false);
         Frames(1);

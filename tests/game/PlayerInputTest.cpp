@@ -5,6 +5,7 @@
 #include "EngineHarness.hpp"
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerInput.hpp"
+#include "game/state/StoredKeys.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -98,7 +99,7 @@ TEST_F(JoystickTest, AReleasedStickFallsBackToTheKeysAxisByAxis) {
 }
 
 TEST_F(EngineTest, FirePressWithoutATankShowsThePressedLookOnly) {
-    Settings::SetString("Buttons", "00");
+    Settings::SetString(keys::kButtons, "00");
     auto* input = GameObject::Create("Fire")->AddComponent<PlayerInput>();
     GameObject* looks[4];
     const char* names[4] = {"normal 1", "big 1", "normal 2", "big 2"};
@@ -116,7 +117,7 @@ TEST_F(EngineTest, FirePressWithoutATankShowsThePressedLookOnly) {
     input->PressButton("Fire1");
     EXPECT_TRUE(looks[0]->activeSelf());
     EXPECT_FALSE(input->wC.alive());
-    Settings::SetString("Buttons", "01");  // the big layout from the next press on
+    Settings::SetString(keys::kButtons, "01");  // the big layout from the next press on
     input->PressButton("Fire2");
     EXPECT_TRUE(looks[3]->activeSelf());
     EXPECT_FALSE(looks[2]->activeSelf());
@@ -126,7 +127,7 @@ TEST_F(EngineTest, FirePressWithoutATankShowsThePressedLookOnly) {
     EXPECT_FALSE(looks[3]->activeSelf());
     EXPECT_EQ(heard, (std::vector<std::string>{"Fire1", "Fire2"}));
     PlayerInput::OnPlayerInput.Unsubscribe(token);
-    Settings::DeleteKey("Buttons");
+    Settings::DeleteKey(keys::kButtons);
 }
 
 }  // namespace mirello

@@ -9,7 +9,9 @@
 #include "game/player/PlayerController.hpp"
 #include "game/player/ReleaseManager.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/StoredKeys.hpp"
 #include "game/state/Tags.hpp"
+#include "game/state/TankLayout.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/Random.hpp"
@@ -70,7 +72,7 @@ protected:
     }
     void Stick(float h, float v) { stick->inputVector = {h, 0, v}; }
     Vec3 At() const { return tank->transform().position(); }
-    float Facing() const { return std::fmod(tank->GetChild(0)->transform().rotation() + 360, 360); }
+    float Facing() const { return std::fmod(tank->GetChild(tank::kPicture)->transform().rotation() + 360, 360); }
     static void Wall(int row, int column) { Map::map.Set(row, column, 1); }
 
     // Every cell holding 4 is one of the tank's four.
@@ -333,8 +335,8 @@ TEST_F(PlayerMovementTest, TheTankTakesItsCellAndLookWhenItFirstBecomesActive) {
     EXPECT_FALSE(tank->GetComponent<Animator>()->GetBool("isLevel1"));
     EXPECT_TRUE(tank->GetComponent<Animator>()->GetBool("isLevel3"));
     EXPECT_EQ(pc->joystickController, stick);
-    EXPECT_EQ(pc->playerSprite, &tank->GetChild(0)->transform());
-    GameObject* picture = tank->GetChild(0);
+    EXPECT_EQ(pc->playerSprite, &tank->GetChild(tank::kPicture)->transform());
+    GameObject* picture = tank->GetChild(tank::kPicture);
     EXPECT_EQ(picture->GetComponent<SpriteRenderer>()->sprite, "player_l3_up_0");
     EXPECT_FALSE(picture->GetComponent<SpriteAnimator>()->enabled()) << "treads stand still";
     Stick(0, 1);
@@ -402,7 +404,7 @@ TEST_F(PlayerMovementTest, TheStickLightsTheWayItDrivesInTheSelectedSet) {
     PlaceTank({384, 416, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.buttons << " stick " << c.h << "," << c.v);
-        Settings::SetString("Buttons", c.buttons);
+        Settings::SetString(keys::kButtons, c.buttons);
         GameObject** selected = std::string(c.buttons) == "00" ? normal : big;
         GameObject** other = selected == normal ? big : normal;
         bool otherBefore[4];

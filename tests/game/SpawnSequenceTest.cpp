@@ -4,6 +4,8 @@
 #include "game/player/PlayerController.hpp"
 #include "game/player/ReleaseManager.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/StoredKeys.hpp"
+#include "game/state/TankLayout.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/storage/Settings.hpp"
@@ -29,9 +31,11 @@ protected:
         tank = PlayerTankTemplate().Instantiate(kPlayerStart);
         pc = tank->GetComponent<PlayerController>();
     }
-    bool PictureShown() const { return tank->GetChild(0)->GetComponent<SpriteRenderer>()->enabled(); }
-    bool ShieldShown() const { return tank->GetChild(1)->GetComponent<SpriteRenderer>()->enabled(); }
-    bool TwinkleShown() const { return tank->GetChild(2)->GetComponent<SpriteRenderer>()->enabled(); }
+    bool PictureShown() const { return tank->GetChild(tank::kPicture)->GetComponent<SpriteRenderer>()->enabled(); }
+    bool ShieldShown() const { return tank->GetChild(tank::kPlayerShield)->GetComponent<SpriteRenderer>()->enabled(); }
+    bool TwinkleShown() const {
+        return tank->GetChild(tank::kPlayerRelease)->GetComponent<SpriteRenderer>()->enabled();
+    }
 };
 
 TEST_F(SpawnSequence, HiddenAndStillForASecondThenShieldedForTwo) {
@@ -57,7 +61,7 @@ TEST_F(SpawnSequence, HiddenAndStillForASecondThenShieldedForTwo) {
 }
 
 TEST_F(SpawnSequence, TheBoatKeepsTheTankSafeAfterTheShield) {
-    Settings::SetInt("Korablik", 1);
+    Settings::SetInt(keys::kKorablik, 1);
     Place();
     Frames(200);
     EXPECT_FALSE(ShieldShown());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/state/StoredKeys.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/storage/Settings.hpp"
@@ -48,7 +49,7 @@ void Joystick::UnClickAll() { Light(kNone); }
 
 void Joystick::Light(int direction) {
     // Read at every use, so a changed layout applies from the next press; the other set is left alone.
-    const bool normal = Settings::GetString("Buttons") == "00";
+    const bool normal = Settings::GetString(keys::kButtons) == "00";
     GameObject* set[4] = {
         normal ? LeftClickJoystick : BigLeftClickJoystick,
         normal ? RightClickJoystick : BigRightClickJoystick,

@@ -9,7 +9,9 @@
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerInput.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/StoredKeys.hpp"
 #include "game/state/Tags.hpp"
+#include "game/state/TankLayout.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -28,7 +30,6 @@ constexpr int32_t kField = 26;
 constexpr int32_t kBlocked = -2, kFree = -1;
 constexpr float kCell = kCellSize;
 constexpr float kCellsPerSecond = 4;
-constexpr int kBoatCollider = 6, kBoatPicture = 7;
 
 float Step() { return kCellsPerSecond * kCell * Time::deltaTime(); }
 }  // namespace
@@ -44,7 +45,7 @@ void PlayerController::Start() {
     SetUp();
     if (GameObject* o = GameObject::FindWithTag(tags::kPlayerMove)) playerMoveSound = o->GetComponent<AudioSource>();
     player = gameObject();
-    GameObject* picture = gameObject()->GetChild(0);
+    GameObject* picture = gameObject()->GetChild(tank::kPicture);
     playerSprite = picture ? &picture->transform() : nullptr;
     Vec3 p = transform().position();
     playerX = CellOf(p.x);
@@ -60,10 +61,10 @@ void PlayerController::Start() {
 void PlayerController::SetUp() {
     // The pistol and the boat states live with their bonuses; until those are on the tank, only the
     // parts of the boat that the tank itself carries are switched here.
-    if (Settings::GetInt("Korablik") == 1) {
-        if (GameObject* boat = gameObject()->GetChild(kBoatCollider))
+    if (Settings::GetInt(keys::kKorablik) == 1) {
+        if (GameObject* boat = gameObject()->GetChild(tank::kPlayerBoatCollider))
             if (auto* c = boat->GetComponent<BoxCollider>()) c->SetEnabled(true);
-        if (GameObject* picture = gameObject()->GetChild(kBoatPicture))
+        if (GameObject* picture = gameObject()->GetChild(tank::kPlayerBoatPicture))
             if (auto* r = picture->GetComponent<SpriteRenderer>()) r->SetEnabled(true);
         invul = true;
     }

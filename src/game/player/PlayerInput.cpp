@@ -1,5 +1,6 @@
 #include "game/player/PlayerInput.hpp"
 
+#include "game/state/StoredKeys.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"
@@ -9,7 +10,7 @@ namespace mirello {
 
 void PlayerInput::Show(GameObject* normal, GameObject* big, bool shown) {
     // Read at every press, so a changed layout applies at once.
-    GameObject* image = Settings::GetString("Buttons") == "00" ? normal : big;
+    GameObject* image = Settings::GetString(keys::kButtons) == "00" ? normal : big;
     if (image) image->SetActive(shown);
 }
 

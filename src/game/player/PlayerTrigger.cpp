@@ -5,6 +5,7 @@
 #include "game/player/PlayerController.hpp"
 #include "game/player/ReleaseManager.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/TankLayout.hpp"
 #include "platform/core/GameObject.hpp"
 
 namespace mirello {
@@ -17,7 +18,7 @@ void PlayerTrigger::Respawn() {
     PlayerController::permissionActions = true;
     PlayerController::playerY = 1;
     PlayerController::playerX = 8;
-    if (GameObject* picture = tank->GetChild(0)) picture->transform().SetRotation(0);
+    if (GameObject* picture = tank->GetChild(tank::kPicture)) picture->transform().SetRotation(0);
     tank->SetActive(true);
     if (RELEASETHEKRAKEN) RELEASETHEKRAKEN->StartRoutine("SpawnTank", RELEASETHEKRAKEN->SpawnTank());
     for (auto [row, column] : {std::pair{1, 8}, {0, 8}, {1, 9}, {0, 9}}) Map::map.Set(row, column, block::kPlayerTank);

@@ -2,7 +2,9 @@
 
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/StoredKeys.hpp"
 #include "game/state/Tags.hpp"
+#include "game/state/TankLayout.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/render/Animator.hpp"
@@ -21,7 +23,7 @@ void ReleaseManager::SetShieldActive(bool on) {
 
 namespace {
 void ShowPicture(GameObject* tank, bool shown) {
-    if (GameObject* picture = tank ? tank->GetChild(0) : nullptr)
+    if (GameObject* picture = tank ? tank->GetChild(tank::kPicture) : nullptr)
         if (auto* look = picture->GetComponent<SpriteRenderer>()) look->SetEnabled(shown);
 }
 }  // namespace
@@ -50,7 +52,7 @@ Routine ReleaseManager::SpawnTank() {
     co_await WaitForSeconds{2};
     // The boat keeps the tank safe; so does the pistol at the top level.
     if (controller) {
-        if (Settings::GetInt("Korablik") == 0)
+        if (Settings::GetInt(keys::kKorablik) == 0)
             controller->invul = false;
         else if (GameLevelProgress::playerTankLevel == 4)
             controller->invul = true;

@@ -2,7 +2,9 @@
 
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/StoredKeys.hpp"
 #include "game/state/Tags.hpp"
+#include "game/state/TankLayout.hpp"
 #include "game/terrain/WallTrigger.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "platform/core/GameObject.hpp"
@@ -13,10 +15,6 @@
 
 namespace mirello {
 namespace {
-// Where a tank keeps its boat: the collider child and the picture child.
-constexpr int kPlayerBoatCollider = 6, kPlayerBoatPicture = 7;
-constexpr int kEnemyBoatCollider = 1, kEnemyBoatPicture = 2;
-
 SpriteRenderer* Picture(GameObject& tank, int child) {
     GameObject* o = tank.GetChild(child);
     return o ? o->GetComponent<SpriteRenderer>() : nullptr;
@@ -73,8 +71,8 @@ void BulletTrigger::OnTriggerEnter(BoxCollider& otherCollider) {
         blow = &blowPlayer;
     } else {
         if (tag == tags::kWater || tag == tags::kWood) return;
-        if (tag == tags::kEnemy && BoatOn(other, kEnemyBoatPicture)) {
-            TakeBoatAway(other, kEnemyBoatCollider, kEnemyBoatPicture);
+        if (tag == tags::kEnemy && BoatOn(other, tank::kEnemyBoatPicture)) {
+            TakeBoatAway(other, tank::kEnemyBoatCollider, tank::kEnemyBoatPicture);
             Deactivate();
         }
     }
@@ -124,7 +122,7 @@ void BulletTrigger::OnTriggerStay(BoxCollider& otherCollider) {
     }
     if (player) {
         PlayerController* p = Player(other);
-        const bool boat = BoatOn(other, kPlayerBoatPicture);
+        const bool boat = BoatOn(other, tank::kPlayerBoatPicture);
         // The shield holds, but a level-4 tank gives up its pistol level, or its boat, for the hit.
         if (GameLevelProgress::playerTankLevel == 4 && !boat) {
             if (auto* look = other.GetComponent<Animator>()) {
@@ -135,14 +133,14 @@ void BulletTrigger::OnTriggerStay(BoxCollider& otherCollider) {
             if (p) p->invul = false;
         }
         if (boat) {
-            TakeBoatAway(other, kPlayerBoatCollider, kPlayerBoatPicture);
+            TakeBoatAway(other, tank::kPlayerBoatCollider, tank::kPlayerBoatPicture);
             Deactivate();
             if (GameLevelProgress::playerTankLevel <= 3 && p) p->invul = false;
-            Settings::SetInt("Korablik", 0);
+            Settings::SetInt(keys::kKorablik, 0);
         }
     }
-    if (tag == tags::kEnemy && BoatOn(other, kEnemyBoatPicture))
-        TakeBoatAway(other, kEnemyBoatCollider, kEnemyBoatPicture);
+    if (tag == tags::kEnemy && BoatOn(other, tank::kEnemyBoatPicture))
+        TakeBoatAway(other, tank::kEnemyBoatCollider, tank::kEnemyBoatPicture);
     Blow(blowforBullet);
     Deactivate();
     self->Count();

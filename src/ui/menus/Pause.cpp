@@ -1,6 +1,7 @@
 #include "ui/menus/Pause.hpp"
 
 #include "game/player/PlayerController.hpp"
+#include "game/state/StoredKeys.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/GameObject.hpp"
@@ -11,7 +12,7 @@
 namespace mirello {
 
 GameObject* Pause::PressedLook() const {
-    return Settings::GetString("Buttons") == "00" ? pauseButtonClicked : BigPauseButtonClicked;
+    return Settings::GetString(keys::kButtons) == "00" ? pauseButtonClicked : BigPauseButtonClicked;
 }
 
 void Pause::ButtonClicked() {
@@ -23,7 +24,7 @@ void Pause::ButtonClicked() {
 }
 
 void Pause::PauseMethod() {
-    if (Settings::GetString("Vibro") == "01") Input::Vibrate();
+    if (Settings::GetString(keys::kVibro) == "01") Input::Vibrate();
     if (GameObject* look = PressedLook()) look->SetActive(true);
     PlayerController::permissionActions = false;
     AudioListener::SetPause(true);
@@ -37,7 +38,7 @@ void Pause::PauseMethod() {
 }
 
 void Pause::UnPause() {
-    if (Settings::GetString("Sound") == "01") AudioListener::SetVolume(1);
+    if (Settings::GetString(keys::kSound) == "01") AudioListener::SetVolume(1);
     if (GameObject* look = PressedLook()) look->SetActive(false);
     paused = false;
     Input::ResetInputAxes();
