@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.hpp"
 #include "app/Printable.hpp"
+#include "app/Records.hpp"
 #include "app/Script.hpp"
 #include "app/StateDump.hpp"
 #include "platform/audio/AudioSystem.hpp"
@@ -126,6 +127,7 @@ int RunApp(int argc, char** argv) {
     Diagnostics::RegisterSection("audio", [] { return AudioSystem::Dump(); });
     Settings::Open(options.dataDir ? *options.dataDir : SettingsStore::DefaultDataDir());
     Diagnostics::RegisterSection("settings", [] { return Settings::Store().Dump(); });
+    RegisterStaticRecordDumps();
 
     // The window comes before the scenes: they size their cameras from the screen.
     RenderOptions view;

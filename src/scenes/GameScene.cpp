@@ -12,7 +12,6 @@
 #include "game/terrain/BorderTrigger.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
-#include "platform/core/Diagnostics.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/Camera.hpp"
@@ -127,9 +126,6 @@ void BuildSoundSources() {
 void SetPlaytest(int world, int level) { gPlaytest = {world, level}; }
 
 void BuildGameScene() {
-    RegisterGameStateDump();
-    Diagnostics::RegisterSection("grid", &Map::DumpGrid);
-
     // The field in the middle, room for the controls on both sides.
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->transform().SetPosition({kField / 2, kField / 2, -10});

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "EngineHarness.hpp"
+#include "GameHarness.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
@@ -23,7 +23,7 @@
 
 namespace mirello {
 namespace {
-using testing::EngineTest;
+using testing::GameTest;
 
 constexpr double kStep = 0.02;
 const Vec3 kFarAway{5000, 5000, 0};
@@ -31,22 +31,8 @@ const Vec3 kFarAway{5000, 5000, 0};
 enum class Blast { None, Small, Wall, Player };
 enum class Owner { Player, Enemy };
 
-class BulletTest : public EngineTest {
+class BulletTest : public GameTest {
 protected:
-    void SetUp() override {
-        GameLevelProgress::ResetToInitial();
-        BulletController::ResetToInitial();
-        PlayerController::ResetToInitial();
-        Map::ResetToInitial();
-        Settings::DeleteAll();
-    }
-    void TearDown() override {
-        GameLevelProgress::ResetToInitial();
-        BulletController::ResetToInitial();
-        PlayerController::ResetToInitial();
-        Settings::DeleteAll();
-    }
-
     // The real bullet, with explosions that only say which one they are.
     GameObject* Bullet(Owner owner, Vec3 at = {}, float rotation = 0) {
         GameObject* b = BulletTemplate().Instantiate(at, rotation);

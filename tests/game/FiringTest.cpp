@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "EngineHarness.hpp"
+#include "GameHarness.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerInput.hpp"
@@ -16,37 +16,17 @@
 
 namespace mirello {
 namespace {
-using testing::EngineTest;
+using testing::GameTest;
 
-class FiringTest : public EngineTest {
+class FiringTest : public GameTest {
 protected:
     GameObject* tank = nullptr;
     WeaponController* gun = nullptr;
 
     void SetUp() override {
-        Reset();
-        tank = PlayerTankTemplate().Instantiate(kPlayerStart);
+        GameTest::SetUp();
+        tank = PlaceTank();
         gun = tank->GetComponent<WeaponController>();
-        tank->GetComponentInChildren<ReleaseManager>()->SetEnabled(false);
-    }
-    void TearDown() override {
-        Time::SetTimeScale(1);
-        Reset();
-    }
-    static void Reset() {
-        GameLevelProgress::ResetToInitial();
-        BulletController::ResetToInitial();
-        PlayerController::ResetToInitial();
-        Map::ResetToInitial();
-        PlayerInput::OnPlayerInput.Clear();
-    }
-
-    // A clean field for the next case of a table: nothing left of the last one.
-    void Fresh() {
-        for (auto& o : engine.objects()) Destroy(o.get());
-        Frames(1);
-        TearDown();
-        SetUp();
     }
     // Lets the first physics step make the bullets and the set-up's own pause run out.
     void Settle() { Frames(15); }

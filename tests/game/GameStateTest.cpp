@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "GameHarness.hpp"
+#include "app/Records.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {
 
-class GameState : public ::testing::Test {
-protected:
-    void SetUp() override { GameLevelProgress::ResetToInitial(); }
-    void TearDown() override { GameLevelProgress::ResetToInitial(); }
-};
+using GameState = testing::GameTest;
 
 TEST_F(GameState, StartsWithTheValuesOfAFreshRun) {
     EXPECT_FALSE(GameLevelProgress::currWorld.has_value());
@@ -63,7 +61,7 @@ TEST_F(GameState, EnemyCounterResetLeavesLivesAndScore) {
 }
 
 TEST_F(GameState, TheDumpCarriesEveryRecord) {
-    RegisterGameStateDump();
+    RegisterStaticRecordDumps();
     GameLevelProgress::currWorld = "0";
     GameLevelProgress::lastWorld = "3";
     Json state = Diagnostics::State();

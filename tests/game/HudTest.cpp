@@ -1,25 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "EngineHarness.hpp"
+#include "GameHarness.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/InterfaceAI.hpp"
 #include "game/state/InterfaceLevelsNDLifes.hpp"
 #include "platform/render/TextMesh.hpp"
 
 namespace mirello {
-using testing::EngineTest;
 
-class Hud : public EngineTest {
-protected:
-    void SetUp() override {
-        GameLevelProgress::ResetToInitial();
-        InterfaceAI::InterfaceAIList.clear();
-    }
-    void TearDown() override {
-        GameLevelProgress::ResetToInitial();
-        InterfaceAI::InterfaceAIList.clear();
-    }
-};
+using Hud = testing::GameTest;
 
 TEST_F(Hud, TwentyIconsInTenRowsOfTwoTopDownLeftFirst) {
     auto* icons = GameObject::Create("panel")->AddComponent<InterfaceAI>();

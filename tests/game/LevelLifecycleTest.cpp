@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "EngineHarness.hpp"
+#include "GameHarness.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
@@ -9,9 +9,9 @@
 #include "platform/ui/Button.hpp"
 
 namespace mirello {
-using testing::EngineTest;
+using testing::GameTest;
 
-class LevelLifecycle : public EngineTest {
+class LevelLifecycle : public GameTest {
 protected:
     GameLevelProgress* progress = nullptr;
     GameObject* score = nullptr;
@@ -21,9 +21,7 @@ protected:
     Ref<GameObject> block, icon;
 
     void SetUp() override {
-        GameLevelProgress::ResetToInitial();
-        Map::ResetToInitial();
-        InterfaceAI::InterfaceAIList.clear();
+        GameTest::SetUp();
         score = GameObject::Create("Score Screen");
         score->SetActive(false);
         controls = GameObject::Create("Controls");
@@ -41,13 +39,6 @@ protected:
         GameLevelProgress::currWorld = "3";
         GameLevelProgress::adsCount = 0;
         Frames(1);
-    }
-    void TearDown() override {
-        Time::SetTimeScale(1);
-        PlayerController::permissionActions = true;
-        Map::ResetToInitial();
-        InterfaceAI::InterfaceAIList.clear();
-        GameLevelProgress::ResetToInitial();
     }
 };
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineHarness.hpp"
+#include "GameHarness.hpp"
 #include "game/map/Block.hpp"
 #include "game/map/Loader.hpp"
 #include "game/map/Map.hpp"
@@ -14,16 +14,13 @@
 
 namespace mirello::testing {
 
-// A battlefield fixture: a temporary asset root for level pictures, a small catalogue, and every
-// static record back at its start values.
-class MapTest : public EngineTest {
+// A battlefield fixture: a temporary asset root for level pictures and a small catalogue.
+class MapTest : public GameTest {
 protected:
     std::filesystem::path root;
 
     void SetUp() override {
-        GameLevelProgress::ResetToInitial();
-        Map::ResetToInitial();
-        BaseManager::baseTexture.clear();
+        GameTest::SetUp();
         root = std::filesystem::temp_directory_path() /
                ("mirello-levels-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(root);
@@ -35,9 +32,7 @@ protected:
         Assets().SetRoots(Resources::DefaultRoots());
         Assets().ClearCache();
         std::filesystem::remove_all(root);
-        Map::ResetToInitial();
-        BaseManager::baseTexture.clear();
-        GameLevelProgress::ResetToInitial();
+        GameTest::TearDown();
     }
 
     // Rows are given top row first, as the picture looks; each character is a colour key.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "EngineHarness.hpp"
+#include "GameHarness.hpp"
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
@@ -14,8 +14,9 @@
 
 namespace mirello {
 using testing::EngineTest;
+using testing::GameTest;
 
-class PauseTest : public EngineTest {
+class PauseTest : public GameTest {
 protected:
     Pause* pause = nullptr;
     MenuNavigate* menu = nullptr;
@@ -25,10 +26,9 @@ protected:
     GameObject* bigLook = nullptr;
 
     void SetUp() override {
-        GameLevelProgress::ResetToInitial();
+        GameTest::SetUp();
         AudioListener::SetVolume(1);
         AudioListener::SetPause(false);
-        Settings::DeleteAll();
         Settings::SetString(keys::kButtons, "00");
         pause = GameObject::Create("Pause")->AddComponent<Pause>();
         picture = GameObject::Create("picture");
@@ -46,12 +46,9 @@ protected:
         Frames(1);
     }
     void TearDown() override {
-        Time::SetTimeScale(1);
         AudioListener::SetPause(false);
         AudioListener::SetVolume(1);
-        PlayerController::permissionActions = true;
-        Settings::DeleteAll();
-        GameLevelProgress::ResetToInitial();
+        GameTest::TearDown();
     }
 };
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "EngineHarness.hpp"
+#include "GameHarness.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerController.hpp"
@@ -25,19 +25,19 @@
 
 namespace mirello {
 namespace {
-using testing::EngineTest;
+using testing::GameTest;
 
 constexpr float kPerFrame = 4 * 32 / 60.0f;  // four cells a second
 constexpr float kNear = 1e-3f;
 
-class PlayerMovementTest : public EngineTest {
+class PlayerMovementTest : public GameTest {
 protected:
     Joystick* stick = nullptr;
     GameObject* tank = nullptr;
     PlayerController* pc = nullptr;
 
     void SetUp() override {
-        Reset();
+        GameTest::SetUp();
         Map::map = Grid(26, 26);
         Map::mapFPlayer = Grid(26, 26);
         Map::mapWidth = Map::mapHeight = 26;
@@ -45,30 +45,10 @@ protected:
         o->SetTag(tags::kJoystick);
         stick = o->AddComponent<Joystick>();
     }
-    void TearDown() override {
-        Time::SetTimeScale(1);
-        Reset();
-    }
-    static void Reset() {
-        GameLevelProgress::ResetToInitial();
-        BulletController::ResetToInitial();
-        PlayerController::ResetToInitial();
-        Map::ResetToInitial();
-        Settings::DeleteAll();
-    }
-
-    // A clean field for the next case of a table: nothing left of the last one.
-    void Fresh() {
-        for (auto& o : engine.objects()) Destroy(o.get());
-        Frames(1);
-        TearDown();
-        SetUp();
-    }
+    // Driving is the subject here, not the entrance that holds the tank for its first second.
     void PlaceTank(Vec3 at) {
-        tank = PlayerTankTemplate().Instantiate(at);
+        tank = GameTest::PlaceTank(at);
         pc = tank->GetComponent<PlayerController>();
-        // Driving is the subject here, not the entrance that holds the tank for its first second.
-        tank->GetComponentInChildren<ReleaseManager>()->SetEnabled(false);
     }
     void Stick(float h, float v) { stick->inputVector = {h, 0, v}; }
     Vec3 At() const { return tank->transform().position(); }
@@ -346,6 +326,7 @@ TEST_F(PlayerMovementTest, TheTankTakesItsCellAndLookWhenItFirstBecomesActive) {
     Stick(0, 0);
     Frames(1);
     EXPECT_FALSE(picture->GetComponent<SpriteAnimator>()->enabled());
+    RegisterStaticRecordDumps();
     Json dumped = Diagnostics::State()["PlayerController"];
     EXPECT_EQ(dumped["playerX"], 8);
     EXPECT_EQ(dumped["playerY"], 1);

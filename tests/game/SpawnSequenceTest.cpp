@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "EngineHarness.hpp"
+#include "GameHarness.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/ReleaseManager.hpp"
 #include "game/state/GameLevelProgress.hpp"
@@ -12,23 +12,14 @@
 #include "scenes/PlayerTank.hpp"
 
 namespace mirello {
-using testing::EngineTest;
+using testing::GameTest;
 
-class SpawnSequence : public EngineTest {
+class SpawnSequence : public GameTest {
 protected:
     GameObject* tank = nullptr;
     PlayerController* pc = nullptr;
-    void SetUp() override {
-        GameLevelProgress::ResetToInitial();
-        Settings::DeleteAll();
-    }
-    void TearDown() override {
-        Settings::DeleteAll();
-        GameLevelProgress::ResetToInitial();
-        PlayerController::permissionActions = true;
-    }
     void Place() {
-        tank = PlayerTankTemplate().Instantiate(kPlayerStart);
+        tank = PlaceTank(kPlayerStart, Entrance::Plays);
         pc = tank->GetComponent<PlayerController>();
     }
     bool PictureShown() const { return tank->GetChild(tank::kPicture)->GetComponent<SpriteRenderer>()->enabled(); }

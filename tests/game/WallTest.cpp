@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "EngineHarness.hpp"
+#include "GameHarness.hpp"
 #include "game/map/BlockPalette.hpp"
 #include "game/map/Map.hpp"
 #include "game/state/GameLevelProgress.hpp"
@@ -25,7 +25,7 @@
 
 namespace mirello {
 namespace {
-using testing::EngineTest;
+using testing::GameTest;
 
 // One fixed step per frame, so each frame is exactly one round of contacts.
 constexpr double kStep = 0.02;
@@ -57,7 +57,7 @@ ClipRef SecondOfSound(const std::filesystem::path& file) {
     return AudioClip::FromFile(file.stem().string(), file);
 }
 
-class WallTest : public EngineTest {
+class WallTest : public GameTest {
 protected:
     std::filesystem::path clipFile;
     AudioSource* brickSound = nullptr;
@@ -65,12 +65,8 @@ protected:
 
     void SetUp() override {
         AudioSystem::UseDevice(false);
-        GameLevelProgress::ResetToInitial();
-        Map::ResetToInitial();
+        GameTest::SetUp();
         Map::map = Grid(26, 26);
-        WallTrigger::brickHitted.reset();
-        WallTrigger::InvulbrickHitted.reset();
-        BorderTrigger::bulletHitted.reset();
         clipFile =
             std::filesystem::temp_directory_path() /
             ("mirello-wall-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".wav");
@@ -80,8 +76,7 @@ protected:
     }
     void TearDown() override {
         std::filesystem::remove(clipFile);
-        Map::ResetToInitial();
-        GameLevelProgress::ResetToInitial();
+        GameTest::TearDown();
     }
 
     static AudioSource* SoundObject(const char* tag, ClipRef clip) {

@@ -12,10 +12,8 @@
 #include "game/state/StoredKeys.hpp"
 #include "game/state/Tags.hpp"
 #include "game/state/TankLayout.hpp"
-#include "game/weapons/BulletController.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/audio/AudioSource.hpp"
-#include "platform/core/Diagnostics.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Time.hpp"
@@ -34,12 +32,7 @@ constexpr float kCellsPerSecond = 4;
 float Step() { return kCellsPerSecond * kCell * Time::deltaTime(); }
 }  // namespace
 
-void PlayerController::Awake() {
-    // The tank's shared records join the state dump once a tank exists.
-    Diagnostics::RegisterState("PlayerController", &PlayerController::Dump);
-    Diagnostics::RegisterState("BulletController", &BulletController::Dump);
-    SetUp();
-}
+void PlayerController::Awake() { SetUp(); }
 
 void PlayerController::Start() {
     SetUp();

@@ -9,13 +9,11 @@
 #include "game/terrain/Wall.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/audio/AudioSystem.hpp"
-#include "platform/core/Diagnostics.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/render/Screen.hpp"
 #include "platform/ui/Button.hpp"
-#include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {
 namespace {
@@ -103,12 +101,6 @@ void InitializeMenu::ResetToInitial() {
 
 Json InitializeMenu::Dump() {
     return {{"currScore", currScore}, {"fstLogged", fstLogged}, {"Aspect", aspect_ ? Json(*aspect_) : Json()}};
-}
-
-void RegisterGameStateDump() {
-    Diagnostics::RegisterState("GameLevelProgress", &GameLevelProgress::Dump);
-    Diagnostics::RegisterState("InitializeMenu", &InitializeMenu::Dump);
-    Diagnostics::RegisterState("MenuNavigate", &MenuNavigate::Dump);
 }
 
 // --- The level's watcher: the end of a level, won or lost, and the hand-over to the score screen.

@@ -106,7 +106,4 @@ private:
     static inline std::optional<float> aspect_;
 };
 
-// Registers the three records with the state dump.
-void RegisterGameStateDump();
-
 }  // namespace mirello

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/Records.hpp"
+#include "game/GameHarness.hpp"
+#include "game/map/Map.hpp"
+#include "game/player/PlayerController.hpp"
+#include "game/player/PlayerInput.hpp"
+#include "game/player/PlayerTrigger.hpp"
+#include "game/state/GameLevelProgress.hpp"
+#include "game/state/InterfaceAI.hpp"
+#include "game/terrain/BaseManager.hpp"
+#include "game/terrain/BorderTrigger.hpp"
+#include "game/terrain/Wall.hpp"
+#include "game/terrain/WallTrigger.hpp"
+#include "game/weapons/BulletController.hpp"
+#include "game/weapons/WeaponController.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/core/Diagnostics.hpp"
+#include "ui/menus/MenuNavigate.hpp"
+
+namespace mirello {
+using Records = testing::GameTest;
+
+namespace {
+Json Dumped(const StaticRecord& record) {
+    return record.ownSection ? Diagnostics::Section(record.name) : Diagnostics::State()[record.name];
+}
+}  // namespace
+
+// Every record is moved off its start the way play moves it, then the one reset runs: the dump shows
+// the values the app starts with, record by record.
+TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
+    RegisterStaticRecordDumps();
+    GameObject* holder = GameObject::Create("holder");
+    auto* sound = holder->AddComponent<AudioSource>();
+    auto* trigger = holder->AddComponent<PlayerTrigger>();
+    auto* progress = holder->AddComponent<GameLevelProgress>();
+    auto* wall = holder->AddComponent<Wall>();
+
+    struct Case {
+        std::function<void()> play;
+        const char* initial;
+    };
+    const std::map<std::string, Case> cases = {
+        {"GameLevelProgress",
+         {[&] {
+              using G = GameLevelProgress;
+              G::gameOverState = true;
+              G::currWorld = "0";
+              G::lastWorld = "4";
+              G::playerLifes = -1;
+              G::playerTankLevel = 4;
+              G::score = 2300;
+              G::HiScore = 31000;
+              G::currLevel = 36;
+              G::AIalreadySpawned = 20;
+              G::aiCount = 0;
+              G::AIAlive = 4;
+              G::FirstAIDead = G::SecondAIDead = G::ThirdAIDead = G::FourthAIDead = 5;
+              G::sounds = false;
+              G::LevelSelected = G::WordSelected = true;
+              G::passedLevels = 175;
+              G::RandomPermission = false;
+              G::timeStop = true;
+              G::adsCount = -1;
+              G::adsPermission = false;
+              G::playerObject = trigger;
+              G::gameHiScore = 31000;
+              G::passedLevelsPrefs = 12;
+          },
+          R"({"gameOverState": false, "currWorld": null, "lastWorld": null, "playerLifes": 3,
+              "playerTankLevel": 1, "score": 0, "HiScore": 20000, "currLevel": 1, "AIalreadySpawned": 0,
+              "aiCount": 20, "AIAlive": 0, "FirstAIDead": 0, "SecondAIDead": 0, "ThirdAIDead": 0,
+              "FourthAIDead": 0, "sounds": true, "LevelSelected": false, "WordSelected": false,
+              "passedLevels": 0, "RandomPermission": true, "timeStop": false, "adsCount": 3,
+              "adsPermission": true, "playerObject": false, "gameHiScore": 0, "passedLevelsPrefs": 0})"}},
+        {"InitializeMenu",
+         {[] {
+              InitializeMenu::currScore = 900;
+              InitializeMenu::fstLogged = true;
+              InitializeMenu::SetAspect(1.5f);
+          },
+          R"({"currScore": 0, "fstLogged": false, "Aspect": null})"}},
+        {"MenuNavigate", {[] { MenuNavigate::currLevelSelected = 36; }, R"({"currLevelSelected": 1})"}},
+        {"PlayerController",
+         {[&] {
+              PlayerController::playerX = 8;
+              PlayerController::playerY = 1;
+              PlayerController::permissionActions = false;
+              PlayerController::weightMapPlayer = Grid(26, 26, -1);
+              PlayerController::playerMoveSound = sound;
+          },
+          R"({"playerX": 0, "playerY": 0, "permissionActions": true, "weightMapPlayer": [],
+              "playerMoveSound": null})"}},
+        {"BulletController", {[] { BulletController::BulletsFromPlayer = 2; }, R"({"BulletsFromPlayer": 0})"}},
+        {"PlayerInput", {[] { PlayerInput::OnPlayerInput.Subscribe([](std::string) {}); }, R"({"OnPlayerInput": 0})"}},
+        {"PlayerTrigger", {[&] { PlayerTrigger::gameProgress = progress; }, R"({"gameProgress": null})"}},
+        {"WeaponController", {[&] { WeaponController::BulletFired = sound; }, R"({"BulletFired": null})"}},
+        {"WallTrigger",
+         {[&] { WallTrigger::brickHitted = WallTrigger::InvulbrickHitted = sound; },
+          R"({"brickHitted": null, "InvulbrickHitted": null})"}},
+        {"BorderTrigger", {[&] { BorderTrigger::bulletHitted = sound; }, R"({"bulletHitted": null})"}},
+        {"Map",
+         {[&] {
+              Map::allObject.emplace_back(holder);
+              Map::spawnObjects.emplace_back(holder);
+          },
+          R"({"allObject": [], "spawnObjects": []})"}},
+        {"InterfaceAI", {[&] { InterfaceAI::InterfaceAIList.emplace_back(holder); }, R"({"InterfaceAIList": []})"}},
+        {"BaseManager", {[&] { BaseManager::baseTexture.emplace_back(wall); }, R"({"baseTexture": []})"}},
+        {"grid",
+         {[] {
+              Map::map = Map::mapFPlayer = Grid(2, 3, 1);
+              Map::mapHeight = 2;
+              Map::mapWidth = 3;
+          },
+          R"({"rows": 0, "columns": 0, "map": [], "mapFPlayer": []})"}},
+    };
+
+    for (const StaticRecord& record : StaticRecords()) {
+        auto c = cases.find(record.name);
+        ASSERT_NE(c, cases.end()) << record.name << ": a record with no row here";
+        c->second.play();
+        EXPECT_NE(Dumped(record), Json::parse(c->second.initial)) << record.name << ": play left no trace in the dump";
+    }
+    for (auto& [name, c] : cases) {
+        bool listed = false;
+        for (const StaticRecord& record : StaticRecords()) listed = listed || name == record.name;
+        EXPECT_TRUE(listed) << name << " is not in the table";
+    }
+
+    ResetStaticRecords();
+    for (const StaticRecord& record : StaticRecords())
+        EXPECT_EQ(Dumped(record), Json::parse(cases.at(record.name).initial)) << record.name;
+}
+
+// What a reference reaches shows as that object's id among the dump's objects.
+TEST_F(Records, ReferencesInTheDumpNameTheObjectsTheyReach) {
+    RegisterStaticRecordDumps();
+    GameObject* icon = GameObject::Create("icon");
+    Ref<GameObject> gone = GameObject::Create("gone");
+    InterfaceAI::InterfaceAIList = {icon, gone};
+    GameObject* speaker = GameObject::Create("Sound - BulletFired");
+    WeaponController::BulletFired = speaker->AddComponent<AudioSource>();
+    Destroy(gone.get());
+    Frames(1);
+    Json state = Diagnostics::State();
+    EXPECT_EQ(state["InterfaceAI"]["InterfaceAIList"], (Json{icon->slot(), nullptr}));
+    EXPECT_EQ(state["WeaponController"]["BulletFired"], speaker->slot());
+}
+
+}  // namespace mirello
