@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Component.hpp"
+#include "platform/core/Object.hpp"
 #include "platform/core/Template.hpp"
 
 namespace mirello {
@@ -16,8 +17,9 @@ public:
     Template blowforBullet;  // most things
     Template wallBlow;       // a brick piece
     Template blowPlayer;     // the player's tank
-    // The player tank's pistol state; none counts as the pistol off.
-    PistoletBonus* playerPistolUp = nullptr;
+    // The player tank's pistol state; none counts as the pistol off. The tank can go while its
+    // bullets are still about, so the bullet holds a reference that reads as none then.
+    Ref<PistoletBonus> playerPistolUp;
 
     void OnTriggerEnter(BoxCollider& other) override;
     void OnTriggerStay(BoxCollider& other) override;
