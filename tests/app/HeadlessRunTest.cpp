@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/Records.hpp"
 #include "platform/core/Json.hpp"
 
 namespace mirello {
@@ -64,6 +65,9 @@ TEST_F(HeadlessRun, RunsForTwoSecondsOfFixedFramesAndDumpsValidState) {
     for (const char* section : {"time", "scene", "state", "settings", "grid", "objects"})
         EXPECT_TRUE(dump.contains(section)) << section;
     EXPECT_TRUE(dump["objects"].is_array());
+    for (const StaticRecord& record : StaticRecords())
+        EXPECT_TRUE(record.ownSection ? dump.contains(record.name) : dump["state"].contains(record.name))
+            << record.name;
 }
 
 TEST_F(HeadlessRun, ScriptDumpsAndQuitsOnTime) {

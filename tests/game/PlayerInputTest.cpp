@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "EngineHarness.hpp"
+#include "GameHarness.hpp"
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerInput.hpp"
 #include "game/state/StoredKeys.hpp"
@@ -98,7 +98,9 @@ TEST_F(JoystickTest, AReleasedStickFallsBackToTheKeysAxisByAxis) {
     EXPECT_EQ(stick->Horizontal(), -1);
 }
 
-TEST_F(EngineTest, FirePressWithoutATankShowsThePressedLookOnly) {
+using FireButtons = testing::GameTest;
+
+TEST_F(FireButtons, APressWithoutATankShowsThePressedLookOnly) {
     Settings::SetString(keys::kButtons, "00");
     auto* input = GameObject::Create("Fire")->AddComponent<PlayerInput>();
     GameObject* looks[4];
@@ -112,7 +114,7 @@ TEST_F(EngineTest, FirePressWithoutATankShowsThePressedLookOnly) {
     input->ButtonFireClicked2 = looks[2];
     input->BigButtonFireClicked2 = looks[3];
     std::vector<std::string> heard;
-    auto token = PlayerInput::OnPlayerInput.Subscribe([&](const std::string& b) { heard.push_back(b); });
+    PlayerInput::OnPlayerInput.Subscribe([&](const std::string& b) { heard.push_back(b); });
 
     input->PressButton("Fire1");
     EXPECT_TRUE(looks[0]->activeSelf());
@@ -126,8 +128,6 @@ TEST_F(EngineTest, FirePressWithoutATankShowsThePressedLookOnly) {
     input->UnClick();
     EXPECT_FALSE(looks[3]->activeSelf());
     EXPECT_EQ(heard, (std::vector<std::string>{"Fire1", "Fire2"}));
-    PlayerInput::OnPlayerInput.Unsubscribe(token);
-    Settings::DeleteKey(keys::kButtons);
 }
 
 }  // namespace mirello
