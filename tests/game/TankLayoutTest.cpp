@@ -8,15 +8,16 @@
 #include "game/weapons/WeaponController.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Physics.hpp"
+#include "platform/render/Animator.hpp"
 #include "platform/render/SpriteAnimator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "scenes/PlayerTank.hpp"
 
 namespace mirello {
-using testing::EngineTest;
+using TankLayout = testing::EngineTest;
 
 // The places the game reaches a tank's parts by hold the parts it expects there.
-TEST_F(EngineTest, ThePlayerTankTemplateKeepsTheTankLayout) {
+TEST_F(TankLayout, ThePlayerTankTemplateKeepsIt) {
     GameObject* root = PlayerTankTemplate().Instantiate(kPlayerStart);
     auto* release = root->GetComponentInChildren<ReleaseManager>();
     auto* weapon = root->GetComponent<WeaponController>();
@@ -33,7 +34,10 @@ TEST_F(EngineTest, ThePlayerTankTemplateKeepsTheTankLayout) {
                     weapon->gun->gameObject()->parent() == &o;
          }},
         {tank::kPlayerShield, "the shield the entrance switches",
-         [&](GameObject& o) { return release->shield == &o.transform() && o.GetComponent<SpriteAnimator>(); }},
+         [&](GameObject& o) {
+             auto* look = o.GetComponent<Animator>();
+             return release->shield == &o.transform() && look && look->HasParameter("shieldActive");
+         }},
         {tank::kPlayerRelease, "the spawn twinkle with the entrance",
          [&](GameObject& o) { return release->gameObject() == &o && release->Player == root; }},
         {tank::kPlayerBoatCollider, "the boat's trigger, off while there is no boat",
