@@ -159,6 +159,110 @@ TEST_F(RoutineTest, AwaitingAnotherRoutineWaitsForItsEnd) {
     EXPECT_TRUE(Has("waited"));
 }
 
+namespace {
+enum class Wait { Frame, Seconds, EndOfFrame };
+
+// A child that goes through the given waits, its parent, and a grandparent awaiting the parent.
+struct Family : Component {
+    Journal journal;
+    void Mark(const std::string& s) { journal.push_back(s + "@" + std::to_string(Time::frameCount())); }
+    Routine Child(std::vector<Wait> waits) {
+        for (Wait w : waits) {
+            switch (w) {
+                case Wait::Frame: co_await NextFrame{}; break;
+                case Wait::Seconds: co_await WaitForSeconds{0.05f}; break;
+                case Wait::EndOfFrame: co_await WaitForEndOfFrame{}; break;
+            }
+        }
+        Mark("child");
+    }
+    Routine Parent(std::vector<Wait> waits) {
+        co_await Child(std::move(waits));
+        Mark("parent");
+    }
+    Routine Grandparent(std::vector<Wait> waits) {
+        co_await Parent(std::move(waits));
+        Mark("grandparent");
+    }
+    // Waits reached between the parent's and the child's later ones.
+    Routine Ticker() {
+        for (;;) {
+            co_await NextFrame{};
+            Mark("tick");
+        }
+    }
+    void LateUpdate() override { Mark("late"); }
+};
+}  // namespace
+
+TEST_F(EngineTest, AnAwaitedRoutineResumesItsAwaiterInTheFrameItEnds) {
+    const std::vector<std::vector<Wait>> cases = {
+        {Wait::Frame},
+        {Wait::Frame, Wait::Frame},
+        {Wait::Seconds, Wait::Frame, Wait::Seconds},
+        {Wait::Frame, Wait::Frame, Wait::Frame, Wait::Frame},
+        {Wait::EndOfFrame},
+        {Wait::Frame, Wait::EndOfFrame},
+        {Wait::EndOfFrame, Wait::Frame, Wait::EndOfFrame},
+    };
+    for (size_t n = 0; n < cases.size(); ++n) {
+        SCOPED_TRACE("case " + std::to_string(n));
+        auto* family = GameObject::Create("family")->AddComponent<Family>();
+        family->StartRoutine(family->Ticker());
+        family->StartRoutine(family->Grandparent(cases[n]));
+        Frames(12);
+        Journal& j = family->journal;
+        auto child = std::find_if(j.begin(), j.end(), [](auto& e) { return e.rfind("child@", 0) == 0; });
+        ASSERT_NE(child, j.end());
+        ASSERT_GE(j.end() - child, 3);
+        std::string at = child->substr(child->find('@'));
+        // Each awaiter goes on right after the routine it awaited, nothing in between.
+        EXPECT_EQ(child[1], "parent" + at);
+        EXPECT_EQ(child[2], "grandparent" + at);
+        Destroy(family->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(EngineTest, AStoppedRoutineResumesItsAwaiterInTheFrameOfTheStop) {
+    struct Stopper : Component {
+        RoutineHandle target;
+        uint64_t frame = 0;
+        bool late = false;
+        void Update() override {
+            if (!late && Time::frameCount() == frame) target.Stop();
+        }
+        void LateUpdate() override {
+            if (late && Time::frameCount() == frame) target.Stop();
+        }
+    };
+    struct Waiter : Component {
+        std::vector<uint64_t> resumed;
+        Routine Forever() {
+            for (;;) co_await NextFrame{};
+        }
+        Routine Await(RoutineHandle h) {
+            co_await h;
+            resumed.push_back(Time::frameCount());
+        }
+    };
+    for (bool late : {false, true}) {
+        SCOPED_TRACE(late ? "stopped in a late step" : "stopped in a frame step");
+        auto* waiter = GameObject::Create("waiter")->AddComponent<Waiter>();
+        RoutineHandle forever = waiter->StartRoutine(waiter->Forever());
+        waiter->StartRoutine(waiter->Await(forever));
+        auto* stopper = GameObject::Create("stopper")->AddComponent<Stopper>();
+        stopper->target = forever;
+        stopper->late = late;
+        stopper->frame = Time::frameCount() + 3;
+        Frames(5);
+        EXPECT_EQ(waiter->resumed, (std::vector<uint64_t>{stopper->frame}));
+        Destroy(waiter->gameObject());
+        Destroy(stopper->gameObject());
+        Frames(1);
+    }
+}
+
 TEST_F(RoutineTest, ResumesInTheOrderWaitsWereReached) {
     host->StartRoutine("x", host->Named("x"));
     host->StartRoutine("y", host->Named("y"));

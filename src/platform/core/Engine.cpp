@@ -20,48 +20,81 @@ constexpr double kWaitSlack = 1e-6;
 // --- RoutineScheduler --------------------------------------------------------------------------
 
 void RoutineScheduler::Add(WaitEntry entry) {
+    if (entry.kind == WaitKind::Routine && entry.target) entry.target->awaited = true;
     (entry.kind == WaitKind::EndOfFrame ? endOfFrame_ : pending_).push_back(std::move(entry));
 }
 
 void RoutineScheduler::RunFrame(uint64_t frame, double gameTime, double realTime) {
+    ended_.clear();  // routines that ended since the last pass: their awaiters are found below in order
     current_.clear();
     current_.swap(pending_);  // waits reached while this runs go to pending_
     kept_.clear();
     for (auto& e : current_) {
-        if (e.state->finished) continue;
+        if (!e.state || e.state->finished) continue;
         bool ready = false;
-        if (e.frame < frame) {
+        if (e.kind == WaitKind::Routine) {
+            // Not held to the next frame: the awaiter goes on in the frame its routine ends.
+            ready = !e.target || e.target->finished;
+        } else if (e.frame < frame) {
             switch (e.kind) {
                 case WaitKind::NextFrame: ready = true; break;
                 case WaitKind::ScaledTime: ready = gameTime + kWaitSlack >= e.deadline; break;
                 case WaitKind::RealTime: ready = realTime + kWaitSlack >= e.deadline; break;
                 case WaitKind::Until: ready = !e.condition || e.condition(); break;
-                case WaitKind::Routine: ready = !e.target || e.target->finished; break;
+                case WaitKind::Routine: break;
                 case WaitKind::EndOfFrame: ready = true; break;
             }
         }
-        if (ready)
-            e.state->Resume();
-        else
+        if (ready) {
+            auto state = std::move(e.state);
+            state->Resume();
+            ResumeAwaitersOfEnded();
+        } else {
             kept_.push_back(std::move(e));
+        }
     }
     for (auto& e : pending_) kept_.push_back(std::move(e));
+    std::erase_if(kept_, [](const WaitEntry& e) { return !e.state; });
     pending_.swap(kept_);
     kept_.clear();
     current_.clear();
 }
 
 void RoutineScheduler::RunEndOfFrame() {
+    ResumeAwaitersOfEnded();  // of routines that ended in the late steps or the drawing
     current_.clear();
     current_.swap(endOfFrame_);
-    for (auto& e : current_)
-        if (!e.state->finished) e.state->Resume();
+    for (auto& e : current_) {
+        if (!e.state || e.state->finished) continue;
+        auto state = std::move(e.state);
+        state->Resume();
+        ResumeAwaitersOfEnded();
+    }
     current_.clear();
+    std::erase_if(pending_, [](const WaitEntry& e) { return !e.state; });
+}
+
+void RoutineScheduler::ResumeAwaitersOfEnded() {
+    // Each awaiter goes on right after the routine it awaited, in the order the waits were reached:
+    // the waits already passed over, those still to come in this pass, then those reached in it.
+    while (!ended_.empty()) {
+        auto done = ended_.front();
+        ended_.erase(ended_.begin());
+        std::vector<std::shared_ptr<RoutineState>> awaiters;
+        for (auto* list : {&kept_, &current_, &pending_})
+            for (auto& e : *list)
+                if (e.state && e.kind == WaitKind::Routine && e.target == done) awaiters.push_back(std::move(e.state));
+        for (auto& awaiter : awaiters) {
+            awaiter->Resume();
+            ResumeAwaitersOfEnded();
+        }
+    }
 }
 
 void RoutineScheduler::Clear() {
     pending_.clear();
     endOfFrame_.clear();
+    ended_.clear();
 }
 
 // --- Engine ------------------------------------------------------------------------------------

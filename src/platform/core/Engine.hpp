@@ -29,9 +29,13 @@ public:
     void RunEndOfFrame();
     void Clear();
     size_t waiting() const { return pending_.size() + endOfFrame_.size(); }
+    // A routine that others await has ended; they go on in this frame.
+    void Ended(std::shared_ptr<RoutineState> state) { ended_.push_back(std::move(state)); }
 
 private:
     std::vector<WaitEntry> pending_, endOfFrame_, current_, kept_;
+    std::vector<std::shared_ptr<RoutineState>> ended_;
+    void ResumeAwaitersOfEnded();
 };
 
 // The frame loop, the objects of the running scene and the clock. One engine runs at a time;

@@ -50,6 +50,9 @@ void RoutineState::Finish() {
         auto h = std::exchange(handle, {});
         h.destroy();
     }
+    if (awaited)
+        if (Engine* engine = Engine::CurrentOrNull())
+            if (auto self = weak_from_this().lock()) engine->routines().Ended(std::move(self));
 }
 
 void Routine::promise_type::unhandled_exception() {

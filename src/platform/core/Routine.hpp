@@ -72,7 +72,8 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     std::string name;
     bool finished = false;  // returned or stopped; the frame is gone or about to go
     bool stopRequested = false;
-    int resumeDepth = 0;  // > 0 while the routine is on the call stack
+    bool awaited = false;  // another routine waits for its end
+    int resumeDepth = 0;   // > 0 while the routine is on the call stack
     // Resumes the routine and cleans up after it; used by the scheduler.
     void Resume();
     void Finish();
