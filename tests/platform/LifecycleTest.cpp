@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineHarness.hpp"
+#include "platform/core/Singleton.hpp"
 #include "platform/core/Template.hpp"
 #include "platform/core/Time.hpp"
 
@@ -273,6 +274,65 @@ TEST_F(EngineTest, SceneObjectsAreCreatedTogetherOnceTheSceneStands) {
     EXPECT_EQ(GameObject::Find("hidden"), nullptr);
     GameObject* later = GameObject::Create("later");  // outside a build, objects are created at once
     EXPECT_TRUE(later->live());
+}
+
+}  // namespace mirello
+
+namespace mirello {
+namespace {
+struct Registry : SingletonComponent<Registry> {};
+struct Beacon : Component {};
+// Looks for what the scene builds after it, from its own creation.
+struct Scout : Component {
+    GameObject* byName = nullptr;
+    GameObject* byTag = nullptr;
+    GameObject* hidden = nullptr;
+    size_t tagged = 0, ofType = 0;
+    Beacon* byType = nullptr;
+    Registry* registry = nullptr;
+    void Awake() override {
+        byName = GameObject::Find("beacon child");
+        byTag = GameObject::FindWithTag("Beacon");
+        hidden = GameObject::Find("hidden beacon");
+        tagged = GameObject::FindGameObjectsWithTag("Beacon").size();
+        byType = FindObjectOfType<Beacon>();
+        ofType = FindObjectsOfType<Beacon>().size();
+        registry = Registry::Instance();
+    }
+};
+}  // namespace
+
+TEST_F(EngineTest, LookupsFromCreationSeeTheWholeSceneBuild) {
+    Scout* scout = nullptr;
+    Beacon* first = nullptr;
+    engine.RegisterScene("Field", [&] {
+        scout = GameObject::Create("scout")->AddComponent<Scout>();
+        GameObject* beacon = GameObject::Create("beacon");
+        beacon->SetTag("Beacon");
+        first = beacon->AddComponent<Beacon>();
+        GameObject* child = GameObject::Create("beacon child", beacon);
+        child->SetTag("Beacon");
+        child->AddComponent<Beacon>();
+        GameObject* hidden = GameObject::Create("hidden beacon");
+        hidden->SetTag("Beacon");
+        hidden->AddComponent<Beacon>();
+        hidden->SetActive(false);
+        GameObject::Create("registry")->AddComponent<Registry>();
+    });
+    LogCapture log;
+    ASSERT_TRUE(engine.LoadSceneNow("Field"));
+    EXPECT_NE(scout->byName, nullptr);
+    EXPECT_EQ(scout->byTag, GameObject::Find("beacon"));
+    EXPECT_EQ(scout->hidden, nullptr);  // inactive objects stay out of lookups
+    EXPECT_EQ(scout->tagged, 2u);
+    EXPECT_EQ(scout->byType, first);
+    EXPECT_EQ(scout->ofType, 2u);
+    // The one built with the scene, not a stand-in made because it was asked for too early.
+    EXPECT_FALSE(log.Contains("is nothing"));
+    ASSERT_NE(scout->registry, nullptr);
+    EXPECT_EQ(scout->registry->gameObject()->name, "registry");
+    EXPECT_EQ(FindObjectsOfType<Registry>().size(), 1u);
+    EXPECT_EQ(Registry::Instance(), scout->registry);
 }
 
 }  // namespace mirello

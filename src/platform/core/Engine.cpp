@@ -204,10 +204,15 @@ bool Engine::LoadSceneNow(const std::string& name) {
     buildingScene_ = true;
     if (build) build();
     buildingScene_ = false;
+    // The whole build is visible to lookups from the first "when created" on, whatever the order.
+    std::vector<GameObject*> roots;
     for (size_t i = first; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
-        if (!o->live_ && !o->parent() && !o->dead_) o->GoLive();
+        if (!o->live_ && !o->parent() && !o->dead_) roots.push_back(o);
     }
+    for (GameObject* o : roots) o->MarkLive();
+    for (GameObject* o : roots)
+        if (!o->dead_) o->GoLive();
     return true;
 }
 

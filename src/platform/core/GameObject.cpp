@@ -177,6 +177,11 @@ void GameObject::GoLive() {
     for (size_t i = 0; i < transform_.children_.size(); ++i) transform_.children_[i]->owner_->GoLive();
 }
 
+void GameObject::MarkLive() {
+    live_ = true;
+    for (auto* child : transform_.children_) child->owner_->MarkLive();
+}
+
 GameObject* GameObject::Find(std::string_view n) {
     for (auto& o : Engine::Current().objects())
         if (o->live_ && o->activeInHierarchy_ && o->name == n) return o.get();

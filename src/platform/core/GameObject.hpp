@@ -142,6 +142,8 @@ private:
     void Attach(std::unique_ptr<Component> component);
     void RefreshActive(bool parentActive);
     void GoLive();
+    // Makes the tree visible to lookups before any of it is created.
+    void MarkLive();
 };
 
 // Destroys at the end of this frame, or after a delay of scaled seconds.
