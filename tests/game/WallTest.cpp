@@ -192,6 +192,23 @@ TEST_F(WallTest, ARealBulletOnACellLineTakesBothPiecesInOneStep) {
     EXPECT_FALSE(bullet->activeSelf()) << "the bullet ends when the frame is over";
 }
 
+TEST_F(WallTest, TwoBulletsReachingOnePieceInOneStepBothHitIt) {
+    GameObject* block = PlaceBlock(block::kBrick);
+    // Both over the bottom-left piece only, and apart from each other (their boxes share an edge).
+    GameObject* low = BulletTemplate().Instantiate(kOrigin + Vec3{1, -5, 0}, 0);
+    GameObject* high = BulletTemplate().Instantiate(kOrigin + Vec3{8, 9, 0}, 0);
+    for (GameObject* b : {low, high}) b->GetComponent<BulletController>()->bulletSpeed = 0;
+    Frames(1, kStep);
+    EXPECT_FALSE(block->GetChild(0)->activeSelf());
+    for (int k = 1; k < 4; ++k) EXPECT_TRUE(block->GetChild(k)->activeSelf()) << k;
+    EXPECT_EQ(block->GetComponent<WallCleanse>()->wallsAlive, 3) << "one piece counts once";
+    EXPECT_FALSE(low->activeSelf());
+    EXPECT_FALSE(high->activeSelf()) << "the second bullet hit the piece too";
+    int blasts = 0;
+    for (auto& o : engine.objects()) blasts += o->name == "WallBlow" && !o->destroyRequested();
+    EXPECT_EQ(blasts, 2);
+}
+
 TEST_F(WallTest, SwitchingToSteelStandsEveryPieceUpAgain) {
     GameObject* block = PlaceBlock(block::kBaseWall);
     auto* wall = block->GetComponent<Wall>();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <random>
+
 #include "EngineHarness.hpp"
 #include "platform/physics/Physics.hpp"
 
@@ -31,6 +35,16 @@ protected:
     // Runs exactly one fixed step (frames of 0.02 s).
     void Step() { Frames(1, 0.02); }
     std::vector<std::string> Take() { return std::exchange(journal, {}); }
+    // What each object heard of each other one, in order: "<label> <other>" -> "begin end ...".
+    static std::map<std::string, std::string> ByPair(const std::vector<std::string>& heard) {
+        std::map<std::string, std::string> out;
+        for (auto& line : heard) {
+            auto first = line.find(' '), second = line.find(' ', first + 1);
+            std::string& seq = out[line.substr(0, first) + line.substr(second)];
+            seq += (seq.empty() ? "" : " ") + line.substr(first + 1, second - first - 1);
+        }
+        return out;
+    }
 };
 }  // namespace
 
@@ -79,21 +93,198 @@ TEST_F(TriggerTest, DisablingAColliderMidContactEndsItAtOnce) {
     EXPECT_TRUE(Take().empty());
 }
 
-TEST_F(TriggerTest, AHandlerSwitchingAColliderOffStopsItsLaterContacts) {
-    struct Absorb : Component {
-        void OnTriggerEnter(BoxCollider&) override { gameObject()->SetActive(false); }
+namespace {
+// Switches a collider off when its object hears a contact begin: its own, or the other one's.
+struct SwitchOff : Component {
+    enum class Whose { Own, Others } whose = Whose::Own;
+    bool object = true;  // deactivate the whole object, else only the collider
+    void OnTriggerEnter(BoxCollider& other) override {
+        GameObject* target = whose == Whose::Own ? gameObject() : other.gameObject();
+        if (object)
+            target->SetActive(false);
+        else
+            target->GetComponent<BoxCollider>()->SetEnabled(false);
+    }
+};
+}  // namespace
+
+TEST_F(TriggerTest, EveryContactOfAStepIsHeardBeforeItEnds) {
+    using Journal = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void()> build;
+        Journal heard;
     };
-    GameObject* bullet = Body("bullet", {0, 0, 0}, {8, 8}, true);
-    bullet->AddComponent<Absorb>();
-    Body("pieceA", {0, 0, 0}, {8, 8}, false);
-    Body("pieceB", {2, 0, 0}, {8, 8}, false);
+    auto switchOff = [](GameObject* o, SwitchOff::Whose whose, bool object) {
+        auto* s = o->AddComponent<SwitchOff>();
+        s->whose = whose;
+        s->object = object;
+    };
+    const Case cases[] = {
+        {"a piece knocked out by the first of two bullets that reach it",
+         [&] {
+             switchOff(Body("piece", {0, 0, 0}, {16, 16}, false), SwitchOff::Whose::Own, true);
+             Body("bullet1", {-4, 0, 0}, {8, 8}, true);
+             Body("bullet2", {4, 0, 0}, {8, 8}, true);
+         },
+         {"piece begin bullet1", "bullet1 begin piece", "piece end bullet1", "bullet1 end piece", "piece begin bullet2",
+          "bullet2 begin piece", "piece end bullet2", "bullet2 end piece"}},
+        {"a bullet that switches itself off on the first of two pieces",
+         [&] {
+             switchOff(Body("bullet", {0, 0, 0}, {8, 8}, true), SwitchOff::Whose::Own, true);
+             Body("pieceA", {0, 0, 0}, {8, 8}, false);
+             Body("pieceB", {2, 0, 0}, {8, 8}, false);
+         },
+         {"bullet begin pieceA", "pieceA begin bullet", "bullet end pieceA", "pieceA end bullet", "bullet begin pieceB",
+          "pieceB begin bullet", "bullet end pieceB", "pieceB end bullet"}},
+        {"a bullet stopped by a bullet as it reaches a piece",
+         [&] {
+             switchOff(Body("bulletA", {0, 0, 0}, {8, 8}, true), SwitchOff::Whose::Own, true);
+             Body("bulletB", {4, 0, 0}, {8, 8}, true);
+             Body("piece", {-4, 0, 0}, {8, 8}, false);
+         },
+         // The bullets meet first and end at once; bullet A's other new contact is heard, then ends.
+         {"bulletA begin bulletB", "bulletB begin bulletA", "bulletA end bulletB", "bulletB end bulletA",
+          "bulletA begin piece", "piece begin bulletA", "bulletA end piece", "piece end bulletA"}},
+        {"a bonus that switches its collider off as it is met",
+         [&] {
+             Body("tank", {0, 0, 0}, {32, 32}, true);
+             switchOff(Body("bonus", {0, 0, 0}, {16, 16}, false), SwitchOff::Whose::Own, false);
+         },
+         {"tank begin bonus", "bonus begin tank", "tank end bonus", "bonus end tank"}},
+        {"a tank that switches off the second side of its contact",
+         [&] {
+             switchOff(Body("tank", {0, 0, 0}, {32, 32}, true), SwitchOff::Whose::Others, false);
+             Body("bonus", {0, 0, 0}, {16, 16}, false);
+         },
+         {"tank begin bonus", "bonus begin tank", "tank end bonus", "bonus end tank"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.build();
+        Step();
+        // Colliders' ids (and so the order of pairs) depend on the cases before; each pair's own
+        // order does not.
+        EXPECT_EQ(ByPair(Take()), ByPair(c.heard));
+        Step();
+        EXPECT_TRUE(Take().empty());
+        for (auto& o : engine.objects()) Destroy(o.get());
+        Step();
+        Take();
+    }
+}
+
+TEST_F(TriggerTest, ContactsEndingOrLastingInTheStepAColliderGoesOffEndOnce) {
+    // The leaver was on the piece and moves off in the same step that a bullet knocks the piece
+    // out; the stayer stays on it.
+    GameObject* piece = Body("piece", {0, 0, 0}, {16, 16}, false);
+    GameObject* bullet = Body("bullet", {40, 0, 0}, {8, 8}, true);
+    GameObject* leaver = Body("leaver", {-6, 0, 0}, {8, 8}, true);
+    Body("stayer", {6, 4, 0}, {4, 4}, true);
     Step();
-    auto j = Take();
-    // The bullet met the first piece (both sides hear it), switched itself off, and the second
-    // piece never saw it.
-    EXPECT_EQ(std::count(j.begin(), j.end(), "pieceB begin bullet"), 0);
-    EXPECT_EQ(std::count(j.begin(), j.end(), "pieceA begin bullet"), 1);
-    EXPECT_EQ(std::count(j.begin(), j.end(), "pieceA end bullet"), 1);
+    Take();
+    struct KnockedOut : Component {
+        void OnTriggerEnter(BoxCollider& other) override {
+            if (other.gameObject()->name == "bullet") gameObject()->SetActive(false);
+        }
+    };
+    piece->AddComponent<KnockedOut>();
+    bullet->transform().SetPosition({0, -4, 0});
+    leaver->transform().SetPosition({-40, 0, 0});
+    Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"piece begin bullet", "bullet begin piece", "piece end bullet",
+                                                "bullet end piece", "piece end stayer", "stayer end piece",
+                                                "piece end leaver", "leaver end piece"}));
+    Step();
+    EXPECT_TRUE(Take().empty());
+}
+
+namespace {
+// Answers contacts with random havoc: colliders and objects, its own or the other's, switched off
+// or on, and boxes moved, all from inside the handlers.
+struct Havoc : Component {
+    std::mt19937* rng = nullptr;
+    std::vector<GameObject*>* all = nullptr;
+    void OnTriggerEnter(BoxCollider& other) override { Act(other); }
+    void OnTriggerStay(BoxCollider& other) override { Act(other); }
+    void OnTriggerExit(BoxCollider& other) override { Act(other); }
+    void Act(BoxCollider& other) {
+        int roll = std::uniform_int_distribution<int>(0, 11)(*rng);
+        GameObject* some = (*all)[std::uniform_int_distribution<size_t>(0, all->size() - 1)(*rng)];
+        switch (roll) {
+            case 0: gameObject()->GetComponent<BoxCollider>()->SetEnabled(false); break;
+            case 1: other.SetEnabled(false); break;
+            case 2: gameObject()->SetActive(false); break;
+            case 3: other.gameObject()->SetActive(false); break;
+            case 4: some->GetComponent<BoxCollider>()->SetEnabled(true); break;
+            case 5: some->SetActive(true); break;
+            case 6: some->transform().Translate({4, 0, 0}); break;
+            default: break;
+        }
+    }
+};
+}  // namespace
+
+TEST_F(TriggerTest, NoEndWithoutItsBeginWhateverTheHandlersSwitch) {
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        std::vector<GameObject*> all;
+        for (int i = 0; i < 24; ++i) {
+            bool moving = i < 9;
+            float size = moving ? float(pick(2, 8) * 4) : 16.0f;
+            GameObject* o = Body("o" + std::to_string(i), {float(pick(0, 24) * 4), float(pick(0, 24) * 4), 0},
+                                 {size, size}, moving);
+            auto* havoc = o->AddComponent<Havoc>();
+            havoc->rng = &rng;
+            havoc->all = &all;
+            all.push_back(o);
+        }
+        std::map<std::string, bool> open;  // "<label> <other>": its contact has begun and not ended
+        int step = 0;
+        auto check = [&] {
+            for (auto& line : Take()) {
+                auto first = line.find(' '), second = line.find(' ', first + 1);
+                std::string key = line.substr(0, first) + line.substr(second);
+                std::string phase = line.substr(first + 1, second - first - 1);
+                bool& on = open[key];
+                if (phase == "begin") {
+                    EXPECT_FALSE(on) << "step " << step << ": " << line << " twice";
+                } else {
+                    EXPECT_TRUE(on) << "step " << step << ": " << line << " without its begin";
+                }
+                on = phase != "end";
+            }
+            for (auto& [key, on] : open) {
+                if (!on) continue;
+                auto cut = key.find(' ');
+                std::string self = key.substr(0, cut), other = key.substr(cut + 1);
+                EXPECT_TRUE(open[other + " " + self]) << "step " << step << ": only one side of " << key;
+                for (auto& name : {self, other}) {
+                    auto* box = all[std::stoul(name.substr(1))]->GetComponent<BoxCollider>();
+                    EXPECT_TRUE(box->IsActiveAndEnabled())
+                        << "step " << step << ": " << key << " outlives its collider";
+                }
+            }
+        };
+        for (; step < 300 && !HasFailure(); ++step) {
+            for (int k = 0; k < 4; ++k) {
+                GameObject* o = all[size_t(pick(0, int(all.size()) - 1))];
+                switch (pick(0, 3)) {
+                    case 0: o->SetActive(true); break;
+                    case 1: o->GetComponent<BoxCollider>()->SetEnabled(true); break;
+                    default: o->transform().SetPosition({float(pick(0, 24) * 4), float(pick(0, 24) * 4), 0}); break;
+                }
+            }
+            check();
+            Step();
+            check();
+        }
+        for (GameObject* o : all) Destroy(o);
+        Step();
+        Take();
+    }
 }
 
 TEST_F(TriggerTest, DestroyedObjectsEndTheirContacts) {

@@ -35,6 +35,8 @@ void WallTrigger::Start() {
 }
 
 void WallTrigger::OnTriggerEnter(BoxCollider& other) {
+    // A piece knocked out by another bullet earlier in the same step still hears this one; it is gone.
+    if (!gameObject()->activeInHierarchy()) return;
     if (!other.gameObject()->CompareTag(tags::kBullet)) return;
     if (!isInvulnarable) {
         Play(brickHitted);

@@ -7,6 +7,9 @@
 #include "platform/core/GameObject.hpp"
 
 namespace mirello {
+namespace {
+uint64_t PairKey(const Contact& c) { return (uint64_t(c.a) << 32) | c.b; }
+}  // namespace
 
 // --- BoxCollider -------------------------------------------------------------------------------
 
@@ -66,21 +69,42 @@ void PhysicsSystem::Unregister(BoxCollider* collider) {
     }
     ended_.clear();
     world_.Remove(id, ended_);
+    // Its contacts of this step still to be handed out are taken out of the list and end here: one
+    // that began in this step is heard beginning first, one that ends in it is heard ending. A stay
+    // is not heard; its contact ends now.
+    unheard_.clear();
+    for (size_t k = next_; k < contacts_.size(); ++k) {
+        Contact& c = contacts_[k];
+        if (c.a != id && c.b != id) continue;
+        if (c.phase == ContactPhase::Begin) unheard_.push_back(PairKey(c));
+        if (c.phase == ContactPhase::End) ended_.push_back(c);
+        c.a = c.b = 0;
+    }
     // Both sides hear the end while the leaving collider can still be named.
     for (auto& contact : ended_) {
         BoxCollider* a = contact.a == id ? collider : Find(contact.a);
         BoxCollider* b = contact.b == id ? collider : Find(contact.b);
-        if (a && b) deferredEnds_.push_back({a, b});
+        bool unheard = std::binary_search(unheard_.begin(), unheard_.end(), PairKey(contact));
+        if (a && b) deferredEnds_.push_back({a, b, unheard});
     }
     ended_.clear();
     collider->id_ = 0;
     if (delivering_ == 0) FlushEnds();
 }
 
-void PhysicsSystem::DeliverEnd(BoxCollider* a, BoxCollider* b) {
-    for (auto [self, other] : {std::pair{a, b}, std::pair{b, a}}) {
-        auto* o = self->gameObject();
-        for (size_t k = 0; k < o->components().size(); ++k) o->components()[k]->OnTriggerExit(*other);
+void PhysicsSystem::DeliverEnd(const EndedPair& pair) {
+    for (bool begin : {true, false}) {
+        if (begin && !pair.unheard) continue;
+        for (auto [self, other] : {std::pair{pair.a, pair.b}, std::pair{pair.b, pair.a}}) {
+            auto* o = self->gameObject();
+            for (size_t k = 0; k < o->components().size(); ++k) {
+                Component* comp = o->components()[k].get();
+                if (begin)
+                    comp->OnTriggerEnter(*other);
+                else
+                    comp->OnTriggerExit(*other);
+            }
+        }
     }
 }
 
@@ -89,7 +113,7 @@ void PhysicsSystem::FlushEnds() {
     while (!deferredEnds_.empty()) {
         auto pending = std::exchange(deferredEnds_, {});
         ++delivering_;
-        for (auto& e : pending) DeliverEnd(e.a, e.b);
+        for (auto& e : pending) DeliverEnd(e);
         --delivering_;
     }
 }
@@ -110,11 +134,14 @@ void PhysicsSystem::Step() {
     for (auto* collider : colliders_) Sync(collider);
     contacts_.clear();
     world_.Step(contacts_);
-    auto contacts = std::move(contacts_);
+    // By index: a collider switched off on the way takes its contacts still to come out of the list.
+    for (size_t k = 0; k < contacts_.size(); ++k) {
+        next_ = k + 1;
+        Contact contact = contacts_[k];
+        Deliver(contact);
+    }
     contacts_.clear();
-    for (auto& contact : contacts) Deliver(contact);
-    contacts.clear();
-    if (contacts_.capacity() < contacts.capacity()) contacts_ = std::move(contacts);
+    next_ = 0;
 }
 
 void PhysicsSystem::Deliver(const Contact& contact) {

@@ -46,14 +46,17 @@ private:
     std::vector<BoxCollider*> colliders_;
     std::unordered_map<ColliderId, size_t> index_;
     std::vector<Contact> contacts_, ended_;
+    size_t next_ = 0;  // the first of contacts_ not yet handed out
+    std::vector<uint64_t> unheard_;
     struct EndedPair {
         BoxCollider* a;
         BoxCollider* b;
+        bool unheard;  // began in this step and was not handed out yet: heard beginning first
     };
     // Contacts ended while another contact is being delivered wait until both its sides heard it.
     std::vector<EndedPair> deferredEnds_;
     int delivering_ = 0;
-    void DeliverEnd(BoxCollider* a, BoxCollider* b);
+    void DeliverEnd(const EndedPair& pair);
     void FlushEnds();
 
     void Register(BoxCollider* collider);
