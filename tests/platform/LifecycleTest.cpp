@@ -303,36 +303,47 @@ struct Scout : Component {
 }  // namespace
 
 TEST_F(EngineTest, LookupsFromCreationSeeTheWholeSceneBuild) {
-    Scout* scout = nullptr;
-    Beacon* first = nullptr;
-    engine.RegisterScene("Field", [&] {
-        scout = GameObject::Create("scout")->AddComponent<Scout>();
-        GameObject* beacon = GameObject::Create("beacon");
-        beacon->SetTag("Beacon");
-        first = beacon->AddComponent<Beacon>();
-        GameObject* child = GameObject::Create("beacon child", beacon);
-        child->SetTag("Beacon");
-        child->AddComponent<Beacon>();
-        GameObject* hidden = GameObject::Create("hidden beacon");
-        hidden->SetTag("Beacon");
-        hidden->AddComponent<Beacon>();
-        hidden->SetActive(false);
-        GameObject::Create("registry")->AddComponent<Registry>();
-    });
-    LogCapture log;
-    ASSERT_TRUE(engine.LoadSceneNow("Field"));
-    EXPECT_NE(scout->byName, nullptr);
-    EXPECT_EQ(scout->byTag, GameObject::Find("beacon"));
-    EXPECT_EQ(scout->hidden, nullptr);  // inactive objects stay out of lookups
-    EXPECT_EQ(scout->tagged, 2u);
-    EXPECT_EQ(scout->byType, first);
-    EXPECT_EQ(scout->ofType, 2u);
-    // The one built with the scene, not a stand-in made because it was asked for too early.
-    EXPECT_FALSE(log.Contains("is nothing"));
-    ASSERT_NE(scout->registry, nullptr);
-    EXPECT_EQ(scout->registry->gameObject()->name, "registry");
-    EXPECT_EQ(FindObjectsOfType<Registry>().size(), 1u);
-    EXPECT_EQ(Registry::Instance(), scout->registry);
+    // The scout is built between the beacons, made directly or copied from a template.
+    for (bool copied : {false, true}) {
+        SCOPED_TRACE(copied ? "copied from a template" : "made directly");
+        Scout* scout = nullptr;
+        engine.RegisterScene("Field", [&] {
+            GameObject* early = GameObject::Create("early beacon");
+            early->SetTag("Beacon");
+            early->AddComponent<Beacon>();
+            if (copied)
+                scout = Template("scout", [](GameObject& root) { root.AddComponent<Scout>(); })
+                            .Instantiate()
+                            ->GetComponent<Scout>();
+            else
+                scout = GameObject::Create("scout")->AddComponent<Scout>();
+            GameObject* beacon = GameObject::Create("beacon");
+            beacon->SetTag("Beacon");
+            beacon->AddComponent<Beacon>();
+            GameObject* child = GameObject::Create("beacon child", beacon);
+            child->SetTag("Beacon");
+            child->AddComponent<Beacon>();
+            GameObject* hidden = GameObject::Create("hidden beacon");
+            hidden->SetTag("Beacon");
+            hidden->AddComponent<Beacon>();
+            hidden->SetActive(false);
+            GameObject::Create("registry")->AddComponent<Registry>();
+        });
+        LogCapture log;
+        ASSERT_TRUE(engine.LoadSceneNow("Field"));
+        EXPECT_NE(scout->byName, nullptr);
+        EXPECT_EQ(scout->byTag, GameObject::Find("early beacon"));
+        EXPECT_EQ(scout->hidden, nullptr);  // inactive objects stay out of lookups
+        EXPECT_EQ(scout->tagged, 3u);
+        EXPECT_EQ(scout->byType, GameObject::Find("early beacon")->GetComponent<Beacon>());
+        EXPECT_EQ(scout->ofType, 3u);
+        // The one built with the scene, not a stand-in made because it was asked for too early.
+        EXPECT_FALSE(log.Contains("is nothing"));
+        ASSERT_NE(scout->registry, nullptr);
+        EXPECT_EQ(scout->registry->gameObject()->name, "registry");
+        EXPECT_EQ(FindObjectsOfType<Registry>().size(), 1u);
+        EXPECT_EQ(Registry::Instance(), scout->registry);
+    }
 }
 
 }  // namespace mirello

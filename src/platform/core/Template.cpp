@@ -13,6 +13,8 @@ GameObject* Template::Instantiate(Vec3 position, float rotation, GameObject* par
     if (parent) root->transform().SetParent(&parent->transform());
     root->transform().SetPosition(position);
     root->transform().SetRotation(rotation);
+    // Copied while a scene is built, it is created with the rest of the scene.
+    if (Engine::Current().buildingScene() && !(parent && parent->live())) return root;
     root->GoLive();
     return root;
 }

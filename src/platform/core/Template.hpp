@@ -7,7 +7,8 @@
 namespace mirello {
 
 // A recipe for an object with its children and components. Copying it builds the object, places
-// it and then runs "when created" for everything in it, as if it had been authored in the scene.
+// it and then runs "when created" for everything in it, as if it had been authored in the scene
+// (while a scene is being built, together with the rest of the scene).
 class Template {
 public:
     using Builder = std::function<void(GameObject& root)>;
