@@ -209,6 +209,7 @@ struct Havoc : Component {
     void OnTriggerStay(BoxCollider& other) override { Act(other); }
     void OnTriggerExit(BoxCollider& other) override { Act(other); }
     void Act(BoxCollider& other) {
+        if (!rng) return;  // calmed down for the clean-up
         int roll = std::uniform_int_distribution<int>(0, 11)(*rng);
         GameObject* some = (*all)[std::uniform_int_distribution<size_t>(0, all->size() - 1)(*rng)];
         switch (roll) {
@@ -226,7 +227,7 @@ struct Havoc : Component {
 }  // namespace
 
 TEST_F(TriggerTest, NoEndWithoutItsBeginWhateverTheHandlersSwitch) {
-    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);
         auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -281,7 +282,10 @@ TEST_F(TriggerTest, NoEndWithoutItsBeginWhateverTheHandlersSwitch) {
             Step();
             check();
         }
-        for (GameObject* o : all) Destroy(o);
+        for (GameObject* o : all) {
+            o->GetComponent<Havoc>()->rng = nullptr;
+            Destroy(o);
+        }
         Step();
         Take();
     }
