@@ -1,9 +1,9 @@
 #include "Picture.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <string>
 
 #include "game/map/BlockPalette.hpp"
+#include "platform/resources/Picture.hpp"
 
 namespace mirello::levels {
 
@@ -23,55 +23,35 @@ Picture PictureOfGrid(const LevelGrid& grid) {
 
 Picture LoadPng(const std::string& path, std::string& error) {
     Picture picture;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    const auto loaded = ::mirello::Picture::LoadPng(path);
     if (!loaded) {
-        error = IMG_GetError();
+        error = "missing, damaged, not a PNG, or larger than " + std::to_string(::mirello::Picture::kMaxSide) +
+                " pixels a side";
         return picture;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = SDL_GetError();
-        return picture;
-    }
-    picture.width = rgba->w;
-    picture.height = rgba->h;
-    picture.pixels.resize(static_cast<size_t>(rgba->w) * rgba->h);
-    SDL_LockSurface(rgba);
-    for (int row = 0; row < rgba->h; ++row) {
-        const auto* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch;
-        int y = rgba->h - 1 - row;  // surfaces run top-down, the game's rows bottom-up
-        for (int x = 0; x < rgba->w; ++x)
-            picture.At(x, y) = {src[4 * x], src[4 * x + 1], src[4 * x + 2], src[4 * x + 3]};
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    picture.width = loaded->Width();
+    picture.height = loaded->Height();
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) picture.At(x, y) = loaded->GetPixel(x, y);
     return picture;
 }
 
 bool SavePng(const Picture& picture, const std::string& path, std::string& error) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        error = SDL_GetError();
+    std::vector<Color32> topDown;
+    topDown.reserve(picture.pixels.size());
+    for (int y = picture.height - 1; y >= 0; --y)
+        for (int x = 0; x < picture.width; ++x) topDown.push_back(picture.At(x, y));
+    const auto out = ::mirello::Picture::FromPixels(picture.width, picture.height, std::move(topDown));
+    if (out.Empty()) {
+        error = "the picture is empty";
         return false;
     }
-    SDL_LockSurface(surface);
-    for (int row = 0; row < picture.height; ++row) {
-        auto* dst = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(row) * surface->pitch;
-        int y = picture.height - 1 - row;
-        for (int x = 0; x < picture.width; ++x) {
-            Color32 c = picture.At(x, y);
-            dst[4 * x] = c.r;
-            dst[4 * x + 1] = c.g;
-            dst[4 * x + 2] = c.b;
-            dst[4 * x + 3] = c.a;
-        }
+    if (!out.SavePng(path)) {
+        error = "the file could not be written";
+        return false;
     }
-    SDL_UnlockSurface(surface);
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) error = IMG_GetError();
-    SDL_FreeSurface(surface);
-    return ok;
+    return true;
 }
 
 }  // namespace mirello::levels

@@ -20,8 +20,9 @@ struct Picture {
 
 Picture PictureOfGrid(const LevelGrid& grid);
 
-// PNG in and out through SDL2_image, RGBA at 8 bits a channel so colours survive exactly.
-// On failure the error text is set and the picture is empty / false is returned.
+// PNG in and out through the game's own picture loader, so a tool reads a level exactly as the
+// game does (8-bit RGBA, the same size limit). On failure the error text is set and the picture
+// is empty / false is returned.
 Picture LoadPng(const std::string& path, std::string& error);
 bool SavePng(const Picture& picture, const std::string& path, std::string& error);
 

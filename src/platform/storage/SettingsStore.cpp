@@ -486,9 +486,9 @@ void SettingsStore::DeleteAll() {
 
 void SettingsStore::Save() {}
 
-nlohmann::json SettingsStore::Dump() const {
+Json SettingsStore::Dump() const {
     std::lock_guard lock(mutex_);
-    nlohmann::json out = nlohmann::json::object();
+    Json out = Json::object();
     for (const auto& [key, value] : values_) {
         auto& slot = out[ValidUtf8(key)];
         if (auto* i = std::get_if<int32_t>(&value))

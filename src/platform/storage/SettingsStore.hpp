@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include <nlohmann/json.hpp>
+#include "platform/core/Json.hpp"
 
 struct sqlite3;
 
@@ -55,7 +55,7 @@ public:
     void Save();
 
     // Every key with its value: integers and floats as numbers, texts as strings.
-    nlohmann::json Dump() const;
+    Json Dump() const;
 
     // $XDG_DATA_HOME/mirello, else $HOME/.local/share/mirello, else the current folder.
     static std::filesystem::path DefaultDataDir();
