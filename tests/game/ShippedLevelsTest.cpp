@@ -1,5 +1,3 @@
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,46 +6,27 @@
 #include <vector>
 
 #include "game/map/BlockPalette.hpp"
-#include "game/map/LevelValidator.hpp"
+#include "levels/LevelValidator.hpp"
+#include "levels/Picture.hpp"
 
 namespace mirello {
 namespace {
 
-// A picture read the way the game reads it: through SDL2_image, y counted from the bottom.
+// A picture read the way the game reads it: through the platform's loader, y counted from the bottom.
 struct Shipped {
-    int width = 0, height = 0;
-    std::vector<Color32> pixels;
+    levels::Picture picture;
     std::string error;
-    PixelAt reader() const {
-        return [this](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
-    }
+    int width = 0, height = 0;
+    PixelAt reader() const { return picture.Reader(); }
 };
 
 Shipped Load(int number) {
     Shipped out;
     std::string path = MIRELLO_BUILD_ASSETS "/Levels/" + std::to_string(number) + ".png";
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        out.error = path + ": " + IMG_GetError();
-        return out;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        out.error = path + ": " + SDL_GetError();
-        return out;
-    }
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.pixels.resize(static_cast<size_t>(rgba->w) * rgba->h);
-    for (int row = 0; row < rgba->h; ++row) {
-        const auto* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x) {
-            out.pixels[static_cast<size_t>(rgba->h - 1 - row) * rgba->w + x] = {src[4 * x], src[4 * x + 1],
-                                                                                src[4 * x + 2], src[4 * x + 3]};
-        }
-    }
-    SDL_FreeSurface(rgba);
+    out.picture = levels::LoadPng(path, out.error);
+    if (!out.error.empty()) out.error = path + ": " + out.error;
+    out.width = out.picture.width;
+    out.height = out.picture.height;
     return out;
 }
 

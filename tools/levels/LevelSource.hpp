@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/map/LevelValidator.hpp"
+#include "levels/LevelValidator.hpp"
 
 namespace mirello::levels {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "game/map/LevelValidator.hpp"
+#include "levels/LevelValidator.hpp"
 #include "platform/core/Math.hpp"
 
 namespace mirello::levels {

@@ -28,7 +28,7 @@ constexpr int kDigits[10][5] = {
 
 // The sheet is drawn top-down like an image; Picture rows run bottom-up, so flip on the way.
 struct Sheet {
-    Picture pic;
+    levels::Picture pic;
     void Put(int left, int top, Color32 c) {
         if (left < 0 || top < 0 || left >= pic.width || top >= pic.height) return;
         pic.At(left, pic.height - 1 - top) = c;
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         sheet.Number(left, top + 2, n);
         top += kLabel;
         std::string error;
-        Picture level = LoadPng(folder + "/" + std::to_string((world - 1) * 35 + n) + ".png", error);
+        levels::Picture level = LoadPng(folder + "/" + std::to_string((world - 1) * 35 + n) + ".png", error);
         if (level.pixels.empty()) {
             sheet.Fill(left, top, kTile, kTile, kMissing);
             ++missing;

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         bool numbered = std::regex_match(stem, std::regex("[0-9]+"));
         std::string label = numbered ? "picture " + stem : file;
         std::string error;
-        Picture picture = LoadPng(file, error);
+        levels::Picture picture = LoadPng(file, error);
         if (picture.pixels.empty()) {
             std::printf("%s: cannot be read: %s\n", label.c_str(), error.c_str());
             ++bad;

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", line.c_str());
         ++problems;
     };
-    std::map<int, Picture> pictures;
+    std::map<int, levels::Picture> pictures;
     std::map<int, std::string> owner;
     for (const std::string& path : sources) {
         auto numbers = PictureNumbersOf(path);
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         ParsedSource parsed = ParseSource(path);
         for (const std::string& p : parsed.problems) report(p);
         if (!parsed.problems.empty()) continue;
-        Picture picture = PictureOfGrid(parsed.grid);
+        levels::Picture picture = PictureOfGrid(parsed.grid);
         bool caption = fs::path(path).parent_path().filename() == "captions";
         auto rules =
             caption ? ValidateCaption(picture.width, picture.height, picture.Reader()) : ValidateLevel(parsed.grid);

@@ -22,6 +22,9 @@ struct BlockEntry {
 // Turns level numbers into grids through its block catalogue, and codes back into templates.
 class Loader : public Component {
 public:
+    // Cells on a side of every level picture, battlefield and caption alike.
+    static constexpr int32_t kFieldSize = 26;
+
     std::vector<std::shared_ptr<const BlockEntry>> blocks;
 
     Grid GetLevelMap(int32_t levelId) const;

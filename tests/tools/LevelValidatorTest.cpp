@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/map/BlockPalette.hpp"
-#include "game/map/LevelValidator.hpp"
+#include "levels/LevelValidator.hpp"
 
 namespace mirello {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/map/LevelValidator.hpp"
+#include "levels/LevelValidator.hpp"
 
 #include <array>
 #include <deque>

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/map/Loader.hpp"
 #include "platform/core/Math.hpp"
 
 namespace mirello {
@@ -12,7 +13,7 @@ namespace mirello {
 using LevelGrid = std::vector<std::vector<int32_t>>;
 
 namespace level {
-inline constexpr int kFieldSize = 26;
+inline constexpr int kFieldSize = Loader::kFieldSize;
 inline constexpr int kMinSpawnPoints = 3;
 // The player's tank appears here, and enemies heading for the base aim for the same anchor.
 inline constexpr int kApproachX = 8;
