@@ -203,6 +203,29 @@ TEST_F(HeadlessRun, DriveTurnAndShootFreesBrickAndMarksTheTank) {
     EXPECT_EQ(dump["state"]["PlayerController"]["playerX"], 9);
 }
 
+// An edited asset folder with a level picture of the wrong size: the level is left empty with an
+// error line, and the run goes on, the player's tank driving and firing over the empty field.
+TEST_F(HeadlessRun, ALevelPictureOfTheWrongSizeLeavesTheLevelEmpty) {
+    std::vector<Color32> pixels(40 * 30, {186, 88, 52, 255});
+    ASSERT_TRUE(Picture::FromPixels(40, 30, pixels).SavePng(dir / "assets" / "Levels" / "1.png"));
+    fs::path script = Write("drive.txt",
+                            "at 2.5 key down Up\n"
+                            "at 3 key up Up\n"
+                            "at 3.2 key down Space\n"
+                            "at 3.3 key up Space\n");
+    ::setenv("MIRELLO_ASSETS", (dir / "assets").c_str(), 1);
+    auto r = Run("--world 1 --level 1 --script '" + script.string() + "' --run-for 4 --dump-state '" +
+                 (dir / "level.json").string() + "'");
+    ::unsetenv("MIRELLO_ASSETS");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("level picture Levels/1 is 40 x 30, not 26 x 26"), std::string::npos) << r.err;
+    Json dump = Json::parse(Read(dir / "level.json"));
+    EXPECT_EQ(dump["grid"]["rows"], 0);
+    EXPECT_EQ(dump["grid"]["columns"], 0);
+    EXPECT_TRUE(dump["grid"]["map"].empty());
+    EXPECT_EQ(dump["time"]["frame"], 240);
+}
+
 }  // namespace mirello
 
 #include <sys/stat.h>

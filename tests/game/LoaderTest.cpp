@@ -62,12 +62,12 @@ TEST_F(MapTest, WorldOffsetOfPictureNumbers) {
 TEST_F(MapTest, PictureRowsCountFromTheBottom) {
     auto* loader = GameObject::Create("loader")->AddComponent<Loader>();
     loader->blocks = {Entry(1, kRed), Entry(3, kPink)};
-    SaveLevel(40, Draw({"E..",  // top row is row 1
-                        "#.#"},
-                       {{'#', kRed}, {'E', kPink}}));
+    SaveLevel(40, Field({"E..",  // row 1
+                         "#.#"},
+                        {{'#', kRed}, {'E', kPink}}));
     GameLevelProgress::currWorld = "2";
     Grid g = loader->GetLevelMap(5);
-    EXPECT_EQ(g, (Grid{{1, 0, 1}, {3, 0, 0}}));
+    EXPECT_EQ(g, Padded({{1, 0, 1}, {3, 0, 0}}));
     Grid again = loader->GetLevelMap(5);
     again.Set(0, 0, 9);
     EXPECT_EQ(loader->GetLevelMap(5).At(0, 0), 1) << "each call returns its own grid";
@@ -82,6 +82,31 @@ TEST_F(MapTest, MissingOrDamagedPictureIsAnEmptyFieldWithAnErrorLine) {
         Grid g = loader->GetLevelMap(level);
         EXPECT_TRUE(g.empty());
         EXPECT_TRUE(log.Contains("Levels/" + std::to_string(level), LogLevel::Error));
+    }
+}
+
+TEST_F(MapTest, OnlyABattlefieldSizedPictureIsRead) {
+    auto* loader = GameObject::Create("loader")->AddComponent<Loader>();
+    loader->blocks = {Entry(1, kRed)};
+    struct Case {
+        int width, height;
+    } cases[] = {{26, 26}, {25, 26}, {26, 25}, {27, 26}, {26, 27}, {1, 1}, {52, 52}, {2048, 1}};
+    for (int level = 1; auto& c : cases) {
+        const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
+        SaveLevel(level,
+                  Picture::FromPixels(c.width, c.height, std::vector<Color32>(size_t(c.width) * c.height, kRed)));
+        LogCapture log;
+        Grid g = loader->GetLevelMap(level);
+        if (c.width == 26 && c.height == 26) {
+            EXPECT_EQ(g, Grid(26, 26, 1));
+            EXPECT_TRUE(log.lines().empty());
+        } else {
+            EXPECT_TRUE(g.empty()) << size;
+            EXPECT_TRUE(
+                log.Contains("Levels/" + std::to_string(level) + " is " + size + ", not 26 x 26", LogLevel::Error))
+                << size;
+        }
+        ++level;
     }
 }
 

@@ -50,15 +50,15 @@ protected:
 }  // namespace
 
 TEST_F(MapBuild, BuildsEveryCellOfThePictureInOneGo) {
-    SaveLevel(3, Draw({"E.E.", "o#..", "www#"}, {{'E', kSpawn}, {'#', kBrick}, {'w', kBaseWall}, {'o', kOdd}}));
+    SaveLevel(3, Field({"E.E.", "o#..", "www#"}, {{'E', kSpawn}, {'#', kBrick}, {'w', kBaseWall}, {'o', kOdd}}));
     GameLevelProgress::gameOverState = true;
     BuildLevel(3);
     EXPECT_FALSE(GameLevelProgress::gameOverState);
-    EXPECT_EQ(Map::mapWidth, 4);
-    EXPECT_EQ(Map::mapHeight, 3);
+    EXPECT_EQ(Map::mapWidth, 26);
+    EXPECT_EQ(Map::mapHeight, 26);
     // Spawn points are free cells for the tanks but stay in the player's copy of the picture.
-    EXPECT_EQ(Map::map, (Grid{{5, 5, 5, 1}, {12, 1, 0, 0}, {0, 0, 0, 0}}));
-    EXPECT_EQ(Map::mapFPlayer, (Grid{{5, 5, 5, 1}, {12, 1, 0, 0}, {3, 0, 3, 0}}));
+    EXPECT_EQ(Map::map, Padded({{5, 5, 5, 1}, {12, 1, 0, 0}, {0, 0, 0, 0}}));
+    EXPECT_EQ(Map::mapFPlayer, Padded({{5, 5, 5, 1}, {12, 1, 0, 0}, {3, 0, 3, 0}}));
     ASSERT_EQ(Map::allObject.size(), 7u);  // the code without a template got no block
     ASSERT_EQ(Map::spawnObjects.size(), 2u);
     EXPECT_EQ(Map::spawnObjects[0]->transform().position(), (Vec3{16, 64, 0}));  // x + the entry's offset
@@ -76,7 +76,7 @@ TEST_F(MapBuild, BuildsEveryCellOfThePictureInOneGo) {
 }
 
 TEST_F(MapBuild, PauseIsAllowedOneSecondAfterTheBuild) {
-    SaveLevel(1, Draw({"#"}, {{'#', kBrick}}));
+    SaveLevel(1, Field({"#"}, {{'#', kBrick}}));
     GameLevelProgress::RandomPermission = false;
     GameLevelProgress::timeStop = true;
     BuildLevel(1);
@@ -89,15 +89,31 @@ TEST_F(MapBuild, PauseIsAllowedOneSecondAfterTheBuild) {
     EXPECT_FALSE(GameLevelProgress::timeStop);
 }
 
-TEST_F(MapBuild, APictureOfAnotherSizeIsBuiltAtItsOwnSize) {
-    std::vector<std::string> rows(20, std::string(30, '.'));
-    rows[19][29] = '#';  // bottom right
-    SaveLevel(2, Draw(rows, {{'#', kBrick}}));
+TEST_F(MapBuild, APictureWithoutSpawnPointsGivesNoSpawnObjects) {
+    SaveLevel(2, Field({"##", "##"}, {{'#', kBrick}}));
     BuildLevel(2);
-    EXPECT_EQ(Map::mapWidth, 30);
-    EXPECT_EQ(Map::mapHeight, 20);
-    EXPECT_EQ(Map::map.At(0, 29), 1);
-    EXPECT_TRUE(Map::spawnObjects.empty());  // no spawn points: nowhere for enemies to appear
+    EXPECT_EQ(Map::allObject.size(), 4u);
+    EXPECT_TRUE(Map::spawnObjects.empty());  // nowhere for enemies to appear
+}
+
+// A level picture comes from the asset folders, which a player may edit: one of another size is
+// refused rather than built at whatever size it has (an 8192 x 8192 one took seconds and gigabytes).
+TEST_F(MapBuild, APictureOfAnotherSizeBuildsNothingAndTheGameGoesOn) {
+    std::vector<std::string> rows(20, std::string(30, 'E'));
+    SaveLevel(2, Draw(rows, {{'E', kSpawn}}));
+    LogCapture log;
+    BuildLevel(2);
+    EXPECT_TRUE(log.Contains("level picture Levels/2 is 30 x 20, not 26 x 26", LogLevel::Error));
+    EXPECT_EQ(Map::mapWidth, 0);
+    EXPECT_EQ(Map::mapHeight, 0);
+    EXPECT_TRUE(Map::map.empty());
+    EXPECT_TRUE(Map::mapFPlayer.empty());
+    EXPECT_TRUE(Map::allObject.empty());
+    EXPECT_TRUE(Map::spawnObjects.empty());
+    EXPECT_TRUE(menu->interactable);
+    Frames(60);
+    EXPECT_TRUE(pause->interactable);
+    EXPECT_FALSE(GameLevelProgress::timeStop);
 }
 
 TEST_F(MapBuild, AMissingPictureBuildsAnEmptyField) {

@@ -48,6 +48,20 @@ protected:
             }
         return Picture::FromPixels(w, h, pixels);
     }
+    // A battlefield-sized picture with the given rows (top row first) in its bottom-left corner;
+    // the rest is the colour of '.'.
+    static Picture Field(std::vector<std::string> rows, const std::vector<std::pair<char, Color32>>& keys) {
+        for (auto& row : rows) row.resize(Loader::kFieldSize, '.');
+        rows.insert(rows.begin(), Loader::kFieldSize - rows.size(), std::string(Loader::kFieldSize, '.'));
+        return Draw(rows, keys);
+    }
+    // A battlefield-sized grid of zeros with the given rows (row 0 first) in its bottom-left corner.
+    static Grid Padded(const Grid& corner) {
+        Grid grid(Loader::kFieldSize, Loader::kFieldSize);
+        for (int32_t i = 0; i < corner.rows(); ++i)
+            for (int32_t j = 0; j < corner.columns(); ++j) grid.Set(i, j, corner.At(i, j));
+        return grid;
+    }
     void SaveLevel(int number, const Picture& picture) {
         ASSERT_TRUE(picture.SavePng(root / "Levels" / (std::to_string(number) + ".png")));
     }

@@ -21,6 +21,14 @@ Grid Loader::GetLevelMap(int32_t levelId) const {
         Log::Error("level picture " + name + " is missing or unreadable");
         return {};
     }
+    // Tanks, the base and the spawn rows all assume this field; a picture from an edited asset
+    // folder of any other size is refused rather than built at whatever size it has.
+    if (picture->Width() != kFieldSize || picture->Height() != kFieldSize) {
+        Log::Error("level picture " + name + " is " + std::to_string(picture->Width()) + " x " +
+                   std::to_string(picture->Height()) + ", not " + std::to_string(kFieldSize) + " x " +
+                   std::to_string(kFieldSize) + "; the level is left empty");
+        return {};
+    }
     return ConvertTextureMapToArrayMap(*picture);
 }
 
