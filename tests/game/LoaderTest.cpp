@@ -110,6 +110,18 @@ TEST_F(MapTest, OnlyABattlefieldSizedPictureIsRead) {
     }
 }
 
+// An outsized picture is refused by the size its header declares, before any pixel is decoded: this
+// one holds nothing but the header, and the refusal still names its size.
+TEST_F(MapTest, AnOutsizedPictureIsRefusedFromItsHeader) {
+    auto* loader = GameObject::Create("loader")->AddComponent<Loader>();
+    std::string header = {'\x89', 'P', 'N', 'G',  '\r', '\n', '\x1a', '\n', 0, 0, 0, 13, 'I', 'H', 'D',
+                          'R',    0,   0,   0x20, 0,    0,    0,      0x20, 0, 8, 6, 0,  0,   0};
+    std::ofstream(root / "Levels" / "6.png", std::ios::binary) << header;
+    LogCapture log;
+    EXPECT_TRUE(loader->GetLevelMap(6).empty());
+    EXPECT_TRUE(log.Contains("level picture Levels/6 is 8192 x 8192, not 26 x 26", LogLevel::Error));
+}
+
 TEST_F(MapTest, AllUnknownColoursGiveZerosOfThePictureSize) {
     auto* loader = GameObject::Create("loader")->AddComponent<Loader>();
     loader->blocks = {Entry(1, kRed)};

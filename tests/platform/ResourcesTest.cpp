@@ -131,6 +131,20 @@ TEST_F(ResourcesTest, BrokenPicturesReadAsNone) {
     EXPECT_FALSE(resources_.LoadPicture("Levels/55").has_value());
 }
 
+TEST_F(ResourcesTest, PictureSizeComesFromTheHeaderAlone) {
+    ASSERT_TRUE(SmallPicture().SavePng(root_ / "Levels" / "12.png"));
+    const std::string png = Read(root_ / "Levels" / "12.png");
+    Write(root_ / "Levels" / "13.png", png.substr(0, 24));  // the header and nothing after it
+    Write(root_ / "Levels" / "14.png", "this is not a picture, not even its first bytes");
+    struct Case {
+        const char* name;
+        std::optional<std::pair<int, int>> size;
+    } cases[] = {{"Levels/12", std::pair{3, 2}}, {"Levels/12.png", std::pair{3, 2}},
+                 {"Levels/13", std::pair{3, 2}}, {"Levels/14", std::nullopt},
+                 {"Levels/99", std::nullopt},    {"../root/Levels/12", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(resources_.PictureSize(c.name), c.size) << c.name;
+}
+
 TEST_F(ResourcesTest, TextNamesWithAndWithoutExtension) {
     Write(root_ / "Localisation" / "English.xml", "<strings><s name=\"a\">A</s></strings>");
     Write(root_ / "Localisation" / "Russian.xml", "<strings><s name=\"a\">А</s></strings>");

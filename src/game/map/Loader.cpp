@@ -16,19 +16,23 @@ int32_t Loader::PictureNumber(int32_t levelId) {
 
 Grid Loader::GetLevelMap(int32_t levelId) const {
     std::string name = "Levels/" + std::to_string(PictureNumber(levelId));
+    // Tanks, the base and the spawn rows all assume this field; a picture from an edited asset
+    // folder of any other size is refused rather than built at whatever size it has. The header
+    // is asked first, so an outsized picture is never decoded.
+    auto fits = [&name](int width, int height) {
+        if (width == kFieldSize && height == kFieldSize) return true;
+        Log::Error("level picture " + name + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                   ", not " + std::to_string(kFieldSize) + " x " + std::to_string(kFieldSize) +
+                   "; the level is left empty");
+        return false;
+    };
+    if (auto size = Assets().PictureSize(name); size && !fits(size->first, size->second)) return {};
     auto picture = Assets().LoadPicture(name);
     if (!picture) {
         Log::Error("level picture " + name + " is missing or unreadable");
         return {};
     }
-    // Tanks, the base and the spawn rows all assume this field; a picture from an edited asset
-    // folder of any other size is refused rather than built at whatever size it has.
-    if (picture->Width() != kFieldSize || picture->Height() != kFieldSize) {
-        Log::Error("level picture " + name + " is " + std::to_string(picture->Width()) + " x " +
-                   std::to_string(picture->Height()) + ", not " + std::to_string(kFieldSize) + " x " +
-                   std::to_string(kFieldSize) + "; the level is left empty");
-        return {};
-    }
+    if (!fits(picture->Width(), picture->Height())) return {};
     return ConvertTextureMapToArrayMap(*picture);
 }
 

@@ -94,6 +94,18 @@ std::optional<Picture> Picture::LoadPng(const fs::path& file) {
     return FromPixels(width, height, std::move(pixels));
 }
 
+std::optional<std::pair<int, int>> Picture::PngSize(const fs::path& file) {
+    static const unsigned char kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                             0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    unsigned char head[24];
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head, kStart, sizeof kStart) != 0)
+        return std::nullopt;
+    const uint32_t width = BigEndian32(head + 16), height = BigEndian32(head + 20);
+    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) return std::nullopt;
+    return std::pair{static_cast<int>(width), static_cast<int>(height)};
+}
+
 Color32 Picture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
     return (*pixels_)[static_cast<size_t>(height_ - 1 - y) * width_ + x];

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.hpp"
@@ -20,6 +21,9 @@ public:
     static Picture FromPixels(int width, int height, std::vector<Color32> topDownRows);
     // A PNG file (any PNG colour type; read as 8-bit RGBA). None when missing, truncated or not a PNG.
     static std::optional<Picture> LoadPng(const std::filesystem::path& file);
+    // The width and height a PNG file's header declares, read without decoding anything, so a
+    // caller can refuse a picture by its size cheaply. None when the file does not start as a PNG.
+    static std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

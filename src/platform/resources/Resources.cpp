@@ -98,6 +98,18 @@ std::optional<Picture> Resources::LoadPicture(std::string_view name) {
     return picture;
 }
 
+std::optional<std::pair<int, int>> Resources::PictureSize(std::string_view name) const {
+    if (!IsSafeName(name)) return std::nullopt;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = pictures_.find(name); it != pictures_.end())
+            return std::pair{it->second.Width(), it->second.Height()};
+    }
+    const auto file = Locate(name, {HasExtension(name) ? "" : ".png"});
+    if (!file) return std::nullopt;
+    return Picture::PngSize(*file);
+}
+
 std::optional<std::string> Resources::LoadText(std::string_view name) const {
     if (!IsSafeName(name)) return std::nullopt;
     const auto file = HasExtension(name) ? Locate(name, {""}) : Locate(name, {".xml", ".txt", ".json", ""});

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/resources/Picture.hpp"
@@ -29,6 +30,9 @@ public:
     // "Levels/12" reads Levels/12.png; a name with an extension is used as given. Pictures are
     // kept after their first load and shared between callers.
     std::optional<Picture> LoadPicture(std::string_view name);
+    // Width and height of the picture LoadPicture would load, from the file's header alone (or
+    // from the kept picture); none when no PNG file answers to the name.
+    std::optional<std::pair<int, int>> PictureSize(std::string_view name) const;
     // "Localisation/English" tries .xml, .txt, .json and then the bare name in each root;
     // "Localisation/Russian.xml" is used as given. The bytes come back unchanged.
     std::optional<std::string> LoadText(std::string_view name) const;
