@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/Printable.hpp"
+#include "platform/render/Renderer.hpp"
 
 namespace mirello {
 
@@ -13,10 +14,11 @@ std::optional<WindowSize> ParseWindowSize(std::string_view text) {
     if (x == std::string_view::npos) return std::nullopt;
     auto whole = [](std::string_view part, int& out) {
         auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
-        return !part.empty() && ec == std::errc() && p == part.data() + part.size() && out >= 1 && out <= 16384;
+        return !part.empty() && ec == std::errc() && p == part.data() + part.size() && out >= 1;
     };
     WindowSize size;
     if (!whole(text.substr(0, x), size.width) || !whole(text.substr(x + 1), size.height)) return std::nullopt;
+    if (size.width > RenderOptions::kMaxWidth || size.height > RenderOptions::kMaxHeight) return std::nullopt;
     return size;
 }
 
@@ -79,7 +81,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             }
             if (a == "--window-size") {
                 auto size = ParseWindowSize(*v);
-                if (!size) return fail("--window-size needs WIDTHxHEIGHT, each 1 to 16384");
+                if (!size)
+                    return fail("--window-size needs WIDTHxHEIGHT, width 1 to " +
+                                std::to_string(RenderOptions::kMaxWidth) + " and height 1 to " +
+                                std::to_string(RenderOptions::kMaxHeight));
                 o.windowSize = size;
             }
             if (a == "--run-for") {

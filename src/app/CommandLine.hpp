@@ -37,7 +37,8 @@ struct ParsedCommandLine {
     std::string error;
 };
 
-// "1280x720"; none unless both sides are whole numbers from 1 to 16384.
+// "1280x720"; none unless both sides are whole numbers from 1 up to the largest frame
+// (RenderOptions::kMaxWidth x kMaxHeight).
 std::optional<WindowSize> ParseWindowSize(std::string_view text);
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 const char* Usage();

@@ -863,9 +863,10 @@ TEST(WindowSizeFlag, ParsesWidthByHeight) {
     struct Case {
         const char* text;
         int w, h;  // 0: refused
-    } cases[] = {{"1280x720", 1280, 720}, {"640X480", 640, 480}, {"1x1", 1, 1},      {"16384x16384", 16384, 16384},
-                 {"0x720", 0, 0},         {"1280x", 0, 0},       {"x720", 0, 0},     {"1280*720", 0, 0},
-                 {"-5x5", 0, 0},          {"12 80x720", 0, 0},   {"16385x10", 0, 0}, {"1280x720x2", 0, 0}};
+    } cases[] = {{"1280x720", 1280, 720},   {"640X480", 640, 480}, {"1x1", 1, 1},       {"7680x4320", 7680, 4320},
+                 {"1080x2340", 1080, 2340}, {"7681x720", 0, 0},    {"1280x4321", 0, 0}, {"4320x7680", 0, 0},
+                 {"16384x16384", 0, 0},     {"0x720", 0, 0},       {"1280x", 0, 0},     {"x720", 0, 0},
+                 {"1280*720", 0, 0},        {"-5x5", 0, 0},        {"12 80x720", 0, 0}, {"1280x720x2", 0, 0}};
     for (auto& c : cases) {
         auto size = ParseWindowSize(c.text);
         EXPECT_EQ(size.has_value(), c.w > 0) << c.text;
@@ -880,8 +881,50 @@ TEST(WindowSizeFlag, ParsesWidthByHeight) {
     ASSERT_TRUE(parsed.options.windowSize.has_value());
     EXPECT_EQ(parsed.options.windowSize->width, 800);
     EXPECT_TRUE(parsed.options.fullscreen);
-    const char* bad[] = {"mirello", "--window-size", "big"};
-    EXPECT_FALSE(ParseCommandLine(3, bad).ok);
+    for (const char* text : {"big", "16384x16384"}) {
+        const char* bad[] = {"mirello", "--headless", "--window-size", text};
+        auto refused = ParseCommandLine(4, bad);
+        EXPECT_FALSE(refused.ok) << text;
+        EXPECT_NE(refused.error.find("width 1 to 7680 and height 1 to 4320"), std::string::npos) << refused.error;
+    }
+}
+
+// Whoever asks, no frame is made past 8K; a window also fits the display's usable area.
+TEST(WindowSizeCap, OversizedAsksAreShrunkWithAWarning) {
+    struct Case {
+        bool headless;
+        int width, height;
+    } cases[] = {{true, 9000, 300}, {true, 300, 5000}, {true, 7680, 4320}, {false, 0, 0}};
+    for (const Case& c : cases) {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        SDL_Rect usable{};
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The window asks past the display on one side and within it on the other.
+        RenderOptions o;
+        o.headless = c.headless;
+        o.width = c.headless ? c.width : usable.w + 500;
+        o.height = c.headless ? c.height : usable.h / 2;
+        const int wantWidth = c.headless ? std::min(c.width, RenderOptions::kMaxWidth) : usable.w;
+        const int wantHeight = c.headless ? std::min(c.height, RenderOptions::kMaxHeight) : usable.h / 2;
+        SCOPED_TRACE(std::to_string(o.width) + " x " + std::to_string(o.height) + (c.headless ? " headless" : ""));
+        LogCapture log;
+        std::string error;
+        auto renderer = Renderer::Create(o, &error);
+        ASSERT_TRUE(renderer) << error;
+        EXPECT_EQ(Screen::width(), wantWidth);
+        EXPECT_EQ(Screen::height(), wantHeight);
+        const bool shrunk = wantWidth != o.width || wantHeight != o.height;
+        EXPECT_EQ(log.Contains("window size " + std::to_string(o.width) + " x " + std::to_string(o.height),
+                               LogLevel::Warning),
+                  shrunk);
+        if (c.headless) {
+            renderer->SetWindowSize(20000, 20000);
+            EXPECT_EQ(Screen::width(), RenderOptions::kMaxWidth);
+            EXPECT_EQ(Screen::height(), RenderOptions::kMaxHeight);
+        }
+    }
 }
 
 TEST(HeadlessScreenshot, RunEndsWithAPictureOfTheWindowSize) {
@@ -898,6 +941,22 @@ TEST(HeadlessScreenshot, RunEndsWithAPictureOfTheWindowSize) {
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->Width(), 400);
     EXPECT_EQ(picture->Height(), 300);
+}
+
+// The player's path: an oversized --window-size stops the run before anything is made.
+TEST(HeadlessScreenshot, AnOversizedWindowIsRefusedAtTheCommandLine) {
+    fs::path dir = fs::temp_directory_path() / ("mirello-render-big-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string cmd = std::string("'") + MIRELLO_EXE + "' --headless --data-dir '" + (dir / "data").string() +
+                      "' --run-for 0.1 --window-size 16384x16384 2>'" + (dir / "err.txt").string() + "'";
+    int raw = std::system(cmd.c_str());
+    std::ifstream in(dir / "err.txt");
+    std::string err((std::istreambuf_iterator<char>(in)), {});
+    fs::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    EXPECT_NE(err.find("--window-size needs WIDTHxHEIGHT, width 1 to 7680 and height 1 to 4320"), std::string::npos)
+        << err;
 }
 
 }  // namespace mirello

@@ -26,6 +26,24 @@ namespace {
 constexpr size_t kTextCacheLimit = 512;
 constexpr int kMaxTextPixels = 512;
 
+// Shrinks an asked size to the largest frame and, for a window, to the usable area of its display;
+// a size asked from outside (the command line, a script) must not claim gigabytes of frame.
+void FitFrame(int display, int& width, int& height) {
+    int maxWidth = RenderOptions::kMaxWidth, maxHeight = RenderOptions::kMaxHeight;
+    SDL_Rect usable{};
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        maxWidth = std::min(maxWidth, usable.w);
+        maxHeight = std::min(maxHeight, usable.h);
+    }
+    const int w = std::clamp(width, 1, maxWidth), h = std::clamp(height, 1, maxHeight);
+    if (w < width || h < height)
+        Log::Warning("window size " + std::to_string(width) + " x " + std::to_string(height) + " is larger than " +
+                     (display >= 0 ? "the display allows" : "the largest frame") + "; using " + std::to_string(w) +
+                     " x " + std::to_string(h));
+    width = w;
+    height = h;
+}
+
 uint8_t Channel(float tint, uint8_t base = 255) {
     float v = std::clamp(tint, 0.0f, 1.0f) * static_cast<float>(base);
     return static_cast<uint8_t>(std::lround(v));
@@ -123,7 +141,9 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
 
     std::unique_ptr<Renderer> r(new Renderer());
     r->headless_ = options.headless;
-    int w = std::max(1, options.width), h = std::max(1, options.height);
+    int w = options.width, h = options.height;
+    // A window opens centred on the first display; an offscreen frame has no display to fit.
+    FitFrame(options.headless ? -1 : 0, w, h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.headless) flags |= SDL_WINDOW_HIDDEN;
     r->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -232,7 +252,8 @@ void Renderer::SetFullscreen(bool on) {
 }
 
 void Renderer::SetWindowSize(int width, int height) {
-    SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height));
+    FitFrame(headless_ ? -1 : std::max(0, SDL_GetWindowDisplayIndex(window_)), width, height);
+    SDL_SetWindowSize(window_, width, height);
     RefreshScreen();
 }
 

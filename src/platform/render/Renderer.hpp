@@ -29,6 +29,11 @@ struct RenderOptions {
     // The software renderer even with a window (benchmarks compare like with like).
     bool software = false;
     std::string title = "Mirello";
+
+    // The largest frame made (8K UHD); a larger ask is shrunk to it, and a window also to the
+    // display's usable area, with a warning either way.
+    static constexpr int kMaxWidth = 7680;
+    static constexpr int kMaxHeight = 4320;
 };
 
 // The window, SDL's renderer and the desktop's events. Draws every active camera in depth order,
