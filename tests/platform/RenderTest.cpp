@@ -904,6 +904,7 @@ TEST(WindowSizeCap, OversizedAsksAreShrunkWithAWarning) {
         // The window asks past the display on one side and within it on the other.
         RenderOptions o;
         o.headless = c.headless;
+        o.software = true;  // no GL driver loaded for a window nobody sees
         o.width = c.headless ? c.width : usable.w + 500;
         o.height = c.headless ? c.height : usable.h / 2;
         const int wantWidth = c.headless ? std::min(c.width, RenderOptions::kMaxWidth) : usable.w;
