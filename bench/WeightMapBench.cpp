@@ -33,7 +33,7 @@ int32_t CellsReached(const Grid& weights) {
 }
 
 // One pursuit of each kind on every shipped level, from an enemy standing on a spawn point. Reachable:
-// toward the player's tank at its start. Unreachable: of a few random targets the wave cannot carry
+// toward the player's tank at its start. Unreachable: of forty random targets the wave cannot carry
 // to the enemy, the one whose wave covers the most cells, the dearest kind for the game. The cases are
 // sorted with the game's own map, which the tests hold equal to the literal one.
 const Pursuits& ShippedPursuits() {

@@ -65,16 +65,20 @@ std::string Describe(const Grid& map, Pursuit p) {
            std::to_string(p.targetX) + ", " + std::to_string(p.targetY) + ")\n" + Show(map);
 }
 
-// Compares the game's map with the literal one; reports whether the start was reached.
+// Compares the game's map, built in one call and in its two steps, with the literal one; reports
+// whether the start was reached.
 bool ExpectSameAsLiteral(const Grid& map, Pursuit p) {
     const Grid literal = LiteralWeightMap(map, p.startX, p.startY, p.targetX, p.targetY);
     const Grid game = BuildWeightMap(map, p.startX, p.startY, p.targetX, p.targetY);
     EXPECT_EQ(game, literal) << Describe(map, p) << "literal:\n" << Show(literal) << "game:\n" << Show(game);
+    Grid stepwise = SeedWeightMap(map, p.startX, p.startY, p.targetX, p.targetY);
+    SpreadWave(stepwise, p.startX, p.startY);
+    EXPECT_EQ(stepwise, game) << Describe(map, p);
     return literal.At(p.startY, p.startX, -1) != -1;
 }
 
 // A random field with tanks on it. Its size is either the battlefield's or a small odd one, where
-// the edges and the sweep limit come into play sooner.
+// the edges come into play more often.
 struct RandomField {
     Grid map;
     Pursuit pursuit;
@@ -100,7 +104,8 @@ RandomField MakeRandomField(std::mt19937& rng) {
     p.startX = below(columns);
     p.startY = below(rows);
     if (chance(0.8)) PutEnemy(out.map, p.startX, p.startY);
-    // Targets on the right and bottom edges are drawn often: there part of the footprint is outside.
+    // Targets on the right and bottom edges are drawn often: part of their footprint is outside the
+    // map, where the literal wave writes too; a Grid ignores writes outside, so both versions agree.
     p.targetX = chance(0.2) ? columns - 1 : below(columns);
     p.targetY = chance(0.2) ? 0 : below(rows);
     if (chance(0.03)) p.targetX = chance(0.5) ? -1 : columns;  // wholly off the field
