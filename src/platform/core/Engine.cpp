@@ -120,7 +120,12 @@ Engine* Engine::CurrentOrNull() { return gCurrent; }
 
 void Engine::Adopt(std::unique_ptr<GameObject> object) { objects_.push_back(std::move(object)); }
 
-void Engine::RegisterComponent(Component* component) { components_.push_back(component); }
+void Engine::RegisterComponent(Component* component) {
+    components_.push_back(component);
+    if (component->steps_ & ComponentSteps::kFixedUpdate) fixedUpdates_.push_back(component);
+    if (component->steps_ & ComponentSteps::kUpdate) updates_.push_back(component);
+    if (component->steps_ & ComponentSteps::kLateUpdate) lateUpdates_.push_back(component);
+}
 
 void Engine::QueueStart(Component* component) {
     component->startQueued_ = true;
@@ -243,9 +248,9 @@ void Engine::Step(double realDelta) {
     }
     if (c.accumulator < 0) c.accumulator = 0;
 
-    ForEachRunning([](Component* comp) { comp->Update(); });
+    ForEachRunning(updates_, [](Component* comp) { comp->Update(); });
     routines_.RunFrame(c.frame, c.gameTime, c.realTime);
-    ForEachRunning([](Component* comp) { comp->LateUpdate(); });
+    ForEachRunning(lateUpdates_, [](Component* comp) { comp->LateUpdate(); });
     for (size_t i = 0; i < drawHooks.size(); ++i) {
         auto hook = drawHooks[i];
         hook();
@@ -285,15 +290,15 @@ void Engine::RunStarts() {
 }
 
 void Engine::FixedStep() {
-    ForEachRunning([](Component* comp) { comp->FixedUpdate(); });
+    ForEachRunning(fixedUpdates_, [](Component* comp) { comp->FixedUpdate(); });
     physics_->Step();
 }
 
 template <class F>
-void Engine::ForEachRunning(F&& step) {
+void Engine::ForEachRunning(const std::vector<Component*>& list, F&& step) {
     // Components added during the pass have not started yet, so they wait for their Start.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* comp = components_[i];
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* comp = list[i];
         if (comp && comp->started_ && comp->liveEnabled_) step(comp);
     }
 }
@@ -360,8 +365,9 @@ void Engine::RemoveComponentNow(Component* comp) {
 
 void Engine::Collect() {
     if (!objectsRemoved_ && !componentsRemoved_) return;
-    // Unhook from the update list before the memory goes.
-    std::erase_if(components_, [](Component* comp) { return comp->dead_; });
+    // Unhook from the update lists before the memory goes.
+    auto isDead = [](Component* comp) { return comp->dead_; };
+    for (auto* list : {&components_, &fixedUpdates_, &updates_, &lateUpdates_}) std::erase_if(*list, isDead);
     if (componentsRemoved_) {
         componentsRemoved_ = false;
         for (auto& o : objects_)

@@ -112,6 +112,8 @@ private:
     bool quitRequested_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // The components whose class has each step, in the order of components_.
+    std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
     std::vector<Ref<Component>> startQueue_;
     struct Delayed {
         Ref<GameObject> object;
@@ -138,7 +140,7 @@ private:
     void RunStarts();
     void FixedStep();
     template <class F>
-    void ForEachRunning(F&& step);
+    void ForEachRunning(const std::vector<Component*>& list, F&& step);
     void ProcessDestruction();
     void Collect();
     void RemoveComponentNow(Component* component);

@@ -131,9 +131,10 @@ GameObject* GameObject::GetChild(int index) const {
     return t ? t->gameObject() : nullptr;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, uint8_t steps) {
     Component* raw = component.get();
     raw->gameObject_ = this;
+    raw->steps_ = steps;
     components_.push_back(std::move(component));
     Engine::Current().RegisterComponent(raw);
     if (live_ && activeInHierarchy_) {

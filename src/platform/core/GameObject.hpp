@@ -88,7 +88,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
-        Attach(std::move(owned));
+        Attach(std::move(owned), ComponentSteps::Of<T>());
         return raw;
     }
     template <class T>
@@ -139,7 +139,7 @@ private:
     bool dead_ = false;         // destroyed; freed at the next collection
     double destroyAt_ = 1e300;  // game time of the earliest delayed destruction asked for
 
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, uint8_t steps);
     void RefreshActive(bool parentActive);
     void GoLive();
     // Makes the tree visible to lookups before any of it is created.
