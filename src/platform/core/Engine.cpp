@@ -118,7 +118,30 @@ Engine::~Engine() {
 Engine& Engine::Current() { return *gCurrent; }
 Engine* Engine::CurrentOrNull() { return gCurrent; }
 
-void Engine::Adopt(std::unique_ptr<GameObject> object) { objects_.push_back(std::move(object)); }
+void Engine::Adopt(std::unique_ptr<GameObject> object) {
+    object->adopted_ = true;
+    object->serial_ = ++nextSerial_;
+    if (object->tag_ != GameObject::kUntagged) tagged_[object->tag_].push_back(object.get());
+    objects_.push_back(std::move(object));
+}
+
+const std::vector<GameObject*>* Engine::Tagged(std::string_view tag) const {
+    auto it = tagged_.find(tag);
+    return it == tagged_.end() ? nullptr : &it->second;
+}
+
+void Engine::Retag(GameObject* object, const std::string& tag) {
+    auto bySerial = [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; };
+    if (object->tag_ != GameObject::kUntagged) {
+        auto& old = tagged_[object->tag_];
+        auto it = std::lower_bound(old.begin(), old.end(), object, bySerial);
+        if (it != old.end() && *it == object) old.erase(it);
+    }
+    if (tag == GameObject::kUntagged) return;
+    // Tags are set as objects are built, so this is nearly always the end of the list.
+    auto& list = tagged_[tag];
+    list.insert(std::upper_bound(list.begin(), list.end(), object, bySerial), object);
+}
 
 void Engine::RegisterComponent(Component* component) {
     components_.push_back(component);
@@ -377,6 +400,13 @@ void Engine::Collect() {
     objectsRemoved_ = false;
     std::vector<std::unique_ptr<GameObject>> dead;
     auto keep = std::stable_partition(objects_.begin(), objects_.end(), [](auto& o) { return !o->dead_; });
+    std::vector<std::vector<GameObject*>*> retagged;
+    for (auto it = keep; it != objects_.end(); ++it)
+        if ((*it)->tag_ != GameObject::kUntagged) {
+            auto* list = &tagged_[(*it)->tag_];
+            if (std::find(retagged.begin(), retagged.end(), list) == retagged.end()) retagged.push_back(list);
+        }
+    for (auto* list : retagged) std::erase_if(*list, [](GameObject* o) { return o->dead_; });
     for (auto it = keep; it != objects_.end(); ++it) dead.push_back(std::move(*it));
     objects_.erase(keep, objects_.end());
     for (auto& o : dead) {
