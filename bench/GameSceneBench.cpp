@@ -83,7 +83,7 @@ public:
         RenderOptions view;
         view.headless = true;
         renderer_ = Renderer::Create(view);
-        if (renderer_ && drawing == Drawing::EveryFrame) renderer_->Attach(engine_);
+        if (renderer_) renderer_->Attach(engine_, drawing == Drawing::EveryFrame);
         engine_.frameStartHooks.push_back([] { Input::BeginFrame(); });
         RegisterScenes(engine_);
     }

@@ -267,6 +267,31 @@ TEST_F(Render, DesktopEventsReachTheEngine) {
     Input::Reset();
 }
 
+// Headless, frames nobody sees are not drawn; a screenshot draws the scene as it stands.
+TEST_F(Render, FramesDrawnOnlyForScreenshotsUnlessEveryFrameIsAsked) {
+    MakeCamera();
+    renderer->Attach(engine, false);
+    ASSERT_TRUE(renderer->Capture());
+    EXPECT_EQ(renderer->lastFrame().sprites, 0);
+    MakeSprite("red", {100, 50, 0});
+    Frames(3);
+    EXPECT_EQ(renderer->lastFrame().sprites, 0) << "drawn though nobody looks";
+
+    fs::path shot = fs::temp_directory_path() / ("mirello-on-demand-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(engine.screenshot && engine.screenshot(shot.string(), nullptr));
+    EXPECT_EQ(renderer->lastFrame().sprites, 1);
+    auto picture = Picture::LoadPng(shot);
+    fs::remove(shot);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(Near(At(*picture, 104, 240 - 54), kRed));
+
+    renderer->Attach(engine);
+    MakeSprite("green", {200, 50, 0});
+    Frames(1);
+    EXPECT_EQ(renderer->lastFrame().sprites, 2);
+    renderer->Detach();
+}
+
 TEST_F(Render, TouchesArePointersOfTheirOwn) {
     renderer->Attach(engine);
     engine.frameStartHooks.push_back([] { Input::BeginFrame(); });

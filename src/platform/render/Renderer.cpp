@@ -211,16 +211,18 @@ void Renderer::Detach() {
     engine_ = nullptr;
 }
 
-void Renderer::Attach(Engine& engine) {
+void Renderer::Attach(Engine& engine, bool drawEveryFrame) {
     Detach();
     engine_ = &engine;
     std::weak_ptr<bool> alive = alive_;
     engine.frameStartHooks.push_back([this, alive] {
         if (auto a = alive.lock(); a && *a) PumpEvents();
     });
-    engine.drawHooks.push_back([this, alive] {
-        if (auto a = alive.lock(); a && *a) DrawFrame();
-    });
+    // A screenshot draws the scene afresh, so frames nobody sees need not be drawn at all.
+    if (drawEveryFrame)
+        engine.drawHooks.push_back([this, alive] {
+            if (auto a = alive.lock(); a && *a) DrawFrame();
+        });
     engine.screenshot = [this, alive](const std::string& file, std::string* error) {
         if (auto a = alive.lock(); a && *a) return Screenshot(file, error);
         if (error) *error = "the window is gone";
