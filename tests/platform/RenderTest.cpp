@@ -585,6 +585,38 @@ TEST_F(Render, MissingSpriteIsAMagentaBoxLoggedOnce) {
     EXPECT_EQ(said, 1);
 }
 
+// Names are looked up once, and again whenever the name or the atlas changes.
+TEST_F(Render, RenamedSpritesAndANewAtlasAreLookedUpAgain) {
+    MakeCamera();
+    auto* still = MakeSprite("red", {100, 50, 0});
+    auto* blinker = MakeSprite("red", {200, 50, 0});
+    blinker->gameObject()->AddComponent<SpriteAnimator>("blink");
+    Frames(1);
+    Picture p = Frame();
+    EXPECT_TRUE(Near(At(p, 104, 186), kRed));
+    EXPECT_TRUE(Near(At(p, 204, 186), kRed));
+
+    still->sprite = "green";  // pivot in its middle
+    Frames(6);                // the blinker's next frame
+    p = Frame();
+    EXPECT_TRUE(Near(At(p, 100, 190), kGreen));
+    EXPECT_TRUE(Near(At(p, 200, 190), kGreen));
+
+    // Another atlas where "green" is blue and the blink is a single frame of it.
+    std::vector<Color32> blue(8 * 8, kBlue);
+    auto other = SpriteAtlas::Parse(Picture::FromPixels(8, 8, blue), R"({
+      "sprites": {"green": {"x": 0, "y": 0, "w": 8, "h": 8, "pivotX": 0, "pivotY": 0}},
+      "animations": {"blink": {"frames": ["green"], "fps": 10}}
+    })");
+    ASSERT_TRUE(other);
+    SpriteAtlas::SetShared(std::make_shared<const SpriteAtlas>(std::move(*other)));
+    Frames(6);
+    EXPECT_EQ(blinker->sprite, "green");
+    p = Frame();
+    EXPECT_TRUE(Near(At(p, 104, 186), kBlue));
+    EXPECT_TRUE(Near(At(p, 204, 186), kBlue));
+}
+
 TEST_F(Render, WithoutAnAtlasEverySpriteIsAMagentaBox) {
     fs::path empty = fs::temp_directory_path() / ("mirello-no-atlas-" + std::to_string(::getpid()));
     fs::create_directories(empty);

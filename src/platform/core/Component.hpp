@@ -36,6 +36,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, awake and on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const;
+    // Destroy was asked for it (or its object): finding by type passes it over.
+    bool destroyRequested() const { return destroyRequested_; }
 
     RoutineHandle StartRoutine(Routine routine);
     RoutineHandle StartRoutine(std::string name, Routine routine);
