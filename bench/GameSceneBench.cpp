@@ -119,7 +119,7 @@ public:
         ++frame_;
     }
 
-    // Starts a new round when this one is over; true when it did (its cost is not the frame's).
+    // This round is over: the next frame wants a fresh level (built outside the timing).
     bool RoundOver() const { return frame_ >= kWarmUpFrames + kRoundFrames; }
 
     size_t objects() const { return engine_.objects().size(); }
