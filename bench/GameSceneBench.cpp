@@ -5,11 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "app/Records.hpp"
 #include "game/map/Grid.hpp"
-#include "game/map/Map.hpp"
-#include "game/player/PlayerController.hpp"
-#include "game/state/GameLevelProgress.hpp"
-#include "game/weapons/BulletController.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -21,7 +18,6 @@
 #include "platform/storage/Settings.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/Scenes.hpp"
-#include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {
 namespace {
@@ -98,12 +94,7 @@ public:
 
     // A fresh level, as a new game reaches it, with the warm-up run.
     void Start() {
-        GameLevelProgress::ResetToInitial();
-        InitializeMenu::ResetToInitial();
-        MenuNavigate::ResetToInitial();
-        BulletController::ResetToInitial();
-        PlayerController::ResetToInitial();
-        Map::ResetToInitial();
+        ResetStaticRecords();
         Input::Reset();
         Random::Seed(1);
         shooters_ = {};
