@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -140,7 +141,11 @@ int RunApp(int argc, char** argv) {
     std::string renderError;
     std::unique_ptr<Renderer> renderer = Renderer::Create(view, &renderError);
     if (renderer) {
-        renderer->Attach(engine);
+        // Headless, nobody sees a frame: the scene is drawn only for a screenshot, so a run goes as
+        // fast as the game steps. MIRELLO_DRAW_EVERY_FRAME=1 draws every frame all the same.
+        const char* everyFrame = std::getenv("MIRELLO_DRAW_EVERY_FRAME");
+        const bool drawEveryFrame = !options.headless || (everyFrame && *everyFrame && std::string(everyFrame) != "0");
+        renderer->Attach(engine, drawEveryFrame);
         renderer->focusHooks.push_back([&engine](bool focused) { engine.QueueFocus(focused); });
         renderer->pauseHooks.push_back([&engine](bool paused) { engine.QueuePause(paused); });
     } else if (options.headless) {

@@ -393,3 +393,61 @@ TEST_F(HeadlessRun, StoredTextWithBrokenUtf8DumpsAsValidJson) {
 }
 
 }  // namespace mirello
+
+namespace mirello {
+
+// Headless frames are drawn only for a screenshot; drawing every frame must not change a thing.
+// The run drives, turns and shoots bricks, so tank and blast animations, bullets and sounds are
+// all under way when it is dumped and photographed.
+TEST_F(HeadlessRun, DrawingOnlyForScreenshotsChangesNoDumpAndNoPixel) {
+    auto run = [&](const std::string& name, const std::string& env) {
+        fs::path out = dir / name;
+        fs::create_directories(out);
+        auto script = Write(name + ".txt",
+                            "at 1.5 key down Up\n"
+                            "at 2.25 key up Up\n"
+                            "at 2.3 key down Space\n"
+                            "at 2.35 key up Space\n"
+                            "at 2.4 screenshot " +
+                                (out / "flying.png").string() +
+                                "\n"
+                                "at 2.4 dump " +
+                                (out / "flying.json").string() +
+                                "\n"
+                                "at 3 key down Space\n"
+                                "at 3.05 key up Space\n"
+                                "at 3.5 key down Right\n"
+                                "at 3.6 screenshot " +
+                                (out / "blast.png").string() +
+                                "\n"
+                                "at 3.6 dump " +
+                                (out / "blast.json").string() +
+                                "\n"
+                                "at 3.75 key up Right\n");
+        auto r = Run("--seed 5 --world 1 --level 1 --script '" + script.string() + "' --run-for 4.5 --dump-state '" +
+                         (out / "end.json").string() + "' --screenshot '" + (out / "end.png").string() + "'",
+                     env);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return out;
+    };
+    fs::path every = run("every", "MIRELLO_DRAW_EVERY_FRAME=1 ");
+    fs::path onDemand = run("demand", "");
+    std::vector<Picture> shots;
+    for (const char* name : {"flying", "blast", "end"}) {
+        std::string dump = Read(every / (std::string(name) + ".json"));
+        EXPECT_FALSE(dump.empty()) << name;
+        EXPECT_EQ(dump, Read(onDemand / (std::string(name) + ".json"))) << name;
+        auto a = Picture::LoadPng(every / (std::string(name) + ".png"));
+        auto b = Picture::LoadPng(onDemand / (std::string(name) + ".png"));
+        ASSERT_TRUE(a && b) << name;
+        ASSERT_EQ(a->Width(), b->Width());
+        ASSERT_EQ(a->Height(), b->Height());
+        EXPECT_TRUE(a->TopDownPixels() == b->TopDownPixels()) << name;
+        shots.push_back(*b);
+    }
+    // Each screenshot shows its own moment, not a frame left over from before.
+    EXPECT_FALSE(shots[0].TopDownPixels() == shots[1].TopDownPixels());
+    EXPECT_FALSE(shots[1].TopDownPixels() == shots[2].TopDownPixels());
+}
+
+}  // namespace mirello

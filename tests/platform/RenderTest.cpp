@@ -267,6 +267,31 @@ TEST_F(Render, DesktopEventsReachTheEngine) {
     Input::Reset();
 }
 
+// Headless, frames nobody sees are not drawn; a screenshot draws the scene as it stands.
+TEST_F(Render, FramesDrawnOnlyForScreenshotsUnlessEveryFrameIsAsked) {
+    MakeCamera();
+    renderer->Attach(engine, false);
+    ASSERT_TRUE(renderer->Capture());
+    EXPECT_EQ(renderer->lastFrame().sprites, 0);
+    MakeSprite("red", {100, 50, 0});
+    Frames(3);
+    EXPECT_EQ(renderer->lastFrame().sprites, 0) << "drawn though nobody looks";
+
+    fs::path shot = fs::temp_directory_path() / ("mirello-on-demand-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(engine.screenshot && engine.screenshot(shot.string(), nullptr));
+    EXPECT_EQ(renderer->lastFrame().sprites, 1);
+    auto picture = Picture::LoadPng(shot);
+    fs::remove(shot);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(Near(At(*picture, 104, 240 - 54), kRed));
+
+    renderer->Attach(engine);
+    MakeSprite("green", {200, 50, 0});
+    Frames(1);
+    EXPECT_EQ(renderer->lastFrame().sprites, 2);
+    renderer->Detach();
+}
+
 TEST_F(Render, TouchesArePointersOfTheirOwn) {
     renderer->Attach(engine);
     engine.frameStartHooks.push_back([] { Input::BeginFrame(); });
@@ -558,6 +583,38 @@ TEST_F(Render, MissingSpriteIsAMagentaBoxLoggedOnce) {
     int said = 0;
     for (auto& line : log.lines()) said += line.text.find(name) != std::string::npos;
     EXPECT_EQ(said, 1);
+}
+
+// Names are looked up once, and again whenever the name or the atlas changes.
+TEST_F(Render, RenamedSpritesAndANewAtlasAreLookedUpAgain) {
+    MakeCamera();
+    auto* still = MakeSprite("red", {100, 50, 0});
+    auto* blinker = MakeSprite("red", {200, 50, 0});
+    blinker->gameObject()->AddComponent<SpriteAnimator>("blink");
+    Frames(1);
+    Picture p = Frame();
+    EXPECT_TRUE(Near(At(p, 104, 186), kRed));
+    EXPECT_TRUE(Near(At(p, 204, 186), kRed));
+
+    still->sprite = "green";  // pivot in its middle
+    Frames(6);                // the blinker's next frame
+    p = Frame();
+    EXPECT_TRUE(Near(At(p, 100, 190), kGreen));
+    EXPECT_TRUE(Near(At(p, 200, 190), kGreen));
+
+    // Another atlas where "green" is blue and the blink is a single frame of it.
+    std::vector<Color32> blue(8 * 8, kBlue);
+    auto other = SpriteAtlas::Parse(Picture::FromPixels(8, 8, blue), R"({
+      "sprites": {"green": {"x": 0, "y": 0, "w": 8, "h": 8, "pivotX": 0, "pivotY": 0}},
+      "animations": {"blink": {"frames": ["green"], "fps": 10}}
+    })");
+    ASSERT_TRUE(other);
+    SpriteAtlas::SetShared(std::make_shared<const SpriteAtlas>(std::move(*other)));
+    Frames(6);
+    EXPECT_EQ(blinker->sprite, "green");
+    p = Frame();
+    EXPECT_TRUE(Near(At(p, 104, 186), kBlue));
+    EXPECT_TRUE(Near(At(p, 204, 186), kBlue));
 }
 
 TEST_F(Render, WithoutAnAtlasEverySpriteIsAMagentaBox) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Object.hpp"
@@ -11,6 +13,15 @@ namespace mirello {
 class GameObject;
 class Transform;
 class BoxCollider;
+
+// The per-frame steps a component class has, so the engine calls only those. Kept outside Component
+// so that no name of it shadows one in a component's own code.
+struct ComponentSteps {
+    static constexpr uint8_t kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4;
+    static constexpr uint8_t kAll = kFixedUpdate | kUpdate | kLateUpdate;
+    template <class T>
+    static constexpr uint8_t Of();
+};
 
 // Behaviour attached to a game object. The engine calls the lifecycle steps below; every one is
 // optional. Trigger contacts reach every component of both objects, enabled or not.
@@ -25,6 +36,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, awake and on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const;
+    // Destroy was asked for it (or its object): finding by type passes it over.
+    bool destroyRequested() const { return destroyRequested_; }
 
     RoutineHandle StartRoutine(Routine routine);
     RoutineHandle StartRoutine(std::string name, Routine routine);
@@ -67,6 +80,7 @@ private:
     bool startQueued_ = false;
     bool destroyRequested_ = false;
     bool dead_ = false;
+    uint8_t steps_ = ComponentSteps::kAll;
     std::vector<std::shared_ptr<RoutineState>> routines_;
 
     void EnsureAwake();
@@ -74,5 +88,27 @@ private:
 };
 
 std::string DemangledTypeName(const char* mangled);
+
+// A class has a step when it (or a base between it and Component) declares one: the member's type
+// then names that class instead of Component. A step this cannot see (private, overloaded) counts.
+template <class T>
+constexpr uint8_t ComponentSteps::Of() {
+    static_assert(std::is_base_of_v<Component, T>);
+    using Empty = void (Component::*)();
+    uint8_t steps = 0;
+    if constexpr (!requires { &T::FixedUpdate; })
+        steps |= kFixedUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Empty>)
+        steps |= kFixedUpdate;
+    if constexpr (!requires { &T::Update; })
+        steps |= kUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::Update), Empty>)
+        steps |= kUpdate;
+    if constexpr (!requires { &T::LateUpdate; })
+        steps |= kLateUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Empty>)
+        steps |= kLateUpdate;
+    return steps;
+}
 
 }  // namespace mirello

@@ -118,9 +118,37 @@ Engine::~Engine() {
 Engine& Engine::Current() { return *gCurrent; }
 Engine* Engine::CurrentOrNull() { return gCurrent; }
 
-void Engine::Adopt(std::unique_ptr<GameObject> object) { objects_.push_back(std::move(object)); }
+void Engine::Adopt(std::unique_ptr<GameObject> object) {
+    object->adopted_ = true;
+    object->serial_ = ++nextSerial_;
+    if (object->tag_ != GameObject::kUntagged) tagged_[object->tag_].push_back(object.get());
+    objects_.push_back(std::move(object));
+}
 
-void Engine::RegisterComponent(Component* component) { components_.push_back(component); }
+const std::vector<GameObject*>* Engine::Tagged(std::string_view tag) const {
+    auto it = tagged_.find(tag);
+    return it == tagged_.end() ? nullptr : &it->second;
+}
+
+void Engine::Retag(GameObject* object, const std::string& tag) {
+    auto bySerial = [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; };
+    if (object->tag_ != GameObject::kUntagged) {
+        auto& old = tagged_[object->tag_];
+        auto it = std::lower_bound(old.begin(), old.end(), object, bySerial);
+        if (it != old.end() && *it == object) old.erase(it);
+    }
+    if (tag == GameObject::kUntagged) return;
+    // Tags are set as objects are built, so this is nearly always the end of the list.
+    auto& list = tagged_[tag];
+    list.insert(std::upper_bound(list.begin(), list.end(), object, bySerial), object);
+}
+
+void Engine::RegisterComponent(Component* component) {
+    components_.push_back(component);
+    if (component->steps_ & ComponentSteps::kFixedUpdate) fixedUpdates_.push_back(component);
+    if (component->steps_ & ComponentSteps::kUpdate) updates_.push_back(component);
+    if (component->steps_ & ComponentSteps::kLateUpdate) lateUpdates_.push_back(component);
+}
 
 void Engine::QueueStart(Component* component) {
     component->startQueued_ = true;
@@ -243,9 +271,9 @@ void Engine::Step(double realDelta) {
     }
     if (c.accumulator < 0) c.accumulator = 0;
 
-    ForEachRunning([](Component* comp) { comp->Update(); });
+    ForEachRunning(updates_, [](Component* comp) { comp->Update(); });
     routines_.RunFrame(c.frame, c.gameTime, c.realTime);
-    ForEachRunning([](Component* comp) { comp->LateUpdate(); });
+    ForEachRunning(lateUpdates_, [](Component* comp) { comp->LateUpdate(); });
     for (size_t i = 0; i < drawHooks.size(); ++i) {
         auto hook = drawHooks[i];
         hook();
@@ -285,15 +313,15 @@ void Engine::RunStarts() {
 }
 
 void Engine::FixedStep() {
-    ForEachRunning([](Component* comp) { comp->FixedUpdate(); });
+    ForEachRunning(fixedUpdates_, [](Component* comp) { comp->FixedUpdate(); });
     physics_->Step();
 }
 
 template <class F>
-void Engine::ForEachRunning(F&& step) {
+void Engine::ForEachRunning(const std::vector<Component*>& list, F&& step) {
     // Components added during the pass have not started yet, so they wait for their Start.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* comp = components_[i];
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* comp = list[i];
         if (comp && comp->started_ && comp->liveEnabled_) step(comp);
     }
 }
@@ -360,8 +388,9 @@ void Engine::RemoveComponentNow(Component* comp) {
 
 void Engine::Collect() {
     if (!objectsRemoved_ && !componentsRemoved_) return;
-    // Unhook from the update list before the memory goes.
-    std::erase_if(components_, [](Component* comp) { return comp->dead_; });
+    // Unhook from the update lists before the memory goes.
+    auto isDead = [](Component* comp) { return comp->dead_; };
+    for (auto* list : {&components_, &fixedUpdates_, &updates_, &lateUpdates_}) std::erase_if(*list, isDead);
     if (componentsRemoved_) {
         componentsRemoved_ = false;
         for (auto& o : objects_)
@@ -371,6 +400,13 @@ void Engine::Collect() {
     objectsRemoved_ = false;
     std::vector<std::unique_ptr<GameObject>> dead;
     auto keep = std::stable_partition(objects_.begin(), objects_.end(), [](auto& o) { return !o->dead_; });
+    std::vector<std::vector<GameObject*>*> retagged;
+    for (auto it = keep; it != objects_.end(); ++it)
+        if ((*it)->tag_ != GameObject::kUntagged) {
+            auto* list = &tagged_[(*it)->tag_];
+            if (std::find(retagged.begin(), retagged.end(), list) == retagged.end()) retagged.push_back(list);
+        }
+    for (auto* list : retagged) std::erase_if(*list, [](GameObject* o) { return o->dead_; });
     for (auto it = keep; it != objects_.end(); ++it) dead.push_back(std::move(*it));
     objects_.erase(keep, objects_.end());
     for (auto& o : dead) {

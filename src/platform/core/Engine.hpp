@@ -70,6 +70,10 @@ public:
     // Objects in creation order (destroyed ones leave at the end of the frame).
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     void Adopt(std::unique_ptr<GameObject> object);
+    // Objects that carry a tag other than the default, in creation order (destroyed ones until the
+    // end of the frame); null when none ever did.
+    const std::vector<GameObject*>* Tagged(std::string_view tag) const;
+    void Retag(GameObject* object, const std::string& tag);
     void RegisterComponent(Component* component);
     void QueueStart(Component* component);
     void RequestDestroy(GameObject* object, float delay);
@@ -111,7 +115,11 @@ private:
     Clock clock_;
     bool quitRequested_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    uint64_t nextSerial_ = 0;
+    std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
     std::vector<Component*> components_;
+    // The components whose class has each step, in the order of components_.
+    std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
     std::vector<Ref<Component>> startQueue_;
     struct Delayed {
         Ref<GameObject> object;
@@ -138,7 +146,7 @@ private:
     void RunStarts();
     void FixedStep();
     template <class F>
-    void ForEachRunning(F&& step);
+    void ForEachRunning(const std::vector<Component*>& list, F&& step);
     void ProcessDestruction();
     void Collect();
     void RemoveComponentNow(Component* component);

@@ -124,6 +124,12 @@ GameObject* GameObject::CreateChild(std::string childName) {
     return raw;
 }
 
+void GameObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    if (adopted_) Engine::Current().Retag(this, tag);
+    tag_ = std::move(tag);
+}
+
 GameObject* GameObject::parent() const { return transform_.parent() ? transform_.parent()->gameObject() : nullptr; }
 
 GameObject* GameObject::GetChild(int index) const {
@@ -131,9 +137,10 @@ GameObject* GameObject::GetChild(int index) const {
     return t ? t->gameObject() : nullptr;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, uint8_t steps) {
     Component* raw = component.get();
     raw->gameObject_ = this;
+    raw->steps_ = steps;
     components_.push_back(std::move(component));
     Engine::Current().RegisterComponent(raw);
     if (live_ && activeInHierarchy_) {
@@ -189,15 +196,29 @@ GameObject* GameObject::Find(std::string_view n) {
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-    for (auto& o : Engine::Current().objects())
-        if (o->live_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    auto& engine = Engine::Current();
+    if (tag == kUntagged) {
+        for (auto& o : engine.objects())
+            if (o->live_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+        return nullptr;
+    }
+    if (auto* list = engine.Tagged(tag))
+        for (GameObject* o : *list)
+            if (o->live_ && o->activeInHierarchy_) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    for (auto& o : Engine::Current().objects())
-        if (o->live_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    auto& engine = Engine::Current();
+    if (tag == kUntagged) {
+        for (auto& o : engine.objects())
+            if (o->live_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+        return out;
+    }
+    if (auto* list = engine.Tagged(tag))
+        for (GameObject* o : *list)
+            if (o->live_ && o->activeInHierarchy_) out.push_back(o);
     return out;
 }
 

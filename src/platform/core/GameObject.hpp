@@ -71,7 +71,8 @@ public:
     std::string name;
     const std::string& tag() const { return tag_; }
     // Tags are authored when the object is built and never changed during play.
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
+    static constexpr std::string_view kUntagged = "Untagged";
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
     Transform& transform() { return transform_; }
@@ -88,7 +89,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
-        Attach(std::move(owned));
+        Attach(std::move(owned), ComponentSteps::Of<T>());
         return raw;
     }
     template <class T>
@@ -128,7 +129,7 @@ private:
     friend class Transform;
     friend class Template;
     friend void DontDestroyOnLoad(GameObject*);
-    std::string tag_ = "Untagged";
+    std::string tag_{kUntagged};
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
@@ -137,9 +138,11 @@ private:
     bool destroyRequested_ = false;
     bool persistent_ = false;
     bool dead_ = false;         // destroyed; freed at the next collection
+    bool adopted_ = false;      // in the engine's objects, so in its lists by tag
+    uint64_t serial_ = 0;       // creation order
     double destroyAt_ = 1e300;  // game time of the earliest delayed destruction asked for
 
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, uint8_t steps);
     void RefreshActive(bool parentActive);
     void GoLive();
     // Makes the tree visible to lookups before any of it is created.

@@ -9,7 +9,7 @@ std::vector<Drawable*>& Registry() {
 uint64_t gNextOrder = 0;
 }  // namespace
 
-Drawable::Drawable() : creationOrder_(++gNextOrder) {
+Drawable::Drawable(Kind kind) : creationOrder_(++gNextOrder), kind_(kind) {
     auto& all = Registry();
     index_ = all.size();
     all.push_back(this);

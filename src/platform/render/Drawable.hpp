@@ -18,14 +18,19 @@ public:
 
     uint64_t creationOrder() const { return creationOrder_; }
 
+    // What the renderer draws it as, known without a cast.
+    enum class Kind : uint8_t { Sprite, Text };
+    Kind kind() const { return kind_; }
+
     // Every drawable that exists, in no particular order; the renderer filters and sorts.
     static const std::vector<Drawable*>& All();
 
 protected:
-    Drawable();
+    explicit Drawable(Kind kind);
 
 private:
     uint64_t creationOrder_ = 0;
+    Kind kind_;
     size_t index_ = 0;  // position in the registry, for removal without a search
 };
 

@@ -211,16 +211,18 @@ void Renderer::Detach() {
     engine_ = nullptr;
 }
 
-void Renderer::Attach(Engine& engine) {
+void Renderer::Attach(Engine& engine, bool drawEveryFrame) {
     Detach();
     engine_ = &engine;
     std::weak_ptr<bool> alive = alive_;
     engine.frameStartHooks.push_back([this, alive] {
         if (auto a = alive.lock(); a && *a) PumpEvents();
     });
-    engine.drawHooks.push_back([this, alive] {
-        if (auto a = alive.lock(); a && *a) DrawFrame();
-    });
+    // A screenshot draws the scene afresh, so frames nobody sees need not be drawn at all.
+    if (drawEveryFrame)
+        engine.drawHooks.push_back([this, alive] {
+            if (auto a = alive.lock(); a && *a) DrawFrame();
+        });
     engine.screenshot = [this, alive](const std::string& file, std::string* error) {
         if (auto a = alive.lock(); a && *a) return Screenshot(file, error);
         if (error) *error = "the window is gone";
@@ -474,12 +476,13 @@ void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
     items.reserve(Drawable::All().size());
     for (Drawable* d : Drawable::All()) {
         if (!d->IsActiveAndEnabled()) continue;
-        Item it{d, dynamic_cast<SpriteRenderer*>(d), nullptr, {}, 0, {}};
-        if (it.sprite) {
+        Item it{d, nullptr, nullptr, {}, 0, {}};
+        if (d->kind() == Drawable::Kind::Sprite) {
+            it.sprite = static_cast<SpriteRenderer*>(d);
             if (it.sprite->sprite.empty()) continue;  // no sprite set: nothing to show, nothing missing
         } else {
-            it.text = dynamic_cast<TextMesh*>(d);
-            if (!it.text || it.text->text.empty()) continue;
+            it.text = static_cast<TextMesh*>(d);
+            if (it.text->text.empty()) continue;
         }
         const Transform& t = d->transform();
         it.position = t.position();
@@ -494,7 +497,7 @@ void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
         return a.drawable->creationOrder() < b.drawable->creationOrder();
     });
 
-    auto atlas = SpriteAtlas::Shared();
+    const SpriteAtlas* atlas = SpriteAtlas::Shared().get();
     SDL_Texture* atlasTexture = atlas ? AtlasTexture(*atlas) : nullptr;
 
     for (Camera* cam : cameras) {
@@ -530,7 +533,7 @@ void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
 
             if (it.sprite) {
                 const SpriteRenderer& s = *it.sprite;
-                const SpriteFrame* frame = atlas ? atlas->Find(s.sprite) : nullptr;
+                const SpriteFrame* frame = atlas ? s.Frame(*atlas) : nullptr;
                 SDL_Texture* texture = frame ? atlasTexture : white_;
                 float w, h, px, py;
                 if (frame && texture) {

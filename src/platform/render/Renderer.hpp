@@ -48,9 +48,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Hangs the event pump into the start of the engine's frame, drawing into its draw step and the
-    // screenshot into engine.screenshot. Safe to outlive: hooks of a destroyed renderer do nothing.
-    void Attach(Engine& engine);
+    // Hangs the event pump into the start of the engine's frame, drawing into its draw step (unless
+    // frames are drawn only for screenshots) and the screenshot into engine.screenshot. Safe to
+    // outlive: hooks of a destroyed renderer do nothing.
+    void Attach(Engine& engine, bool drawEveryFrame = true);
     // Unhooks from the engine; the hooks left in it do nothing from now on.
     void Detach();
 

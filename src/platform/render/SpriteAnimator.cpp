@@ -14,6 +14,7 @@ void SpriteAnimator::Play(std::string name, bool looping) {
     animation = std::move(name);
     loop = looping;
     playing_ = animation;
+    clipResolved_ = false;
     time_ = 0;
     frame_ = 0;
     finished_ = false;
@@ -32,9 +33,29 @@ void SpriteAnimator::Update() {
     Apply();
 }
 
+const SpriteAnimation* SpriteAnimator::Clip() {
+    const SpriteAtlas* atlas = SpriteAtlas::Shared().get();
+    // The atlas may be replaced (tests do); its id tells a new one at the same address.
+    if (!clipResolved_ || atlas != clipAtlas_ || (atlas && atlas->id() != clipAtlasId_)) {
+        clip_ = atlas ? atlas->FindAnimation(playing_) : nullptr;
+        clipAtlas_ = atlas;
+        clipAtlasId_ = atlas ? atlas->id() : 0;
+        clipResolved_ = true;
+    }
+    return clip_;
+}
+
+SpriteRenderer* SpriteAnimator::Renderer() {
+    SpriteRenderer* sr = renderer_.get();
+    if (!sr || sr->destroyRequested()) {
+        sr = gameObject()->GetComponent<SpriteRenderer>();
+        renderer_ = sr;
+    }
+    return sr;
+}
+
 void SpriteAnimator::Apply() {
-    auto atlas = SpriteAtlas::Shared();
-    const SpriteAnimation* anim = atlas ? atlas->FindAnimation(playing_) : nullptr;
+    const SpriteAnimation* anim = Clip();
     if (!anim) return;
     int count = static_cast<int>(anim->frames.size());
     long long step = static_cast<long long>(std::floor(time_ * anim->fps + 1e-4f));
@@ -47,7 +68,7 @@ void SpriteAnimator::Apply() {
     } else {
         frame_ = static_cast<int>(step);
     }
-    if (auto* sr = gameObject()->GetComponent<SpriteRenderer>()) sr->sprite = anim->frames[frame_];
+    if (auto* sr = Renderer()) sr->sprite = anim->frames[frame_];
 }
 
 }  // namespace mirello

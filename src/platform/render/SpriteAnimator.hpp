@@ -5,6 +5,10 @@
 
 namespace mirello {
 
+class SpriteAtlas;
+class SpriteRenderer;
+struct SpriteAnimation;
+
 // Plays an atlas animation on the SpriteRenderer of its object, in scaled time unless told
 // otherwise; the first frame shows as soon as it plays.
 class SpriteAnimator : public Component {
@@ -31,8 +35,16 @@ private:
     float time_ = 0;
     int frame_ = 0;
     bool finished_ = false;
+    // Looked up by name once per animation and atlas, not every frame.
+    const SpriteAnimation* clip_ = nullptr;
+    const SpriteAtlas* clipAtlas_ = nullptr;
+    uint64_t clipAtlasId_ = 0;
+    bool clipResolved_ = false;
+    Ref<SpriteRenderer> renderer_;
 
     void Apply();
+    const SpriteAnimation* Clip();
+    SpriteRenderer* Renderer();
 };
 
 }  // namespace mirello

@@ -111,7 +111,7 @@ const SpriteAnimation* SpriteAtlas::FindAnimation(std::string_view name) const {
     return it == animations_.end() ? nullptr : &it->second;
 }
 
-std::shared_ptr<const SpriteAtlas> SpriteAtlas::Shared() {
+const std::shared_ptr<const SpriteAtlas>& SpriteAtlas::Shared() {
     if (!gShared && !gSharedTried) {
         gSharedTried = true;
         std::string error;

@@ -46,7 +46,7 @@ public:
 
     // The atlas sprites draw from: loaded from the game's assets on first use (an empty atlas,
     // logged once, when it cannot be). Tests put their own in place.
-    static std::shared_ptr<const SpriteAtlas> Shared();
+    static const std::shared_ptr<const SpriteAtlas>& Shared();
     static void SetShared(std::shared_ptr<const SpriteAtlas> atlas);
 
 private:

@@ -6,13 +6,16 @@
 
 namespace mirello {
 
+class SpriteAtlas;
+struct SpriteFrame;
+
 // Draws one atlas sprite with its pivot at the object's world position, turned by the object's
 // rotation about z and stretched by its scale. A name the atlas lacks draws a magenta box of
 // missingSize, so the gap shows on screen.
 class SpriteRenderer : public Drawable {
 public:
-    SpriteRenderer() = default;
-    explicit SpriteRenderer(std::string spriteName) : sprite(std::move(spriteName)) {}
+    SpriteRenderer() : Drawable(Kind::Sprite) {}
+    explicit SpriteRenderer(std::string spriteName) : Drawable(Kind::Sprite), sprite(std::move(spriteName)) {}
 
     std::string sprite;
     // Multiplies the sprite's pixels channel by channel.
@@ -22,6 +25,16 @@ public:
     bool flipY = false;
     // In art pixels, pivot in the middle.
     Vec2 missingSize{16, 16};
+
+    // The atlas entry of `sprite` (null when the atlas lacks it), looked up again only when the
+    // name or the atlas changes.
+    const SpriteFrame* Frame(const SpriteAtlas& atlas) const;
+
+private:
+    mutable std::string frameName_;
+    mutable const SpriteAtlas* frameAtlas_ = nullptr;
+    mutable uint64_t frameAtlasId_ = 0;
+    mutable const SpriteFrame* frame_ = nullptr;
 };
 
 }  // namespace mirello

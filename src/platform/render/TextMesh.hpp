@@ -24,8 +24,9 @@ enum class TextAlignment { Left, Center, Right };
 // the alignment lines up the lines of a text with several ('\n').
 class TextMesh : public Drawable {
 public:
-    TextMesh() = default;
-    explicit TextMesh(std::string content, float size = 16) : text(std::move(content)), fontSize(size) {}
+    TextMesh() : Drawable(Kind::Text) {}
+    explicit TextMesh(std::string content, float size = 16)
+        : Drawable(Kind::Text), text(std::move(content)), fontSize(size) {}
 
     std::string text;
     float fontSize = 16;
