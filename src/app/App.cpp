@@ -146,8 +146,8 @@ int RunApp(int argc, char** argv) {
         const char* everyFrame = std::getenv("MIRELLO_DRAW_EVERY_FRAME");
         const bool drawEveryFrame = !options.headless || (everyFrame && *everyFrame && std::string(everyFrame) != "0");
         renderer->Attach(engine, drawEveryFrame);
-        renderer->focusHooks.push_back([&engine](bool focused) { engine.QueueFocus(focused); });
-        renderer->pauseHooks.push_back([&engine](bool paused) { engine.QueuePause(paused); });
+        renderer->events().focusHooks.push_back([&engine](bool focused) { engine.QueueFocus(focused); });
+        renderer->events().pauseHooks.push_back([&engine](bool paused) { engine.QueuePause(paused); });
     } else if (options.headless) {
         // The run itself is still good for dumps; only screenshots are lost, and they say so.
         Log::Warning("no offscreen renderer (" + renderError + "); nothing is drawn");

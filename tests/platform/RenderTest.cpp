@@ -209,7 +209,7 @@ TEST_F(Render, DesktopEventsReachTheEngine) {
     renderer->Attach(engine);
     engine.frameStartHooks.push_back([] { Input::BeginFrame(); });  // after the pump, as the game has it
     std::vector<std::string> focus;
-    renderer->focusHooks.push_back([&](bool on) { focus.push_back(on ? "gained" : "lost"); });
+    renderer->events().focusHooks.push_back([&](bool on) { focus.push_back(on ? "gained" : "lost"); });
     auto key = [](SDL_Scancode code, bool down, Uint16 mod = 0, Uint8 repeat = 0) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -262,7 +262,7 @@ TEST_F(Render, DesktopEventsReachTheEngine) {
     SDL_PushEvent(&quit);
     engine.Step(kFrame);
     EXPECT_TRUE(engine.quitRequested());
-    renderer->focusHooks.clear();
+    renderer->events().focusHooks.clear();
     renderer->Detach();
     Input::Reset();
 }

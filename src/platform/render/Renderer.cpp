@@ -12,7 +12,6 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Fonts.hpp"
 #include "platform/render/Screen.hpp"
@@ -78,37 +77,6 @@ void LogMissingOnce(const std::string& name) {
 }
 }  // namespace
 
-std::string KeyName(int scancode) {
-    switch (scancode) {
-        case SDL_SCANCODE_SPACE: return "Space";
-        case SDL_SCANCODE_LCTRL: return "LeftCtrl";
-        case SDL_SCANCODE_RCTRL: return "RightCtrl";
-        case SDL_SCANCODE_LSHIFT: return "LeftShift";
-        case SDL_SCANCODE_RSHIFT: return "RightShift";
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return "Return";
-        case SDL_SCANCODE_ESCAPE: return "Escape";
-        case SDL_SCANCODE_AC_BACK: return "Escape";  // a phone's back key
-        case SDL_SCANCODE_BACKSPACE: return "Backspace";
-        case SDL_SCANCODE_TAB: return "Tab";
-        case SDL_SCANCODE_LEFT: return "Left";
-        case SDL_SCANCODE_RIGHT: return "Right";
-        case SDL_SCANCODE_UP: return "Up";
-        case SDL_SCANCODE_DOWN: return "Down";
-        case SDL_SCANCODE_F11: return "F11";
-        case SDL_SCANCODE_LALT:
-        case SDL_SCANCODE_RALT: return "Alt";
-        default: break;
-    }
-    // Letters and digits by their place on the keyboard, so WASD stays WASD on any layout.
-    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
-        return std::string(1, static_cast<char>('A' + (scancode - SDL_SCANCODE_A)));
-    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
-        return std::string(1, static_cast<char>('1' + (scancode - SDL_SCANCODE_1)));
-    if (scancode == SDL_SCANCODE_0) return "0";
-    return {};
-}
-
 Renderer::Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::string* error) {
@@ -163,6 +131,18 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
 
     r->MakeWhite();
+    Renderer* self = r.get();
+    r->events_.onQuit = [self] {
+        if (self->engine_) self->engine_->RequestQuit();
+    };
+    r->events_.onToggleFullscreen = [self] {
+        if (!self->headless_) self->SetFullscreen(!self->fullscreen_);
+    };
+    r->events_.onResized = [self] { self->RefreshScreen(); };
+    r->events_.onDeviceReset = [self] {
+        self->ReleaseTextures();
+        self->MakeWhite();
+    };
     if (options.fullscreen && !options.headless) r->SetFullscreen(true);
     r->RefreshScreen();
     Log::Debug(std::string("render: ") + r->driverName() + " renderer, " + std::to_string(Screen::width()) + "x" +
@@ -240,8 +220,8 @@ void Renderer::RefreshScreen() {
     Screen::Set(std::max(1, w), std::max(1, h), dpi);
     int pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &pw, &ph);
-    pointScaleX_ = pw > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(pw) : 1.0f;
-    pointScaleY_ = ph > 0 ? static_cast<float>(Screen::height()) / static_cast<float>(ph) : 1.0f;
+    events_.pointScale = {pw > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(pw) : 1.0f,
+                          ph > 0 ? static_cast<float>(Screen::height()) / static_cast<float>(ph) : 1.0f};
 }
 
 void Renderer::SetFullscreen(bool on) {
@@ -259,118 +239,9 @@ void Renderer::SetWindowSize(int width, int height) {
     RefreshScreen();
 }
 
-int Renderer::TouchPointerId(int64_t finger, bool lifted) {
-    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.first == finger; });
-    int id;
-    if (it != fingers_.end()) {
-        id = it->second;
-    } else {
-        id = 1;
-        while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
-        it = fingers_.insert(fingers_.end(), {finger, id});
-    }
-    if (lifted) fingers_.erase(it);
-    return id;
-}
+void Renderer::PumpEvents() { events_.Pump(); }
 
-void Renderer::PumpEvents() {
-    SDL_Event e;
-    bool moved = false;
-    Vec2 lastMove;
-    auto flushMove = [&] {
-        if (moved) Input::QueuePointer(lastMove, 1);
-        moved = false;
-    };
-    auto notify = [](std::vector<std::function<void(bool)>>& hooks, bool value) {
-        for (size_t i = 0; i < hooks.size(); ++i) hooks[i](value);
-    };
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                if (engine_) engine_->RequestQuit();
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                bool down = e.type == SDL_KEYDOWN;
-                SDL_Scancode sc = e.key.keysym.scancode;
-                if (down && !e.key.repeat &&
-                    (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
-                    if (!headless_) SetFullscreen(!fullscreen_);
-                    if (sc == SDL_SCANCODE_RETURN) break;  // Alt+Enter is the window's, not the game's
-                }
-                if (e.key.repeat) break;
-                std::string name = KeyName(sc);
-                if (!name.empty()) Input::QueueKey(std::move(name), down);
-                break;
-            }
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                // Only the last position of a burst matters to the game.
-                moved = true;
-                lastMove = {e.motion.x * pointScaleX_, e.motion.y * pointScaleY_};
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // Each finger is a pointer numbered from 1 (0 is the mouse), kept while it touches:
-                // the joystick under one thumb and a fire button under the other.
-                int id = TouchPointerId(e.tfinger.fingerId, e.type == SDL_FINGERUP);
-                Vec2 at{e.tfinger.x * static_cast<float>(Screen::width()),
-                        e.tfinger.y * static_cast<float>(Screen::height())};
-                flushMove();
-                Input::QueuePointer(at, e.type == SDL_FINGERDOWN ? 0 : e.type == SDL_FINGERUP ? 2 : 1, id);
-                break;
-            }
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                if (e.button.button != SDL_BUTTON_LEFT) break;
-                flushMove();
-                Input::QueuePointer({e.button.x * pointScaleX_, e.button.y * pointScaleY_},
-                                    e.type == SDL_MOUSEBUTTONDOWN ? 0 : 2);
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED: RefreshScreen(); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        Log::Debug("render: window focus gained");
-                        notify(focusHooks, true);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        Log::Debug("render: window focus lost");
-                        notify(focusHooks, false);
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        Log::Debug("render: window minimised");
-                        notify(pauseHooks, true);
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                        Log::Debug("render: window restored");
-                        notify(pauseHooks, false);
-                        break;
-                    default: break;
-                }
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                Log::Debug("render: app goes to the background");
-                notify(pauseHooks, true);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                Log::Debug("render: app back in the foreground");
-                notify(pauseHooks, false);
-                break;
-            case SDL_RENDER_DEVICE_RESET:
-                // The textures went with the device; they are made again as they are drawn.
-                Log::Debug("render: device reset, textures rebuilt");
-                ReleaseTextures();
-                MakeWhite();
-                break;
-            default: break;
-        }
-    }
-    flushMove();
-}
+uint32_t Renderer::windowId() const { return SDL_GetWindowID(window_); }
 
 SDL_Texture* Renderer::AtlasTexture(const SpriteAtlas& atlas) {
     if (atlasTexture_ && atlasId_ == atlas.id()) return atlasTexture_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/EventPump.hpp"
 #include "platform/resources/Picture.hpp"
 
 struct SDL_Window;
@@ -55,9 +56,12 @@ public:
     // Unhooks from the engine; the hooks left in it do nothing from now on.
     void Detach();
 
-    // Quit asks the engine to stop; keys and the mouse go to Input (screen pixels, y down); F11 and
-    // Alt+Enter toggle fullscreen; focus and minimising reach the hooks below.
+    // The desktop's events for this window: quit asks the engine to stop, F11 and Alt+Enter toggle
+    // fullscreen, focus and minimising reach the pump's hooks.
+    EventPump& events() { return events_; }
     void PumpEvents();
+    // SDL's number for the window, which its events carry.
+    uint32_t windowId() const;
 
     // Draws into the frame without showing it.
     void Render();
@@ -76,11 +80,6 @@ public:
     bool fullscreen() const { return fullscreen_; }
     void SetWindowSize(int width, int height);
     const char* driverName() const;
-
-    // true when the window gains focus, false when it loses it.
-    std::vector<std::function<void(bool)>> focusHooks;
-    // true when the game goes out of sight (minimised, sent to the background), false on return.
-    std::vector<std::function<void(bool)>> pauseHooks;
 
     // Screen-space painters over every camera (the UI), run in order in every frame and capture,
     // also when no camera draws. They draw through the accessors below.
@@ -103,9 +102,7 @@ public:
 
 private:
     Renderer();
-    // Touch fingers and the pointer ids they were given, while they touch.
-    std::vector<std::pair<int64_t, int>> fingers_;
-    int TouchPointerId(int64_t finger, bool lifted);
+    EventPump events_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* atlasTexture_ = nullptr;
@@ -121,8 +118,6 @@ private:
     std::map<std::string, TextTexture> texts_;
     uint64_t frameCounter_ = 0;
     bool fullscreen_ = false;
-    // Output pixels per window point: SDL reports the mouse in points, the game counts pixels.
-    float pointScaleX_ = 1, pointScaleY_ = 1;
     bool headless_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Engine* engine_ = nullptr;
@@ -136,8 +131,5 @@ private:
     TextTexture* Text(const std::string& text, const std::string& family, int pixelSize, int alignment);
     void TrimTextCache();
 };
-
-// The engine's key name for an SDL scancode; empty when the game has no name for it.
-std::string KeyName(int scancode);
 
 }  // namespace mirello

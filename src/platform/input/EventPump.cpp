@@ -1,0 +1,166 @@
+#include "platform/input/EventPump.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/core/Log.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/render/Screen.hpp"
+
+namespace mirello {
+
+std::string KeyName(int scancode) {
+    switch (scancode) {
+        case SDL_SCANCODE_SPACE: return "Space";
+        case SDL_SCANCODE_LCTRL: return "LeftCtrl";
+        case SDL_SCANCODE_RCTRL: return "RightCtrl";
+        case SDL_SCANCODE_LSHIFT: return "LeftShift";
+        case SDL_SCANCODE_RSHIFT: return "RightShift";
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER: return "Return";
+        case SDL_SCANCODE_ESCAPE: return "Escape";
+        case SDL_SCANCODE_AC_BACK: return "Escape";  // a phone's back key
+        case SDL_SCANCODE_BACKSPACE: return "Backspace";
+        case SDL_SCANCODE_TAB: return "Tab";
+        case SDL_SCANCODE_LEFT: return "Left";
+        case SDL_SCANCODE_RIGHT: return "Right";
+        case SDL_SCANCODE_UP: return "Up";
+        case SDL_SCANCODE_DOWN: return "Down";
+        case SDL_SCANCODE_F11: return "F11";
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT: return "Alt";
+        default: break;
+    }
+    // Letters and digits by their place on the keyboard, so WASD stays WASD on any layout.
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return std::string(1, static_cast<char>('A' + (scancode - SDL_SCANCODE_A)));
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return std::string(1, static_cast<char>('1' + (scancode - SDL_SCANCODE_1)));
+    if (scancode == SDL_SCANCODE_0) return "0";
+    return {};
+}
+
+int EventPump::TouchPointerId(int64_t finger, bool lifted) {
+    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.first == finger; });
+    int id;
+    if (it != fingers_.end()) {
+        id = it->second;
+    } else {
+        id = 1;
+        while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
+        it = fingers_.insert(fingers_.end(), {finger, id});
+    }
+    if (lifted) fingers_.erase(it);
+    return id;
+}
+
+void EventPump::Pump() {
+    SDL_Event e;
+    bool moved = false;
+    Vec2 lastMove;
+    auto flushMove = [&] {
+        if (moved) Input::QueuePointer(lastMove, 1);
+        moved = false;
+    };
+    auto notify = [](std::vector<std::function<void(bool)>>& hooks, bool value) {
+        for (size_t i = 0; i < hooks.size(); ++i) hooks[i](value);
+    };
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                if (onQuit) onQuit();
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                bool down = e.type == SDL_KEYDOWN;
+                SDL_Scancode sc = e.key.keysym.scancode;
+                if (down && !e.key.repeat &&
+                    (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+                    if (onToggleFullscreen) onToggleFullscreen();
+                    if (sc == SDL_SCANCODE_RETURN) break;  // Alt+Enter is the window's, not the game's
+                }
+                if (e.key.repeat) break;
+                std::string name = KeyName(sc);
+                if (!name.empty()) Input::QueueKey(std::move(name), down);
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                // Only the last position of a burst matters to the game.
+                moved = true;
+                lastMove = {e.motion.x * pointScale.x, e.motion.y * pointScale.y};
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Each finger is a pointer numbered from 1 (0 is the mouse), kept while it touches:
+                // the joystick under one thumb and a fire button under the other.
+                int id = TouchPointerId(e.tfinger.fingerId, e.type == SDL_FINGERUP);
+                Vec2 at{e.tfinger.x * static_cast<float>(Screen::width()),
+                        e.tfinger.y * static_cast<float>(Screen::height())};
+                flushMove();
+                Input::QueuePointer(at, e.type == SDL_FINGERDOWN ? 0 : e.type == SDL_FINGERUP ? 2 : 1, id);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                flushMove();
+                Input::QueuePointer({e.button.x * pointScale.x, e.button.y * pointScale.y},
+                                    e.type == SDL_MOUSEBUTTONDOWN ? 0 : 2);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        if (onResized) onResized();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        Log::Debug("render: window focus gained");
+                        notify(focusHooks, true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        Log::Debug("render: window focus lost");
+                        notify(focusHooks, false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        Log::Debug("render: window minimised");
+                        notify(pauseHooks, true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        Log::Debug("render: window restored");
+                        notify(pauseHooks, false);
+                        break;
+                    default: break;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                Log::Debug("render: app goes to the background");
+                notify(pauseHooks, true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                Log::Debug("render: app back in the foreground");
+                notify(pauseHooks, false);
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                // The textures went with the device; they are made again as they are drawn.
+                Log::Debug("render: device reset, textures rebuilt");
+                if (onDeviceReset) onDeviceReset();
+                break;
+            default: break;
+        }
+    }
+    flushMove();
+}
+
+bool EventPump::QueueFocusEvent(uint32_t windowId, bool focused) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = windowId;
+    e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    return SDL_PushEvent(&e) == 1;
+}
+
+}  // namespace mirello
