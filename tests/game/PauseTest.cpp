@@ -96,6 +96,14 @@ TEST_F(PauseTest, LeavingTheAppFreezesSilentlyAndStaysFrozen) {
     }
 }
 
+TEST_F(PauseTest, AWindowThatOpensWithFocusLeavesTheGameRunning) {
+    engine.QueueFocus(true);
+    Frames(1);
+    EXPECT_FALSE(pause->paused);
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_TRUE(PlayerController::permissionActions);
+}
+
 TEST_F(PauseTest, NoFreezeWhileALevelEnds) {
     GameLevelProgress::gameOverState = true;
     engine.QueuePause(true);

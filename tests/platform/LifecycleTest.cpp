@@ -368,4 +368,23 @@ TEST_F(EngineTest, FocusAndPauseReachActiveComponentsAtTheNextFrame) {
     EXPECT_EQ(journal, (std::vector<std::string>{"focus off", "pause on"}));
 }
 
+TEST_F(EngineTest, OnlyAChangeOfFocusOrSightIsNoticed) {
+    struct Listener : Component {
+        std::vector<std::string>* j;
+        void OnApplicationFocus(bool f) override { j->push_back(std::string("focus ") + (f ? "on" : "off")); }
+        void OnApplicationPause(bool p) override { j->push_back(std::string("pause ") + (p ? "on" : "off")); }
+    };
+    GameObject::Create("listener")->AddComponent<Listener>()->j = &journal;
+    Frames(1);
+    // The app starts with focus and in sight: a window's first "focus gained" is no change.
+    engine.QueueFocus(true);
+    engine.QueuePause(false);
+    Frames(1);
+    EXPECT_TRUE(journal.empty());
+    for (bool focused : {false, false, true, true}) engine.QueueFocus(focused);
+    for (bool paused : {true, true, false}) engine.QueuePause(paused);
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"focus off", "focus on", "pause on", "pause off"}));
+}
+
 }  // namespace mirello

@@ -288,7 +288,10 @@ void Engine::Step(double realDelta) {
 
 void Engine::DeliverNotices() {
     auto notices = std::exchange(pendingNotices_, {});
-    for (auto& n : notices)
+    for (auto& n : notices) {
+        bool& state = n.focus ? focused_ : outOfSight_;
+        if (state == n.value) continue;
+        state = n.value;
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* comp = components_[i];
             if (!comp || !comp->liveEnabled_) continue;
@@ -297,6 +300,7 @@ void Engine::DeliverNotices() {
             else
                 comp->OnApplicationPause(n.value);
         }
+    }
 }
 
 void Engine::RunStarts() {

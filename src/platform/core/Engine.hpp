@@ -82,7 +82,8 @@ public:
     void DestroyNow(GameObject* object);
 
     // The window's focus and the app going out of sight, delivered to every active component
-    // (OnApplicationFocus / OnApplicationPause) with the next frame's input.
+    // (OnApplicationFocus / OnApplicationPause) with the next frame's input. Only a change is
+    // delivered: the app starts with focus and in sight, so a window's first "focus gained" is none.
     void QueueFocus(bool focused) { pendingNotices_.push_back({true, focused}); }
     void QueuePause(bool paused) { pendingNotices_.push_back({false, paused}); }
 
@@ -141,6 +142,8 @@ private:
         bool value;
     };
     std::vector<Notice> pendingNotices_;
+    bool focused_ = true;
+    bool outOfSight_ = false;
     void DeliverNotices();
 
     void RunStarts();
