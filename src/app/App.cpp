@@ -16,6 +16,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/input/EventPump.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/storage/Files.hpp"
@@ -55,8 +56,8 @@ bool TakeScreenshot(Engine& engine, const std::string& file) {
 // (so "at 1 dump" sees 60 frames), and its input reaches the next frame.
 class ScriptPlayer {
 public:
-    ScriptPlayer(Engine& engine, std::vector<ScriptCommand> commands)
-        : engine_(engine), commands_(std::move(commands)) {}
+    ScriptPlayer(Engine& engine, Renderer* window, std::vector<ScriptCommand> commands)
+        : engine_(engine), window_(window), commands_(std::move(commands)) {}
 
     void RunDue() {
         double now = engine_.clock().realTime;
@@ -67,6 +68,7 @@ public:
 
 private:
     Engine& engine_;
+    Renderer* window_;
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;
     int failedOutputs_ = 0;
@@ -80,10 +82,18 @@ private:
             case K::PointerDown: Input::QueuePointer(c.point, 0); break;
             case K::PointerMove: Input::QueuePointer(c.point, 1); break;
             case K::PointerUp: Input::QueuePointer(c.point, 2); break;
+            case K::FocusLost:
+            case K::FocusGained: Focus(c.kind == K::FocusGained); break;
             case K::Dump: failedOutputs_ += !WriteStateDump(engine_, c.argument); break;
             case K::Screenshot: failedOutputs_ += !TakeScreenshot(engine_, c.argument); break;
             case K::Quit: engine_.RequestQuit(); break;
         }
+    }
+
+    // Into the desktop's queue as the window's own event, so it takes the window's whole path.
+    void Focus(bool gained) {
+        if (!window_ || !EventPump::QueueFocusEvent(window_->windowId(), gained))
+            Log::Warning("script: no window to change the focus of");
     }
 };
 }  // namespace
@@ -171,7 +181,7 @@ int RunApp(int argc, char** argv) {
         SetPlaytest(1, 1);
     engine.LoadSceneNow(options.showcase ? "Showcase" : FirstScene());
 
-    ScriptPlayer player(engine, std::move(script));
+    ScriptPlayer player(engine, renderer.get(), std::move(script));
     player.RunDue();
 
     using Clock = std::chrono::steady_clock;

@@ -81,6 +81,9 @@ ScriptParseResult ParseScript(const std::string& text) {
             else
                 return fail("expected \"pointer down|move|up <x> <y>\"");
             c.point = {x, y};
+        } else if (cmd == "focus") {
+            if (args != 1 || (w[3] != "lost" && w[3] != "gained")) return fail("expected \"focus lost|gained\"");
+            c.kind = w[3] == "lost" ? ScriptCommand::Kind::FocusLost : ScriptCommand::Kind::FocusGained;
         } else if (cmd == "dump" || cmd == "screenshot") {
             if (args != 1) return fail("expected \"" + cmd + " <file>\"");
             c.kind = cmd == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Screenshot;

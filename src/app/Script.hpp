@@ -9,7 +9,19 @@ namespace mirello {
 
 // One line of an automation script: "at <seconds> <command> [arguments]".
 struct ScriptCommand {
-    enum class Kind { KeyDown, KeyUp, Press, PointerDown, PointerMove, PointerUp, Dump, Screenshot, Quit };
+    enum class Kind {
+        KeyDown,
+        KeyUp,
+        Press,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        FocusLost,
+        FocusGained,
+        Dump,
+        Screenshot,
+        Quit
+    };
     double at = 0;
     Kind kind = Kind::Quit;
     std::string argument;  // key name, object name or file

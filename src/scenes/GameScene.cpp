@@ -140,6 +140,7 @@ void BuildGameScene() {
     auto* menu = GameObject::Create("In-game Menu")->AddComponent<MenuNavigate>();
     menu->scriptPause = controls.pause;
     menu->scriptJoystick = controls.joystick;
+    menu->PauseButton = controls.pauseButton;
     // Both wait for the level: the build allows them.
     Button* pauseButton = controls.pauseButton;
     Button* menuButton = controls.menuButton;

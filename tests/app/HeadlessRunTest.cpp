@@ -451,3 +451,30 @@ TEST_F(HeadlessRun, DrawingOnlyForScreenshotsChangesNoDumpAndNoPixel) {
 }
 
 }  // namespace mirello
+
+namespace mirello {
+
+// The script's focus events go through the window's event queue, offscreen as well.
+TEST_F(HeadlessRun, AScriptedFocusLossFreezesUntilThePauseButton) {
+    auto script = Write("focus.txt",
+                        "at 1.5 focus lost\n"
+                        "at 1.6 focus gained\n"
+                        "at 2 dump " +
+                            (dir / "frozen.json").string() +
+                            "\n"
+                            "at 2.1 press PauseButton\n"
+                            "at 2.5 dump " +
+                            (dir / "resumed.json").string() + "\nat 2.6 quit\n");
+    auto r = Run("--world 1 --level 1 --script '" + script.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json frozen = Json::parse(Read(dir / "frozen.json"));
+    EXPECT_EQ(frozen["time"]["timeScale"], 0.0);
+    // The notice comes with the next frame's input, and that frame still runs.
+    const double frozenAt = 1.5 + 1.0 / 60;
+    EXPECT_NEAR(frozen["time"]["gameTime"].get<double>(), frozenAt, 1e-4);
+    Json resumed = Json::parse(Read(dir / "resumed.json"));
+    EXPECT_EQ(resumed["time"]["timeScale"], 1.0);
+    EXPECT_NEAR(resumed["time"]["gameTime"].get<double>(), frozenAt + 0.4, 1e-4);
+}
+
+}  // namespace mirello

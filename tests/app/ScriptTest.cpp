@@ -15,6 +15,8 @@ TEST(Script, ReadsEveryCommandInTimeOrder) {
         "at 6 pointer down 640 360\n"
         "at 6 pointer move 641.5 360\n"
         "at 6.1 pointer up 641 360\n"
+        "at 7 focus lost\n"
+        "at 7.5 focus gained\n"
         "at 10 dump /tmp/state.json\n"
         "at 11 screenshot /tmp/shot.png\n"
         "at 20 quit\n");
@@ -23,12 +25,12 @@ TEST(Script, ReadsEveryCommandInTimeOrder) {
     std::vector<K> kinds;
     for (auto& c : r.commands) kinds.push_back(c.kind);
     EXPECT_EQ(kinds, (std::vector<K>{K::KeyDown, K::KeyUp, K::Press, K::PointerDown, K::PointerMove, K::PointerUp,
-                                     K::Dump, K::Screenshot, K::Quit}));
+                                     K::FocusLost, K::FocusGained, K::Dump, K::Screenshot, K::Quit}));
     EXPECT_EQ(r.commands[0].argument, "Space");
     EXPECT_EQ(r.commands[0].line, 3);
     EXPECT_EQ(r.commands[2].argument, "PauseButton");
     EXPECT_EQ(r.commands[4].point, (Vec2{641.5f, 360}));
-    EXPECT_EQ(r.commands[6].argument, "/tmp/state.json");
+    EXPECT_EQ(r.commands[8].argument, "/tmp/state.json");
 }
 
 TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
@@ -54,6 +56,9 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
         {"at 1 pointer down 1e39 0"},     // finite as a double, not as a float
         {"at 1 pointer move 0 -1e39"},    // the same below
         {"at 1 pointer up nan 0"},        // not a number
+        {"at 1 focus"},                   // lost or gained
+        {"at 1 focus away"},
+        {"at 1 focus lost now"},
     };
     for (auto& c : cases) {
         auto r = ParseScript(std::string("at 0 quit\n# fine\n") + c.line + "\n");

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/storage/Settings.hpp"
+#include "platform/ui/Button.hpp"
 #include "ui/menus/MenuNavigate.hpp"
 #include "ui/menus/Pause.hpp"
 
@@ -102,6 +103,25 @@ TEST_F(PauseTest, AWindowThatOpensWithFocusLeavesTheGameRunning) {
     EXPECT_FALSE(pause->paused);
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_TRUE(PlayerController::permissionActions);
+}
+
+// The pause button comes alive a second into the level. A freeze before that could never be undone.
+TEST_F(PauseTest, NoFreezeWhileThePauseButtonCannotResume) {
+    auto* button = GameObject::Create("PauseButton")->AddComponent<Button>();
+    button->onClick.Subscribe([this] { pause->ButtonClicked(); });
+    menu->PauseButton = button;
+    button->interactable = false;
+    engine.QueueFocus(false);
+    Frames(1);
+    EXPECT_FALSE(pause->paused);
+    EXPECT_EQ(Time::timeScale(), 1);
+    button->interactable = true;
+    engine.QueueFocus(true);  // the return is a change of focus too
+    Frames(1);
+    EXPECT_TRUE(pause->paused);
+    button->Press();
+    EXPECT_FALSE(pause->paused);
+    EXPECT_EQ(Time::timeScale(), 1);
 }
 
 TEST_F(PauseTest, NoFreezeWhileALevelEnds) {

@@ -5,6 +5,7 @@
 #include "game/state/Tags.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/ui/Button.hpp"
 #include "ui/menus/Pause.hpp"
 
 namespace mirello {
@@ -16,7 +17,9 @@ void MenuNavigate::LateUpdate() {
 void MenuNavigate::FocusChanged() {
     if (scriptJoystick) scriptJoystick->Zero();
     bool loading = Loading && Loading->activeInHierarchy();
-    if (scriptPause && !scriptPause->paused && !GameLevelProgress::gameOverState && !loading) {
+    // Before the pause button comes alive nothing could resume a freeze.
+    bool resumable = !PauseButton || PauseButton->IsInteractable();
+    if (scriptPause && !scriptPause->paused && !GameLevelProgress::gameOverState && !loading && resumable) {
         AudioListener::SetVolume(0);  // so the freeze makes no pause sound
         scriptPause->PauseMethod();
     }

@@ -7,6 +7,7 @@
 namespace mirello {
 
 // The in-game menu of the battle screen, and the level chooser's shared cursor.
+class Button;
 class Pause;
 class Joystick;
 class GameObject;
@@ -16,6 +17,7 @@ public:
     Pause* scriptPause = nullptr;
     Joystick* scriptJoystick = nullptr;
     GameObject* Loading = nullptr;  // the loading overlay
+    Button* PauseButton = nullptr;
     // The level chooser's cursor: 1..35, or 36 for its change-cartridge button.
     static inline int32_t currLevelSelected = 1;
 

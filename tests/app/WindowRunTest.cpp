@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Json.hpp"
+
+// The game in a real window, as a player starts it: the window's focus and device events reach it,
+// which a headless run never sees. These run only when MIRELLO_WINDOW_TESTS=1 (CI runs them under
+// xvfb-run), so a test run on a desktop does not open windows over the developer's work.
+namespace mirello {
+namespace fs = std::filesystem;
+
+namespace {
+class WindowRun : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        const char* wanted = std::getenv("MIRELLO_WINDOW_TESTS");
+        if (!wanted || std::string(wanted) != "1") GTEST_SKIP() << "MIRELLO_WINDOW_TESTS=1 runs the window tests";
+        // Asked for and no display: that is a failure, not a skip, or CI would pass without them.
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_TRUE(display && *display) << "no display for the window tests (run them under xvfb-run)";
+        dir = fs::temp_directory_path() / ("mirello-window-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    // Level 1 of world 1 in a window, driven by the script; the test environment's offscreen
+    // driver is dropped so that SDL opens a real window on the display.
+    int Run(const std::string& script) {
+        std::ofstream(dir / "script.txt") << script;
+        std::string cmd = std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy '") + MIRELLO_EXE +
+                          "' --windowed --world 1 --level 1 --data-dir '" + (dir / "data").string() + "' --script '" +
+                          (dir / "script.txt").string() + "' --run-for 10 2>'" + (dir / "stderr.txt").string() +
+                          "' >/dev/null";
+        int raw = std::system(cmd.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(dir / name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    Json Dump(const std::string& name) const { return Json::parse(Read(name)); }
+    static float TankY(const Json& dump) {
+        for (const Json& o : dump["objects"])
+            if (o["name"] == "PlayerTank") return o["position"][1].get<float>();
+        ADD_FAILURE() << "no tank in the dump";
+        return 0;
+    }
+};
+}  // namespace
+
+// The window's first focus-gained event is no change of focus: the level runs from the first frame.
+TEST_F(WindowRun, TheTankDrivesAndTimeRuns) {
+    int status = Run("at 0.5 dump " + Path("start.json") +
+                     "\n"
+                     "at 1.5 key down Up\n"  // after the tank's entrance second
+                     "at 2.1 key up Up\n"
+                     "at 2.5 dump " +
+                     Path("driven.json") + "\nat 2.5 screenshot " + Path("driven.png") + "\nat 2.6 quit\n");
+    ASSERT_EQ(status, 0) << Read("stderr.txt");
+    Json start = Dump("start.json"), driven = Dump("driven.json");
+    EXPECT_EQ(start["time"]["timeScale"], 1.0);
+    EXPECT_GT(start["time"]["gameTime"].get<double>(), 0.4);
+    EXPECT_EQ(driven["time"]["timeScale"], 1.0);
+    EXPECT_FLOAT_EQ(TankY(start), 32);
+    EXPECT_GE(TankY(driven), 32 + 48) << "half a second up at four cells a second";
+    EXPECT_TRUE(fs::exists(dir / "driven.png"));
+}
+
+// Losing and regaining focus freezes the game (the return too leaves it frozen); the pause button
+// resumes it, and the tank drives on.
+TEST_F(WindowRun, AFocusLossFreezesAndThePauseButtonResumes) {
+    int status =
+        Run("at 2 focus lost\n"
+            "at 2.2 focus gained\n"
+            "at 2.3 key down Up\n"  // frozen: the tank stays where it is
+            "at 2.6 key up Up\n"
+            "at 2.7 dump " +
+            Path("frozen.json") + "\nat 2.7 screenshot " + Path("frozen.png") +
+            "\n"
+            "at 2.8 press PauseButton\n"
+            "at 2.9 key down Up\n"
+            "at 3.4 key up Up\n"
+            "at 3.5 dump " +
+            Path("resumed.json") + "\nat 3.5 screenshot " + Path("resumed.png") + "\nat 3.6 quit\n");
+    ASSERT_EQ(status, 0) << Read("stderr.txt");
+    Json frozen = Dump("frozen.json"), resumed = Dump("resumed.json");
+    EXPECT_EQ(frozen["time"]["timeScale"], 0.0);
+    EXPECT_NEAR(frozen["time"]["gameTime"].get<double>(), 2.0, 0.1) << "time stood still from the loss on";
+    EXPECT_FALSE(frozen["state"]["PlayerController"]["permissionActions"].get<bool>());
+    EXPECT_FLOAT_EQ(TankY(frozen), 32);
+    EXPECT_EQ(resumed["time"]["timeScale"], 1.0);
+    EXPECT_TRUE(resumed["state"]["PlayerController"]["permissionActions"].get<bool>());
+    EXPECT_GE(TankY(resumed), 32 + 48);
+}
+
+}  // namespace mirello
