@@ -12,7 +12,9 @@
 #include "game/weapons/BulletController.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/input/Input.hpp"
 #include "scenes/PlayerTank.hpp"
+#include "ui/menus/Pause.hpp"
 
 namespace mirello {
 namespace {
@@ -168,6 +170,87 @@ TEST_F(FiringTest, TheFireButtonsReachTheGunWhileTheTankMayAct) {
     PlayerController::permissionActions = true;
     PlayerInput::OnPlayerInput.Raise("Fire1");
     EXPECT_FALSE(Flying(gun->bulletInUse));
+}
+
+// The road a player's press takes: a key reaches the fire buttons, their event the tank, the tank its gun.
+class FiringByKeyTest : public FiringTest {
+protected:
+    void SetUp() override {
+        FiringTest::SetUp();
+        Input::Reset();
+        if (!hooked_) engine.frameStartHooks.push_back([] { Input::BeginFrame(); });
+        hooked_ = true;
+        GameObject::Create("Battle Controls")->AddComponent<PlayerInput>();
+    }
+    void TearDown() override {
+        Input::Reset();
+        FiringTest::TearDown();
+    }
+    void Press(const char* key) {
+        Input::QueueKey(key, true);
+        Frames(1);
+        Input::QueueKey(key, false);
+        Frames(1);
+    }
+
+private:
+    bool hooked_ = false;
+};
+
+TEST_F(FiringByKeyTest, OnePressFiresOneBulletAndTheSecondNeedsTheSecondPress) {
+    for (int level : {1, 2, 3, 4})
+        for (const char* key : {"Space", "K"}) {
+            SCOPED_TRACE(::testing::Message() << "level " << level << ", " << key);
+            Fresh();
+            GameLevelProgress::playerTankLevel = level;
+            Settle();
+            Press(key);
+            Frames(15);  // 0.25 s, past the second bullet's 0.15 s
+            EXPECT_TRUE(Flying(gun->bulletInUse));
+            EXPECT_FALSE(Flying(gun->bulletInUse2));
+            EXPECT_EQ(BulletController::BulletsFromPlayer, 1);
+            Press(key);
+            Frames(10);
+            EXPECT_EQ(Flying(gun->bulletInUse2), level >= 3);
+            EXPECT_EQ(BulletController::BulletsFromPlayer, level >= 3 ? 2 : 1);
+        }
+}
+
+TEST_F(FiringByKeyTest, FireObeysThePermissionToActAsMovementDoes) {
+    // Paused by the pause button: the press sends nothing, not even once the game resumes.
+    Settle();
+    auto* pause = GameObject::Create("Pause")->AddComponent<Pause>();
+    pause->PauseMethod();
+    Press("Space");
+    EXPECT_FALSE(Flying(gun->bulletInUse));
+    pause->UnPause();
+    Frames(5);
+    EXPECT_FALSE(Flying(gun->bulletInUse));
+    EXPECT_EQ(BulletController::BulletsFromPlayer, 0);
+
+    // Riding an escalator the tank may fire, but not while the game stands still.
+    tank->GetComponent<PlayerController>()->escalator = true;
+    PlayerController::permissionActions = false;
+    Time::SetTimeScale(0);
+    Press("Space");
+    EXPECT_FALSE(Flying(gun->bulletInUse));
+    Time::SetTimeScale(1);
+    Press("Space");
+    EXPECT_TRUE(Flying(gun->bulletInUse));
+    tank->GetComponent<PlayerController>()->escalator = false;
+
+    // The tank's hidden first second on the field: it may neither move nor fire.
+    Fresh();
+    Settle();
+    auto* entrance = tank->GetComponentInChildren<ReleaseManager>();
+    entrance->SetEnabled(true);
+    entrance->StartRoutine("SpawnTank", entrance->SpawnTank());
+    Frames(2);
+    Press("Space");
+    EXPECT_FALSE(Flying(gun->bulletInUse));
+    Frames(60);
+    Press("Space");
+    EXPECT_TRUE(Flying(gun->bulletInUse));
 }
 
 }  // namespace

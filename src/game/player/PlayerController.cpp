@@ -77,6 +77,9 @@ void PlayerController::OnDisable() {
 }
 
 void PlayerController::PlayerInputReaction(const std::string& inputButton) {
+    // As driving: a frozen game does not fire (a bullet would hang in the air), and neither does a
+    // tank that may not act, except on an escalator's ride.
+    if (Time::timeScale() == 0) return;
     if (!permissionActions && !escalator) return;
     if ((inputButton == "Fire1" || inputButton == "Fire2") && weapon) weapon->Fire();
 }

@@ -22,6 +22,8 @@ void PlayerInput::CheckWeapon() {
     wC = weapon;
 }
 
+// The press fires through the tank alone, which fires once and only while it may act; firing here
+// as well sent both bullets of the upper tank levels on one press, and fired during the pause.
 void PlayerInput::PressButton(const std::string& buttonName) {
     if (OnPlayerInput.count() > 0) OnPlayerInput.Raise(buttonName);
     if (buttonName == "Fire1") {
@@ -30,21 +32,13 @@ void PlayerInput::PressButton(const std::string& buttonName) {
     } else {
         Show(ButtonFireClicked2, BigButtonFireClicked2, true);
     }
-    if (WeaponController* weapon = wC.get()) weapon->Fire();
 }
 
-void PlayerInput::Fire1() {
-    CheckWeapon();
-    Show(ButtonFireClicked, BigButtonFireClicked, true);
-    if (WeaponController* weapon = wC.get()) weapon->Fire();
-}
+void PlayerInput::Fire1() { PressButton("Fire1"); }
 
 void PlayerInput::UnClickFire1() { Show(ButtonFireClicked, BigButtonFireClicked, false); }
 
-void PlayerInput::Fire2() {
-    Show(ButtonFireClicked2, BigButtonFireClicked2, true);
-    if (WeaponController* weapon = wC.get()) weapon->Fire();
-}
+void PlayerInput::Fire2() { PressButton("Fire2"); }
 
 void PlayerInput::UnClick() { Show(ButtonFireClicked2, BigButtonFireClicked2, false); }
 

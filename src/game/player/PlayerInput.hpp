@@ -10,8 +10,8 @@ namespace mirello {
 class GameObject;
 class WeaponController;
 
-// The fire buttons of the battle screen. A named press goes out to whoever listens (the tank) and
-// to the tank's gun; the pressed looks follow the button layout the "Buttons" setting selects.
+// The fire buttons of the battle screen. A named press goes out to whoever listens: the tank, which
+// fires its gun while it may act. The pressed looks follow the layout the "Buttons" setting selects.
 class PlayerInput : public Component {
 public:
     static inline Event<std::string> OnPlayerInput;
@@ -25,6 +25,7 @@ public:
     Ref<WeaponController> wC;
 
     void PressButton(const std::string& buttonName);
+    // The same as PressButton("Fire1") and PressButton("Fire2").
     void Fire1();
     void UnClickFire1();
     void Fire2();
