@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "game/enemies/AIMovement.hpp"
+#include "game/enemies/AITrigger.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerInput.hpp"
@@ -92,6 +94,16 @@ const std::array kRecords{
                      return Json{{"InterfaceAIList", Ids(InterfaceAI::InterfaceAIList)}};
                  },
                  [] { InterfaceAI::InterfaceAIList.clear(); }},
+    StaticRecord{"AITrigger", false,
+                 [] {
+                     return Json{{"blowList", Ids(AITrigger::blowList)}};
+                 },
+                 [] { AITrigger::blowList.clear(); }},
+    StaticRecord{"AIMovement", false,
+                 [] {
+                     return Json{{"bullets", Ids(AIMovement::bullets)}};
+                 },
+                 [] { AIMovement::bullets.clear(); }},
     StaticRecord{"BaseManager", false,
                  [] {
                      return Json{{"baseTexture", Ids(BaseManager::baseTexture)}};

@@ -6,6 +6,8 @@
 
 #include "app/Records.hpp"
 #include "game/GameHarness.hpp"
+#include "game/enemies/AIMovement.hpp"
+#include "game/enemies/AITrigger.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerInput.hpp"
@@ -111,6 +113,8 @@ TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
           },
           R"({"allObject": [], "spawnObjects": []})"}},
         {"InterfaceAI", {[&] { InterfaceAI::InterfaceAIList.emplace_back(holder); }, R"({"InterfaceAIList": []})"}},
+        {"AITrigger", {[&] { AITrigger::blowList.emplace_back(holder); }, R"({"blowList": []})"}},
+        {"AIMovement", {[&] { AIMovement::bullets.emplace_back(holder); }, R"({"bullets": []})"}},
         {"BaseManager", {[&] { BaseManager::baseTexture.emplace_back(wall); }, R"({"baseTexture": []})"}},
         {"grid",
          {[] {

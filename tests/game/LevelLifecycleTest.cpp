@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.hpp"
+#include "game/enemies/AIMovement.hpp"
+#include "game/enemies/AITrigger.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/InterfaceAI.hpp"
+#include "game/state/Tags.hpp"
+#include "game/terrain/WallTrigger.hpp"
+#include "game/weapons/BulletController.hpp"
+#include "game/weapons/WeaponController.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/physics/Physics.hpp"
 #include "platform/ui/Button.hpp"
+#include "scenes/Bullets.hpp"
+#include "scenes/PlayerTank.hpp"
 
 namespace mirello {
 using testing::GameTest;
@@ -100,6 +109,37 @@ TEST_F(LevelLifecycle, DecliningTheOfferLosesTheGame) {
     Frames(1);
     EXPECT_EQ(GameLevelProgress::adsCount, 3) << "set back for the next game";
     EXPECT_EQ(GameLevelProgress::currWorld, "0");
+}
+
+// The tank's two bullets and the explosion of a shot at a steel block go with everything else.
+TEST_F(LevelLifecycle, TheSweepTakesEveryBulletAndExplosionOfTheLevel) {
+    RegisterBulletTemplate();
+    GameObject* tank = PlayerTankTemplate().Instantiate(kPlayerStart);
+    auto* gun = tank->GetComponent<WeaponController>();
+    GameObject* steel = GameObject::Create("steel");
+    steel->SetTag(tags::kWall);
+    steel->AddComponent<WallTrigger>()->isInvulnarable = true;
+    steel->AddComponent<BoxCollider>()->SetSize({32, 32});
+    steel->transform().SetPosition({kPlayerStart.x + 32, 200, 0});  // in front of the muzzle
+    Frames(15);  // the first physics step makes the bullets, the gun's set-up pause runs out
+    ASSERT_TRUE(gun->bulletInUse && gun->bulletInUse2);
+    EXPECT_EQ(AIMovement::bullets.size(), 2u);
+    gun->Fire();
+    Frames(30);
+    ASSERT_FALSE(gun->bulletInUse->activeSelf()) << "the bullet ended on the steel";
+    ASSERT_EQ(AITrigger::blowList.size(), 1u);
+    Ref<GameObject> blast = AITrigger::blowList[0];
+    Ref<GameObject> first = gun->bulletInUse, second = gun->bulletInUse2;
+
+    GameLevelProgress::aiCount = 0;
+    Frames(125);
+    ASSERT_TRUE(score->activeSelf());
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(blast);
+    EXPECT_TRUE(AIMovement::bullets.empty());
+    EXPECT_TRUE(AITrigger::blowList.empty());
+    EXPECT_TRUE(tank) << "the tank itself stays for the next level";
 }
 
 }  // namespace mirello

@@ -1,5 +1,7 @@
 #include "game/state/GameLevelProgress.hpp"
 
+#include "game/enemies/AIMovement.hpp"
+#include "game/enemies/AITrigger.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerTrigger.hpp"
@@ -163,17 +165,21 @@ Routine GameLevelProgress::WaitTillClear() {
     HandOverToScoreScreen();
 }
 
+// The enemies' debug labels, their tanks and the bonuses join the sweep with their lists.
 void GameLevelProgress::SweepBattlefield() {
     DestroyAll(Map::allObject);
+    DestroyAll(AITrigger::blowList);
     DestroyAll(Map::spawnObjects);
     DestroyAll(InterfaceAI::InterfaceAIList);
+    DestroyAll(AIMovement::bullets);
     for (auto& wall : BaseManager::baseTexture)
         if (wall) Destroy(wall.get());
-    // Emptied last to first, as the lists were filled.
     BaseManager::baseTexture.clear();
+    AIMovement::bullets.clear();
     InterfaceAI::InterfaceAIList.clear();
     Map::spawnObjects.clear();
     Map::allObject.clear();
+    AITrigger::blowList.clear();
 }
 
 void GameLevelProgress::startGameOver() {

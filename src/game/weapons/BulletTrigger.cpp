@@ -1,5 +1,6 @@
 #include "game/weapons/BulletTrigger.hpp"
 
+#include "game/enemies/AITrigger.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/StoredKeys.hpp"
@@ -152,9 +153,10 @@ Routine BulletTrigger::Lock() {
 }
 
 void BulletTrigger::Blow(const Template& blow) {
-    // Explosions stay in the level's explosion list once enemies keep one; their "Blow" tag already
-    // has them cleared away a second later.
-    if (blow) blow.Instantiate(transform().position(), transform().rotation());
+    // Listed for the battlefield sweep; their "Blow" tag has them cleared away a second later anyway.
+    if (blow)
+        if (GameObject* made = blow.Instantiate(transform().position(), transform().rotation()))
+            AITrigger::blowList.emplace_back(made);
 }
 
 void BulletTrigger::Deactivate() { gameObject()->SetActive(false); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/enemies/AIMovement.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -94,14 +95,17 @@ void WeaponController::StartOnShoot() {
 void WeaponController::Initialize() {
     bulletInUse = bulletTemplate.Instantiate();
     bulletInUse2 = bulletTemplate.Instantiate();
-    // Both also belong in the level's list of bullets once the enemies keep one.
     for (const Ref<GameObject>* b : {&bulletInUse, &bulletInUse2})
-        if (*b) (*b)->SetActive(false);
+        if (*b) {
+            (*b)->SetActive(false);
+            AIMovement::bullets.push_back(*b);
+        }
 }
 
 Routine WeaponController::resetFire() {
     if (bulletInUse) Destroy(bulletInUse.get());
     if (bulletInUse2) Destroy(bulletInUse2.get());
+    AIMovement::bullets.clear();
     BulletController::BulletsFromPlayer = 0;
     co_await WaitForSeconds{0.2f};
     if (permissionFire && permissionFire2) co_return;
