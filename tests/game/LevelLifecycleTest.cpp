@@ -5,12 +5,14 @@
 #include "game/enemies/AITrigger.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/player/PlayerTrigger.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/InterfaceAI.hpp"
 #include "game/state/Tags.hpp"
 #include "game/terrain/WallTrigger.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "game/weapons/WeaponController.hpp"
+#include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/ui/Button.hpp"
@@ -27,6 +29,7 @@ protected:
     GameObject* controls = nullptr;
     Button* menu = nullptr;
     Button* pause = nullptr;
+    GameObject* offer = nullptr;
     Ref<GameObject> block, icon;
 
     void SetUp() override {
@@ -41,6 +44,9 @@ protected:
         progress->PlayController = controls;
         progress->menuBtn = menu;
         progress->pauseBtn = pause;
+        offer = GameObject::Create("Extra Life Offer");
+        offer->SetActive(false);
+        progress->adsMenu = offer;
         block = GameObject::Create("brick");
         Map::allObject.emplace_back(block.get());
         icon = GameObject::Create("icon");
@@ -140,6 +146,131 @@ TEST_F(LevelLifecycle, TheSweepTakesEveryBulletAndExplosionOfTheLevel) {
     EXPECT_TRUE(AIMovement::bullets.empty());
     EXPECT_TRUE(AITrigger::blowList.empty());
     EXPECT_TRUE(tank) << "the tank itself stays for the next level";
+}
+
+// The level's watcher with a rewarded video that is ready, and whose answer the test gives.
+class RewardedVideo : public LevelLifecycle {
+protected:
+    std::function<void(bool)> answer;
+    int videosShown = 0;
+    int pausePresses = 0;
+    void SetUp() override {
+        LevelLifecycle::SetUp();
+        progress->rewardReady = [] { return true; };
+        progress->showReward = [this](std::function<void(bool)> callback) {
+            ++videosShown;
+            answer = std::move(callback);
+        };
+        pause->onClick.Subscribe([this] { ++pausePresses; });
+    }
+    void TearDown() override {
+        AudioListener::SetVolume(1);  // the offer and the video turn it down
+        LevelLifecycle::TearDown();
+    }
+    // The last life is lost; true when the offer came up.
+    bool LoseTheLastLife() {
+        GameLevelProgress::playerLifes = 0;
+        progress->startGameOver();
+        return offer->activeSelf();
+    }
+    void Watch(bool toTheEnd) {
+        progress->adsYes();
+        ASSERT_TRUE(answer) << "a video was asked for";
+        EXPECT_EQ(Time::timeScale(), 0) << "the game stands still while the video plays";
+        EXPECT_EQ(AudioListener::volume(), 0);
+        EXPECT_FALSE(offer->activeSelf());
+        EXPECT_TRUE(menu->interactable);
+        EXPECT_TRUE(pause->interactable);
+        Frames(3);
+        auto callback = std::exchange(answer, nullptr);
+        callback(toTheEnd);
+    }
+};
+
+TEST_F(RewardedVideo, TheLastLifeLostWithAVideoReadyOffersOneMoreAndWaits) {
+    ASSERT_TRUE(LoseTheLastLife());
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_EQ(AudioListener::volume(), 0);
+    EXPECT_FALSE(menu->interactable);
+    EXPECT_FALSE(pause->interactable);
+    EXPECT_FALSE(GameLevelProgress::adsPermission);
+    Frames(240);
+    EXPECT_FALSE(GameLevelProgress::gameOverState) << "nothing goes on until the player answers";
+    EXPECT_EQ(GameLevelProgress::currWorld, "3");
+    EXPECT_TRUE(block);
+}
+
+TEST_F(RewardedVideo, AVideoWatchedToTheEndGivesALifeAndPutsTheTankBack) {
+    GameObject* tank = PlayerTankTemplate().Instantiate(kPlayerStart);
+    Map::map = Grid(26, 26);
+    Frames(200);  // the tank's entrance is over
+    GameLevelProgress::playerObject = tank->GetComponent<PlayerTrigger>();
+    tank->transform().SetPosition({160, 416, 0});  // where it died
+    tank->SetActive(false);
+    ASSERT_TRUE(LoseTheLastLife());
+    Watch(true);
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_EQ(AudioListener::volume(), 1);
+    EXPECT_EQ(pausePresses, 1) << "the pause button's handlers run as if it were pressed";
+    EXPECT_EQ(GameLevelProgress::playerLifes, 1);
+    EXPECT_EQ(GameLevelProgress::adsCount, 2);
+    EXPECT_TRUE(GameLevelProgress::adsPermission);
+    Frames(29);
+    EXPECT_FALSE(tank->activeSelf()) << "half a second before the tank is back";
+    Frames(2);
+    EXPECT_TRUE(tank->activeSelf());
+    EXPECT_EQ(tank->transform().position(), kPlayerStart);
+    EXPECT_EQ(Map::map.At(1, 8), 4);
+    EXPECT_FALSE(PlayerController::permissionActions) << "its entrance second runs again";
+    Frames(120);
+    EXPECT_FALSE(GameLevelProgress::gameOverState);
+    EXPECT_EQ(GameLevelProgress::currWorld, "3");
+    EXPECT_TRUE(block) << "the level goes on";
+}
+
+TEST_F(RewardedVideo, AVideoNotWatchedToTheEndLosesTheGame) {
+    ASSERT_TRUE(LoseTheLastLife());
+    Watch(false);
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_EQ(AudioListener::volume(), 1);
+    EXPECT_EQ(pausePresses, 0);
+    Frames(1);
+    EXPECT_EQ(GameLevelProgress::playerLifes, -1);
+    EXPECT_EQ(GameLevelProgress::adsCount, 3);
+    EXPECT_EQ(GameLevelProgress::currWorld, "0");
+    Frames(185);
+    EXPECT_FALSE(block);
+    EXPECT_TRUE(score->activeSelf());
+}
+
+TEST_F(RewardedVideo, ThreeExtraLivesAScene) {
+    for (int granted = 1; granted <= 3; ++granted) {
+        SCOPED_TRACE(granted);
+        ASSERT_TRUE(LoseTheLastLife());
+        Watch(true);
+        EXPECT_EQ(GameLevelProgress::adsCount, 3 - granted);
+        Frames(40);
+    }
+    EXPECT_FALSE(LoseTheLastLife()) << "the fourth loss goes straight to the end";
+    Frames(1);
+    EXPECT_EQ(GameLevelProgress::playerLifes, -1);
+    EXPECT_EQ(videosShown, 3);
+}
+
+TEST_F(RewardedVideo, NoOfferForADestroyedBaseOrWhileAnOfferIsShown) {
+    GameLevelProgress::playerLifes = -1;  // what the base sets when a bullet reaches it
+    progress->startGameOver();
+    EXPECT_FALSE(offer->activeSelf());
+    Frames(1);
+    EXPECT_EQ(GameLevelProgress::currWorld, "0");
+
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(LoseTheLastLife());
+    progress->startGameOver();  // reported again while the offer is on screen
+    Frames(1);
+    EXPECT_EQ(GameLevelProgress::playerLifes, -1);
+    EXPECT_EQ(videosShown, 0);
 }
 
 }  // namespace mirello

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.hpp"
+#include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/player/PlayerTrigger.hpp"
 #include "game/player/ReleaseManager.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/StoredKeys.hpp"
@@ -57,6 +59,40 @@ TEST_F(SpawnSequence, TheBoatKeepsTheTankSafeAfterTheShield) {
     Frames(200);
     EXPECT_FALSE(ShieldShown());
     EXPECT_TRUE(pc->invul);
+}
+
+TEST_F(SpawnSequence, RespawnPutsTheTankBackAtItsStartCellAndPlaysTheEntranceAgain) {
+    Map::map = Grid(26, 26);
+    Place();
+    Frames(200);
+    // As a death leaves it: switched off where it was hit, facing left, not allowed to act.
+    tank->transform().SetPosition({480, 640, 0});
+    tank->GetChild(tank::kPicture)->transform().SetRotation(90);
+    tank->SetActive(false);
+    PlayerController::permissionActions = false;
+    PlayerController::playerX = 15;
+    PlayerController::playerY = 20;
+
+    tank->GetComponent<PlayerTrigger>()->Respawn();
+    EXPECT_TRUE(tank->activeSelf());
+    EXPECT_EQ(tank->transform().position(), kPlayerStart);
+    EXPECT_EQ(tank->GetChild(tank::kPicture)->transform().rotation(), 0) << "facing up";
+    EXPECT_EQ(PlayerController::playerX, 8);
+    EXPECT_EQ(PlayerController::playerY, 1);
+    EXPECT_TRUE(PlayerController::permissionActions);
+    for (auto [row, column] : {std::pair{1, 8}, {0, 8}, {1, 9}, {0, 9}}) EXPECT_EQ(Map::map.At(row, column), 4);
+
+    Frames(2);  // the entrance: hidden, still and shielded for a second
+    EXPECT_FALSE(PictureShown());
+    EXPECT_TRUE(TwinkleShown());
+    EXPECT_FALSE(PlayerController::permissionActions);
+    EXPECT_TRUE(pc->invul);
+    Frames(60);
+    EXPECT_TRUE(PictureShown());
+    EXPECT_TRUE(PlayerController::permissionActions);
+    EXPECT_TRUE(ShieldShown());
+    Frames(121);
+    EXPECT_FALSE(pc->invul);
 }
 
 }  // namespace mirello

@@ -123,10 +123,7 @@ void DestroyAll(std::vector<Ref<GameObject>>& list) {
 }
 }  // namespace
 
-bool GameLevelProgress::IsRewardLoaded() {
-    // The ads facade answers this; until it is in the game no video is ever ready.
-    return false;
-}
+bool GameLevelProgress::IsRewardLoaded() const { return rewardReady && rewardReady(); }
 
 void GameLevelProgress::Start() {
     adsCount = 3;
@@ -202,8 +199,15 @@ void GameLevelProgress::adsYes() {
     SetInteractable(pauseBtn, true);
     AudioListener::SetVolume(0);
     Log::Warning("rewarded video asked of the ads network");
-    // Without an ads network no video can be shown: the answer is "not watched".
-    RewardedShown(false);
+    if (!showReward) {
+        RewardedShown(false);
+        return;
+    }
+    // The answer may come after this level's watcher is gone with its scene.
+    Ref<GameLevelProgress> self = this;
+    showReward([self](bool success) {
+        if (GameLevelProgress* progress = self.get()) progress->RewardedShown(success);
+    });
 }
 
 void GameLevelProgress::RewardedShown(bool success) {

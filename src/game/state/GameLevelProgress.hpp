@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -69,6 +70,11 @@ public:
     Button* menuBtn = nullptr;
     Button* pauseBtn = nullptr;
     bool clearStarted = false;
+    // The ads facade's rewarded video. Stand-in until the facade is in the game: with neither set
+    // no video is ever ready, and asking for one answers "not watched". showReward calls its
+    // callback once: true when the video was watched to the end.
+    std::function<bool()> rewardReady;
+    std::function<void(std::function<void(bool)>)> showReward;
 
     void Start() override;
     void FixedUpdate() override;
@@ -88,7 +94,7 @@ public:
 
 private:
     void HandOverToScoreScreen();
-    static bool IsRewardLoaded();
+    bool IsRewardLoaded() const;
 };
 
 // The start menu's shared record.
