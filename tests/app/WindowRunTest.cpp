@@ -85,6 +85,9 @@ TEST_F(WindowRun, TheTankDrivesAndTimeRuns) {
 TEST_F(WindowRun, AFocusLossFreezesAndThePauseButtonResumes) {
     int status =
         Run("at 2 focus lost\n"
+            "at 2.1 dump " +
+            Path("lost.json") +
+            "\n"
             "at 2.2 focus gained\n"
             "at 2.3 key down Up\n"  // frozen: the tank stays where it is
             "at 2.6 key up Up\n"
@@ -97,9 +100,11 @@ TEST_F(WindowRun, AFocusLossFreezesAndThePauseButtonResumes) {
             "at 3.5 dump " +
             Path("resumed.json") + "\nat 3.5 screenshot " + Path("resumed.png") + "\nat 3.6 quit\n");
     ASSERT_EQ(status, 0) << Read("stderr.txt");
-    Json frozen = Dump("frozen.json"), resumed = Dump("resumed.json");
-    EXPECT_EQ(frozen["time"]["timeScale"], 0.0);
-    EXPECT_NEAR(frozen["time"]["gameTime"].get<double>(), 2.0, 0.1) << "time stood still from the loss on";
+    Json lost = Dump("lost.json"), frozen = Dump("frozen.json"), resumed = Dump("resumed.json");
+    EXPECT_EQ(lost["time"]["timeScale"], 0.0);
+    EXPECT_GT(lost["time"]["gameTime"].get<double>(), 1.5) << "it ran until the loss";
+    EXPECT_EQ(frozen["time"]["timeScale"], 0.0) << "the return leaves it frozen";
+    EXPECT_EQ(frozen["time"]["gameTime"], lost["time"]["gameTime"]) << "time stood still";
     EXPECT_FALSE(frozen["state"]["PlayerController"]["permissionActions"].get<bool>());
     EXPECT_FLOAT_EQ(TankY(frozen), 32);
     EXPECT_EQ(resumed["time"]["timeScale"], 1.0);
