@@ -5,6 +5,8 @@
 
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
+#include "game/enemies/BlowDestroyer.hpp"
+#include "game/enemies/SpawnManager.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerInput.hpp"
@@ -94,21 +96,47 @@ const std::array kRecords{
                      return Json{{"InterfaceAIList", Ids(InterfaceAI::InterfaceAIList)}};
                  },
                  [] { InterfaceAI::InterfaceAIList.clear(); }},
-    StaticRecord{"AITrigger", false,
-                 [] {
-                     return Json{{"blowList", Ids(AITrigger::blowList)}};
-                 },
-                 [] { AITrigger::blowList.clear(); }},
-    StaticRecord{"AIMovement", false,
-                 [] {
-                     return Json{{"bullets", Ids(AIMovement::bullets)}};
-                 },
-                 [] { AIMovement::bullets.clear(); }},
     StaticRecord{"BaseManager", false,
                  [] {
                      return Json{{"baseTexture", Ids(BaseManager::baseTexture)}};
                  },
                  [] { BaseManager::baseTexture.clear(); }},
+    StaticRecord{"BlowDestroyer", false,
+                 [] {
+                     return Json{{"SoundDieAI", Id(BlowDestroyer::SoundDieAI)}};
+                 },
+                 [] { BlowDestroyer::SoundDieAI.reset(); }},
+    StaticRecord{"AIMovement", false,
+                 [] {
+                     Json record = AIMovement::Dump();
+                     record["SMove"] = Id(AIMovement::SMove);
+                     record["bullets"] = Ids(AIMovement::bullets);
+                     record["sadasd"] = Ids(AIMovement::sadasd);
+                     return record;
+                 },
+                 &AIMovement::ResetToInitial},
+    StaticRecord{"AITrigger", false,
+                 [] {
+                     return Json{{"blowList", Ids(AITrigger::blowList)}};
+                 },
+                 [] { AITrigger::blowList.clear(); }},
+    // The spawner of the running level, and every enemy it made.
+    StaticRecord{"SpawnManager", false,
+                 [] {
+                     Json record = Json{{"tanks", Ids(SpawnManager::tanks)}};
+                     SpawnManager* spawner = SpawnManager::current.get();
+                     record["spawner"] = spawner ? spawner->Dump() : Json();
+                     Json enemies = Json::array();
+                     for (const Ref<GameObject>& ref : SpawnManager::tanks)
+                         if (GameObject* tank = ref.get())
+                             if (auto* m = tank->GetComponent<AIMovement>()) enemies.push_back(m->DumpTank());
+                     record["enemies"] = std::move(enemies);
+                     return record;
+                 },
+                 [] {
+                     SpawnManager::tanks.clear();
+                     SpawnManager::current.reset();
+                 }},
     // The level grids are Map's too: one reset serves both of its rows.
     StaticRecord{"grid", true, &Map::DumpGrid, &Map::ResetToInitial},
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/enemies/SpawnManager.hpp"
 #include "game/map/CameraAspect.hpp"
 #include "game/map/Loader.hpp"
 #include "game/map/Map.hpp"
@@ -21,6 +22,7 @@
 #include "scenes/BattleControls.hpp"
 #include "scenes/BlockCatalogue.hpp"
 #include "scenes/Bullets.hpp"
+#include "scenes/EnemyTanks.hpp"
 #include "scenes/PlayerTank.hpp"
 #include "ui/menus/MenuNavigate.hpp"
 
@@ -167,6 +169,8 @@ void BuildGameScene() {
     map->Menu = menuButton;
     static const Template tank = PlayerTankTemplate();
     tank.Instantiate(kPlayerStart, 0, field);
+    GameObject* spawner = GameObject::Create("Spawn Manager", field);
+    FillRosters(*spawner, *spawner->AddComponent<SpawnManager>());
 
     if (gPlaytest.world > 0) {
         GameLevelProgress::currWorld = std::to_string(gPlaytest.world);

@@ -8,6 +8,8 @@
 #include "game/GameHarness.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
+#include "game/enemies/BlowDestroyer.hpp"
+#include "game/enemies/SpawnManager.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerInput.hpp"
@@ -42,6 +44,7 @@ TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
     auto* trigger = holder->AddComponent<PlayerTrigger>();
     auto* progress = holder->AddComponent<GameLevelProgress>();
     auto* wall = holder->AddComponent<Wall>();
+    auto* spawner = holder->AddComponent<SpawnManager>();
 
     struct Case {
         std::function<void()> play;
@@ -113,9 +116,23 @@ TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
           },
           R"({"allObject": [], "spawnObjects": []})"}},
         {"InterfaceAI", {[&] { InterfaceAI::InterfaceAIList.emplace_back(holder); }, R"({"InterfaceAIList": []})"}},
-        {"AITrigger", {[&] { AITrigger::blowList.emplace_back(holder); }, R"({"blowList": []})"}},
-        {"AIMovement", {[&] { AIMovement::bullets.emplace_back(holder); }, R"({"bullets": []})"}},
         {"BaseManager", {[&] { BaseManager::baseTexture.emplace_back(wall); }, R"({"baseTexture": []})"}},
+        {"BlowDestroyer", {[&] { BlowDestroyer::SoundDieAI = sound; }, R"({"SoundDieAI": null})"}},
+        {"AIMovement",
+         {[&] {
+              AIMovement::bullets.emplace_back(holder);
+              AIMovement::sadasd.emplace_back(holder);
+              AIMovement::SMove = sound;
+              AIMovement::moving = AIMovement::debugAI = true;
+          },
+          R"({"bullets": [], "sadasd": [], "SMove": null, "moving": false, "debugAI": false})"}},
+        {"AITrigger", {[&] { AITrigger::blowList.emplace_back(holder); }, R"({"blowList": []})"}},
+        {"SpawnManager",
+         {[&] {
+              SpawnManager::tanks.emplace_back(holder);
+              SpawnManager::current = spawner;
+          },
+          R"({"tanks": [], "spawner": null, "enemies": []})"}},
         {"grid",
          {[] {
               Map::map = Map::mapFPlayer = Grid(2, 3, 1);

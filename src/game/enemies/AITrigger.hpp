@@ -1,18 +1,56 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
+#include "game/bonuses/BonusesTrigger.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/Template.hpp"
 
 namespace mirello {
 
+class AIMovement;
+class BoxCollider;
 class GameObject;
+class Transform;
 
-// An enemy tank's damage and death. Stand-in until the enemy tanks are in the game: so far only the
-// level's list of every explosion, which the bullets fill and the battlefield sweep empties.
+// An enemy tank's footprint in the level grid, the player's hits, its bonus and its death.
 class AITrigger : public Component {
 public:
+    int32_t thisX = 0, thisY = 0;
+    Template blow;
+    Template Score;
+    // 1 to 4: the points (100 each), the kill counter, the speed and the bullet it gets.
+    int32_t tankLevel = 1;
+    int32_t health = 1;
+    bool giveScore = true;
+    bool bonus = false;
+    Transform* AISprite = nullptr;
+    bool dead = false;
+
+    // Every explosion of the level, deaths and bullet impacts alike, for the battlefield sweep.
     static inline std::vector<Ref<GameObject>> blowList;
+
+    void Start() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter(BoxCollider& other) override;
+    void OnTriggerStay(BoxCollider& other) override;
+
+    // One hit of a player's bullet.
+    void TriggerCode();
+    // A bonus was picked up; the grenade taken by the player kills every enemy it may.
+    void DieAI(BonusesTrigger::Types type, bool playerPicked);
+
+    Routine Die();
+    Routine AISpriteDisable();
+    Routine ClearFromArray();
+    Routine ClearAllMapFromAI();
+    Routine RandMove();
+
+private:
+    AIMovement* movement() const;
+    void PlayerBullet(GameObject& other);
+    void WriteFootprint(int32_t anchor, int32_t body);
 };
 
 }  // namespace mirello

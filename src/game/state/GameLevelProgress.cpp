@@ -2,6 +2,7 @@
 
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
+#include "game/enemies/SpawnManager.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerTrigger.hpp"
@@ -162,10 +163,12 @@ Routine GameLevelProgress::WaitTillClear() {
     HandOverToScoreScreen();
 }
 
-// The enemies' debug labels, their tanks and the bonuses join the sweep with their lists.
+// The bonuses join the sweep with their list.
 void GameLevelProgress::SweepBattlefield() {
     DestroyAll(Map::allObject);
     DestroyAll(AITrigger::blowList);
+    DestroyAll(AIMovement::sadasd);
+    DestroyAll(SpawnManager::tanks);
     DestroyAll(Map::spawnObjects);
     DestroyAll(InterfaceAI::InterfaceAIList);
     DestroyAll(AIMovement::bullets);
@@ -175,6 +178,8 @@ void GameLevelProgress::SweepBattlefield() {
     AIMovement::bullets.clear();
     InterfaceAI::InterfaceAIList.clear();
     Map::spawnObjects.clear();
+    SpawnManager::tanks.clear();
+    AIMovement::sadasd.clear();
     Map::allObject.clear();
     AITrigger::blowList.clear();
 }

@@ -1,5 +1,6 @@
 #include "game/weapons/BulletTrigger.hpp"
 
+#include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
@@ -41,8 +42,10 @@ bool PlayerInvul(GameObject& o) {
     return p && p->invul;
 }
 
-// Enemy tanks are not in the game yet; an enemy without its movement component is never shielded.
-bool EnemyInvul(GameObject&) { return false; }
+bool EnemyInvul(GameObject& o) {
+    auto* m = o.GetComponent<AIMovement>();
+    return m && m->invul;
+}
 
 bool IsBrick(GameObject& piece) {
     auto* w = piece.GetComponent<WallTrigger>();
