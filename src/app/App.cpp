@@ -11,6 +11,7 @@
 #include "app/Records.hpp"
 #include "app/Script.hpp"
 #include "app/StateDump.hpp"
+#include "game/enemies/AIMovement.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/Engine.hpp"
@@ -174,6 +175,7 @@ int RunApp(int argc, char** argv) {
         Input::BeginFrame();
     });
     RegisterScenes(engine);
+    AIMovement::debugAI = options.debugAI;
     // Until the world and level choice exist, a plain start opens the first level at once.
     if (options.world > 0)
         SetPlaytest(options.world, options.level);

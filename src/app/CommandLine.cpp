@@ -25,7 +25,8 @@ std::optional<WindowSize> ParseWindowSize(std::string_view text) {
 const char* Usage() {
     return "usage: mirello [--data-dir DIR] [--seed N] [--lang NAME] [--windowed | --fullscreen]\n"
            "               [--window-size WxH] [--headless] [--script FILE] [--run-for SECONDS]\n"
-           "               [--dump-state FILE] [--screenshot FILE] [--world W --level N] [--showcase]\n";
+           "               [--dump-state FILE] [--screenshot FILE] [--world W --level N] [--showcase]\n"
+           "               [--debug-ai]\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -53,6 +54,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             o.fullscreen = true;
         } else if (a == "--showcase") {
             o.showcase = true;
+        } else if (a == "--debug-ai") {
+            o.debugAI = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir" || a == "--script" || a == "--dump-state" || a == "--screenshot" ||

@@ -28,6 +28,8 @@ struct Options {
     int world = 0;
     int level = 0;
     bool showcase = false;
+    // Every enemy shows its weight maps as labels.
+    bool debugAI = false;
     bool help = false;
 };
 

@@ -392,6 +392,68 @@ TEST_F(HeadlessRun, StoredTextWithBrokenUtf8DumpsAsValidJson) {
     EXPECT_EQ(dump["settings"]["name\xEF\xBF\xBD"], "a\xEF\xBF\xBD(b");
 }
 
+// Level 1 with the player idle: four enemies on the field, every one in pursuit by then and standing
+// on its own 3 / 11 footprint in the grid.
+TEST_F(HeadlessRun, LevelOneIdleFillsTheFieldWithPursuingEnemies) {
+    auto r = Run("--seed 4 --world 1 --level 1 --run-for 45 --dump-state '" + (dir / "out.json").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json dump = Json::parse(Read(dir / "out.json"));
+    const Json& progress = dump["state"]["GameLevelProgress"];
+    EXPECT_EQ(progress["AIalreadySpawned"], 4);
+    EXPECT_EQ(progress["AIAlive"], 4);
+    const Json& spawner = dump["state"]["SpawnManager"];
+    EXPECT_EQ(spawner["spawner"]["curTank"], 4);
+    EXPECT_EQ(spawner["spawner"]["permissionSpawn"], false);
+    ASSERT_EQ(spawner["enemies"].size(), 20u);
+    const Json& map = dump["grid"]["map"];
+    for (int k = 0; k < 4; ++k) {
+        const Json& enemy = spawner["enemies"][k];
+        SCOPED_TRACE(enemy.dump());
+        EXPECT_NE(enemy["AIState"], 0);
+        const int x = enemy["anchor"][0], y = enemy["anchor"][1];
+        EXPECT_EQ(map[y][x], 3);
+        EXPECT_EQ(map[y][x + 1], 11);
+        EXPECT_EQ(map[y - 1][x], 11);
+        EXPECT_EQ(map[y - 1][x + 1], 11);
+    }
+    // The rest wait hidden.
+    for (int k = 4; k < 20; ++k) EXPECT_EQ(spawner["enemies"][k]["AIState"], 0);
+}
+
+// The player stays at the base and keeps firing up its column; the enemies come down it.
+TEST_F(HeadlessRun, ShotDownEnemiesCountInTheScoreAndTheCounters) {
+    std::string script;
+    for (int k = 0; k < 120; ++k) {
+        const double t = 4 + k * 0.5;
+        script += "at " + std::to_string(t) + " key down Space\nat " + std::to_string(t + 0.1) + " key up Space\n";
+    }
+    auto file = Write("fire.txt", script);
+    auto r = Run("--seed 2 --world 1 --level 1 --run-for 65 --script '" + file.string() + "' --dump-state '" +
+                 (dir / "out.json").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json dump = Json::parse(Read(dir / "out.json"));
+    const Json& g = dump["state"]["GameLevelProgress"];
+    const int kills = g["FirstAIDead"].get<int>() + g["SecondAIDead"].get<int>() + g["ThirdAIDead"].get<int>() +
+                      g["FourthAIDead"].get<int>();
+    EXPECT_GE(kills, 1);
+    EXPECT_EQ(g["score"], 100 * g["FirstAIDead"].get<int>() + 200 * g["SecondAIDead"].get<int>() +
+                              300 * g["ThirdAIDead"].get<int>() + 400 * g["FourthAIDead"].get<int>());
+    EXPECT_EQ(g["aiCount"], 20 - kills);
+    EXPECT_EQ(g["AIAlive"], g["AIalreadySpawned"].get<int>() - kills);
+}
+
+// --debug-ai: every pursuing enemy's weight map shows as labels.
+TEST_F(HeadlessRun, DebugAiShowsTheWeightMapLabels) {
+    for (bool debug : {false, true}) {
+        auto r = Run(std::string("--seed 4 --world 1 --level 1 --run-for 22 ") + (debug ? "--debug-ai " : "") +
+                     "--dump-state '" + (dir / "out.json").string() + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        Json dump = Json::parse(Read(dir / "out.json"));
+        EXPECT_EQ(dump["state"]["AIMovement"]["sadasd"].empty(), !debug) << debug;
+        EXPECT_EQ(dump["state"]["AIMovement"]["debugAI"], debug);
+    }
+}
+
 }  // namespace mirello
 
 namespace mirello {
