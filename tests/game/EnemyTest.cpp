@@ -232,10 +232,13 @@ TEST_F(Enemies, ANewTankIsSafeStillAndSilentForItsFirstSecond) {
     EXPECT_TRUE(m->invul);
     EXPECT_EQ(At(m), (Vec3{320, 320, 0}));
     EXPECT_FALSE(m->bulletInUse->activeSelf());
+    tank->GetComponent<AITrigger>()->bonus = true;
     GameObject* shot = PlayerShot(tank);
     Frames(2);
     EXPECT_EQ(tank->GetComponent<AITrigger>()->health, 1);
     EXPECT_FALSE(tank->GetComponent<AITrigger>()->dead);
+    // Nor does a carrier give up its bonus to a hit that did nothing.
+    EXPECT_TRUE(tank->GetComponent<AITrigger>()->bonus);
     Destroy(shot);
     Seconds(0.2);
     EXPECT_FALSE(m->invul);
@@ -415,6 +418,40 @@ TEST_F(Enemies, EnemiesFireOnTheirOwnAfterTheFirstSecond) {
     EXPECT_GE(shots, 3);
     // And it roamed.
     EXPECT_NE(At(m), (Vec3{320, 640, 0}));
+}
+
+TEST_F(Enemies, ATimeStopHoldsTheEnemiesAndTheirGuns) {
+    GameObject* tank = Enemy(kLight, 10, 10);
+    Seconds(1.5);
+    auto* m = tank->GetComponent<AIMovement>();
+    // Held as the time-stop bonus holds them: the step under way ends, then nothing moves or fires.
+    GameLevelProgress::timeStop = true;
+    GameLevelProgress::RandomPermission = false;
+    Seconds(0.5);
+    const Vec3 held = At(m);
+    m->bulletInUse->SetActive(false);
+    for (int k = 0; k < 3 * 60; ++k) {
+        Frames(1);
+        ASSERT_EQ(At(m), held) << k;
+        ASSERT_FALSE(m->bulletInUse->activeSelf()) << k;
+    }
+    GameLevelProgress::timeStop = false;
+    Seconds(1);
+    EXPECT_NE(At(m), held);
+}
+
+TEST_F(Enemies, TouchingWaterDrawsANewDirection) {
+    AIMovement* m = Held(kLight, 10, 10);
+    m->forRandom = "top";
+    m->randomCounter = 3;
+    GameObject* water = GameObject::Create("water");
+    water->SetTag("Water");
+    water->transform().SetPosition({352, 336, 0});
+    water->AddComponent<BoxCollider>();
+    Seconds(0.05);
+    EXPECT_EQ(m->randomCounter, 3);
+    Seconds(0.1);
+    EXPECT_EQ(m->randomCounter, 8);
 }
 
 TEST_F(Enemies, TintByHealth) {
