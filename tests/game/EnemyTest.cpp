@@ -705,14 +705,13 @@ TEST_F(Enemies, TheSweepTakesTanksBulletsAndExplosions) {
     SpawnManager::tanks.emplace_back(tank);
     Seconds(1.1);
     tank->GetComponent<AITrigger>()->TriggerCode();
-    GameObject* bullet = tank->GetComponent<AIMovement>()->bulletInUse.get();
-    GameObject* blast = AITrigger::blowList.at(0).get();
+    const Ref<GameObject> refs[] = {tank, tank->GetComponent<AIMovement>()->bulletInUse, AITrigger::blowList.at(0)};
     GameLevelProgress::SweepBattlefield();
     Frames(1);
     EXPECT_TRUE(SpawnManager::tanks.empty());
     EXPECT_TRUE(AIMovement::bullets.empty());
     EXPECT_TRUE(AITrigger::blowList.empty());
-    for (GameObject* gone : {tank, bullet, blast}) EXPECT_EQ(Ref<GameObject>(gone).get(), nullptr);
+    for (const Ref<GameObject>& gone : refs) EXPECT_FALSE(gone);
 }
 
 // --- Pursuit.
