@@ -51,9 +51,15 @@ void AIMovement::ShowLabels(const Grid& weights) {
 
 Routine AIMovement::SetWeight(int32_t startX, int32_t startY, int32_t targetX, int32_t targetY) {
     if (GameLevelProgress::timeStop) co_await WaitForSeconds{1};
-    Grid cMap = SeedWeightMap(Map::map, startX, startY, targetX, targetY);
-    if (check) ShowLabels(cMap);
-    SpreadWave(cMap, startX, startY);
+    Grid cMap;
+    if (check) {
+        // The labels show the map as seeded, before the wave.
+        cMap = SeedWeightMap(Map::map, startX, startY, targetX, targetY);
+        ShowLabels(cMap);
+        SpreadWave(cMap, startX, startY);
+    } else {
+        cMap = BuildWeightMap(Map::map, startX, startY, targetX, targetY);
+    }
     co_await NextFrame{};
     if (GameLevelProgress::timeStop)
         StartRoutine(SetWeight(startX, startY, targetX, targetY));
