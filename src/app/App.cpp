@@ -140,6 +140,8 @@ int RunApp(int argc, char** argv) {
     Settings::Open(options.dataDir ? *options.dataDir : SettingsStore::DefaultDataDir());
     Diagnostics::RegisterSection("settings", [] { return Settings::Store().Dump(); });
     RegisterStaticRecordDumps();
+    // Changes another program kept out of the store file go in as soon as it lets go.
+    engine.frameStartHooks.push_back([] { Settings::Store().RetryPending(); });
 
     // The window comes before the scenes: they size their cameras from the screen.
     RenderOptions view;

@@ -1,3 +1,4 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -374,6 +377,312 @@ TEST_F(SettingsStoreTest, UnopenedStoreWorksInMemory) {
     store.SetFloat("Music Volume", 0.25f);
     EXPECT_EQ(store.GetFloat("Music Volume"), 0.25f);
     EXPECT_FALSE(store.IsPersistent());
+}
+
+// What a connection of its own reads from the store file: one integer or text of the first row.
+std::string QueryText(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    std::string out = "(failed)";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            out = text ? text : "";
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// Where the key index's root page starts in the file.
+size_t IndexPageOffset(const fs::path& file) {
+    const size_t pageSize = std::stoul(QueryText(file, "PRAGMA page_size"));
+    const size_t root = std::stoul(
+        QueryText(file, "SELECT rootpage FROM sqlite_master WHERE type = 'index' AND tbl_name = 'settings'"));
+    return (root - 1) * pageSize;
+}
+
+void FlipBits(const fs::path& file, size_t offset, unsigned char bits) {
+    std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
+    io.seekg(static_cast<std::streamoff>(offset));
+    char byte = 0;
+    io.get(byte);
+    io.seekp(static_cast<std::streamoff>(offset));
+    io.put(static_cast<char>(byte ^ bits));
+}
+
+// One wrong byte in the key index (the top bit of the type byte in front of a key's text): the
+// quick check passes the file, the values read, but every write into the index fails as malformed.
+TEST_F(SettingsStoreTest, IndexDamageIsFoundAtOpenAndTheValuesAreCarried) {
+    const std::vector<std::pair<std::string, int32_t>> stored = {
+        {"HiScore", 20000}, {"PassedLevelsInt", 12}, {"Sound", 1}, {"Buttons", 2}, {"GameLaunch", 5}};
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.Open(file_));
+        for (const auto& [key, value] : stored) store.SetInt(key, value);
+        store.SetString("Accepted", "yes");
+    }
+    ASSERT_FALSE(fs::exists(file_.string() + "-wal")) << "the store must be all in its main file";
+    const std::string bytes = ReadBytes(file_);
+    const size_t page = IndexPageOffset(file_);
+    const size_t key = bytes.find("HiScore", page);
+    ASSERT_LT(key, page + 4096);
+    FlipBits(file_, key - 2, 0x80);
+    ASSERT_EQ(QueryText(file_, "PRAGMA quick_check"), "ok") << "the damage must be of the kind the quick check misses";
+
+    {
+        LogCapture log;
+        SettingsStore store;
+        EXPECT_TRUE(store.Open(file_));
+        EXPECT_TRUE(store.IsPersistent());
+        for (const auto& [key, value] : stored) EXPECT_EQ(store.GetInt(key, -1), value) << key;
+        EXPECT_EQ(store.GetString("Accepted"), "yes");
+        const auto damaged = DamagedFiles();
+        ASSERT_EQ(damaged.size(), 1u);
+        EXPECT_TRUE(log.Contains(damaged[0].string(), LogLevel::Warning));
+        store.SetInt("HiScore", 25000);
+        store.SetInt("Vibro", 0);
+        store.DeleteKey("Buttons");
+    }
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(file_));
+    EXPECT_EQ(store.GetInt("HiScore"), 25000);
+    EXPECT_EQ(store.GetInt("Vibro", -1), 0);
+    EXPECT_FALSE(store.HasKey("Buttons"));
+    EXPECT_EQ(store.GetInt("PassedLevelsInt"), 12);
+    EXPECT_EQ(store.GetString("Accepted"), "yes");
+    EXPECT_EQ(DamagedFiles().size(), 1u);
+}
+
+// The file is damaged while the game runs: a byte of the index page's header goes bad, and another
+// program's write makes the store read that page again at its next write.
+TEST_F(SettingsStoreTest, DamageDuringTheRunIsFoundAtTheFirstFailedWrite) {
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.Open(file_));
+        store.SetInt("HiScore", 300);
+        store.SetFloat("Music Volume", 0.5f);
+        store.SetString("lastBonus", "3");
+    }
+    LogCapture log;
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(file_));
+    FlipBits(file_, IndexPageOffset(file_), 0x01);
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "PRAGMA user_version = 2; PRAGMA user_version = 1;", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+    }
+
+    store.SetInt("HiScore", 400);
+    const auto damaged = DamagedFiles();
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_TRUE(log.Contains(damaged[0].string(), LogLevel::Warning));
+    EXPECT_TRUE(store.IsPersistent());
+    store.SetInt("Vibro", 1);
+    store.Close();
+
+    ASSERT_TRUE(store.Open(file_));
+    EXPECT_EQ(store.GetInt("HiScore"), 400);
+    EXPECT_EQ(store.GetFloat("Music Volume"), 0.5f);
+    EXPECT_EQ(store.GetString("lastBonus"), "3");
+    EXPECT_EQ(store.GetInt("Vibro"), 1);
+    EXPECT_EQ(DamagedFiles().size(), 1u);
+}
+
+// Runs `body` in a child process that cannot write where it lacks permission. Root writes
+// everywhere, so as root the child gives up root for the nobody user first. None when it cannot.
+std::optional<std::string> RunUnprivileged(const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return std::nullopt;
+    const pid_t child = fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        close(fds[0]);
+        Log::SetConsoleEnabled(false);
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+        const std::string out = body();
+        const bool sent = write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
+        _exit(sent ? 0 : 3);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return out;
+}
+
+// A valid store that cannot be written: its values are read, the player is told once that changes
+// stay in memory, and the run goes on.
+TEST_F(SettingsStoreTest, ReadOnlyStoreLoadsItsValuesAndKeepsChangesInMemory) {
+    struct Case {
+        const char* what;
+        fs::perms folder;
+        fs::perms file;
+    } cases[] = {
+        {"read-only folder", fs::perms(0555), fs::perms(0644)},
+        {"read-only file in a writable folder", fs::perms(0777), fs::perms(0444)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir_ / "ro";
+        const fs::path file = folder / SettingsStore::kFileName;
+        fs::create_directories(folder);
+        {
+            SettingsStore store;
+            ASSERT_TRUE(store.Open(file));
+            store.SetInt("HiScore", 4200);
+            store.SetFloat("Music Volume", 0.25f);
+            store.SetString("Accepted", "yes");
+        }
+        const std::string before = ReadBytes(file);
+        // The child, as nobody when run as root, must be able to reach the folder.
+        fs::permissions(dir_, fs::perms(0755));
+        fs::permissions(file, c.file);
+        fs::permissions(folder, c.folder);
+
+        const auto report = RunUnprivileged([&] {
+            if (access(file.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK) == 0) return std::string("writable");
+            LogCapture log;
+            SettingsStore store;
+            std::ostringstream out;
+            out << "opened " << store.Open(file) << " persistent " << store.IsPersistent() << "\n";
+            out << store.GetInt("HiScore") << " " << store.GetFloat("Music Volume") << " "
+                << store.GetString("Accepted") << "\n";
+            store.SetInt("HiScore", 5000);
+            store.DeleteKey("Accepted");
+            store.SetString("lastBonus", "2");
+            out << store.GetInt("HiScore") << " " << store.HasKey("Accepted") << " " << store.GetString("lastBonus")
+                << "\n";
+            int told = 0;
+            for (const auto& line : log.lines())
+                if (line.level != LogLevel::Debug) ++told;
+            out << "told " << told << " " << log.Contains(file.string()) << "\n";
+            return out.str();
+        });
+        fs::permissions(folder, fs::perms(0755));
+        if (!report) GTEST_SKIP() << "cannot run a process without the right to write";
+        if (*report == "writable") GTEST_SKIP() << "the folder stays writable to this user";
+        EXPECT_EQ(*report,
+                  "opened 0 persistent 0\n"
+                  "4200 0.25 yes\n"
+                  "5000 0 2\n"
+                  "told 1 1\n");
+        EXPECT_TRUE(ReadBytes(file) == before);
+        EXPECT_TRUE(DamagedFiles().empty());
+        fs::remove_all(folder);
+    }
+}
+
+// Another program holding the store's write lock (here a child process inside a write transaction
+// it keeps open until released).
+class ForeignWriteLock {
+public:
+    explicit ForeignWriteLock(const fs::path& file) {
+        if (pipe(ready_) != 0 || pipe(release_) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready_[0]);
+            close(release_[1]);
+            sqlite3* db = nullptr;
+            char locked = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+                          sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (write(ready_[1], &locked, 1) != 1) _exit(1);
+            char go = 0;
+            if (read(release_[0], &go, 1) < 0) _exit(1);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            _exit(0);
+        }
+        close(ready_[1]);
+        close(release_[0]);
+        char locked = 0;
+        locked_ = pid_ > 0 && read(ready_[0], &locked, 1) == 1 && locked == 1;
+    }
+    ~ForeignWriteLock() { Release(); }
+    bool Locked() const { return locked_; }
+    void Release() {
+        if (pid_ <= 0) return;
+        const char go = 1;
+        if (write(release_[1], &go, 1) != 1) kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        close(ready_[0]);
+        close(release_[1]);
+        pid_ = -1;
+    }
+
+private:
+    int ready_[2] = {-1, -1};
+    int release_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool locked_ = false;
+};
+
+// Changes made while another program holds the write lock wait for it and reach the file once it
+// lets go, whichever way the store is next asked to write.
+TEST_F(SettingsStoreTest, WritesBlockedByAnotherProgramAreQueuedAndWrittenLater) {
+    enum class Then { LaterWrite, FrameRetry, Close };
+    struct Case {
+        const char* what;
+        Then then;
+    } cases[] = {
+        {"a later write", Then::LaterWrite},
+        {"the retry every frame", Then::FrameRetry},
+        {"closing the store", Then::Close},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file_);
+        {
+            SettingsStore store;
+            ASSERT_TRUE(store.Open(file_));
+            store.SetInt("Sound", 1);
+            store.SetInt("Buttons", 2);
+        }
+        // Taken while this process has no connection to the file of its own.
+        ForeignWriteLock lock(file_);
+        ASSERT_TRUE(lock.Locked());
+        LogCapture log;
+        SettingsStore store;
+        ASSERT_TRUE(store.Open(file_));
+        store.SetInt("HiScore", 700);
+        store.SetFloat("SFX Volume", 0.75f);
+        store.DeleteKey("Buttons");
+        store.SetString("lastBonus", "5");
+        EXPECT_EQ(store.GetInt("HiScore"), 700);
+        EXPECT_TRUE(store.HasPendingWrites());
+        store.RetryPending();
+        EXPECT_TRUE(store.HasPendingWrites());
+        int told = 0;
+        for (const auto& line : log.lines())
+            if (line.level != LogLevel::Debug) ++told;
+        EXPECT_EQ(told, 1);
+
+        lock.Release();
+        if (c.then == Then::LaterWrite) store.SetInt("Vibro", 0);
+        if (c.then == Then::FrameRetry) store.RetryPending();
+        EXPECT_EQ(store.HasPendingWrites(), c.then == Then::Close);
+        store.Close();
+
+        SettingsStore reopened;
+        ASSERT_TRUE(reopened.Open(file_));
+        EXPECT_EQ(reopened.GetInt("HiScore"), 700);
+        EXPECT_EQ(reopened.GetFloat("SFX Volume"), 0.75f);
+        EXPECT_FALSE(reopened.HasKey("Buttons"));
+        EXPECT_EQ(reopened.GetString("lastBonus"), "5");
+        EXPECT_EQ(reopened.GetInt("Sound"), 1);
+        if (c.then == Then::LaterWrite) {
+            EXPECT_EQ(reopened.GetInt("Vibro", -1), 0);
+        }
+    }
 }
 
 std::string ChildText(int i) { return std::string(static_cast<size_t>(i % 97), 'x') + std::to_string(i); }

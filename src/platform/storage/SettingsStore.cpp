@@ -51,6 +51,19 @@ private:
 
 enum class OpenResult { Ok, ReadOnly, Damaged, Unavailable };
 
+struct Opened {
+    OpenResult result = OpenResult::Unavailable;
+    std::string reason;
+    // The bad part is what the file holds, not whether it could be opened at all.
+    bool inContent = false;
+};
+
+Opened Fail(OpenResult result, std::string reason) { return {result, std::move(reason), false}; }
+Opened Damage(std::string reason) { return {OpenResult::Damaged, std::move(reason), true}; }
+
+// How long one write waits for another program's write lock before it is queued.
+constexpr int kLockWaitMs = 2000;
+
 bool IsDamageCode(int rc) {
     const int primary = rc & 0xFF;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
@@ -58,10 +71,30 @@ bool IsDamageCode(int rc) {
 
 // A busy or failing disk is not damage: the file is left alone and may work next run. A file that
 // is there but cannot be opened at all (a folder, unreadable) is moved aside like a damaged one.
-OpenResult Classify(int rc, bool existed) {
-    if (IsDamageCode(rc)) return OpenResult::Damaged;
-    if ((rc & 0xFF) == SQLITE_CANTOPEN && existed) return OpenResult::Damaged;
-    return OpenResult::Unavailable;
+Opened Classify(int rc, bool existed, std::string reason) {
+    if (IsDamageCode(rc)) return Damage(std::move(reason));
+    if ((rc & 0xFF) == SQLITE_CANTOPEN && existed) return Fail(OpenResult::Damaged, std::move(reason));
+    return Fail(OpenResult::Unavailable, std::move(reason));
+}
+
+// The file as an SQLite URI, every byte that could mean something in a URI escaped.
+std::string FileUri(const fs::path& file, std::string_view query) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '.' || c == '-' || c == '_' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xF];
+        }
+    }
+    uri += '?';
+    uri += query;
+    return uri;
 }
 
 std::string UtcStamp() {
@@ -160,45 +193,36 @@ std::string ValidUtf8(const std::string& text) {
     return out;
 }
 
-struct Opened {
-    OpenResult result = OpenResult::Unavailable;
-    std::string reason;
-};
-
-Opened Fail(OpenResult result, std::string reason) { return {result, std::move(reason)}; }
-
 // Checks that the file is ours (or holds nothing at all) before anything is written to it.
 Opened CheckSchema(sqlite3* db, bool& needsTable) {
     needsTable = false;
     {
         Statement app(db, "PRAGMA application_id");
-        if (!app.Ok() || sqlite3_step(app.get()) != SQLITE_ROW) return Fail(OpenResult::Damaged, "no header");
+        if (!app.Ok() || sqlite3_step(app.get()) != SQLITE_ROW) return Damage("no header");
         const int id = sqlite3_column_int(app.get(), 0);
-        if (id != 0 && id != kApplicationId) return Fail(OpenResult::Damaged, "belongs to another program");
+        if (id != 0 && id != kApplicationId) return Damage("belongs to another program");
     }
     int tables = 0;
     bool hasSettings = false;
     {
         Statement list(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
-        if (!list.Ok()) return Fail(OpenResult::Damaged, sqlite3_errmsg(db));
+        if (!list.Ok()) return Damage(sqlite3_errmsg(db));
         int rc;
         while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
             ++tables;
             if (list.ColumnText(0) == "settings") hasSettings = true;
         }
-        if (rc != SQLITE_DONE)
-            return Fail(IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unavailable, sqlite3_errmsg(db));
+        if (rc != SQLITE_DONE) return Classify(rc, false, sqlite3_errmsg(db));
     }
     if (hasSettings) {
         Statement info(db, "PRAGMA table_info(settings)");
-        if (!info.Ok()) return Fail(OpenResult::Damaged, sqlite3_errmsg(db));
+        if (!info.Ok()) return Damage(sqlite3_errmsg(db));
         std::set<std::string> columns;
         while (sqlite3_step(info.get()) == SQLITE_ROW) columns.insert(info.ColumnText(1));
-        if (columns != std::set<std::string>{"key", "kind", "value"})
-            return Fail(OpenResult::Damaged, "unexpected settings table");
+        if (columns != std::set<std::string>{"key", "kind", "value"}) return Damage("unexpected settings table");
         return {OpenResult::Ok, {}};
     }
-    if (tables > 0) return Fail(OpenResult::Damaged, "holds tables of another program");
+    if (tables > 0) return Damage("holds tables of another program");
     needsTable = true;
     return {OpenResult::Ok, {}};
 }
@@ -220,15 +244,16 @@ Opened CreateTable(sqlite3* db) {
     sqlite3_free(error);
     if (rc != SQLITE_OK) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return Fail(IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unavailable, message);
+        return Classify(rc, false, message);
     }
     return {OpenResult::Ok, {}};
 }
 
+// Reads every value; on damage part-way, `values` keeps the ones read before it.
 template <typename Map>
 Opened LoadValues(sqlite3* db, Map& values) {
     Statement select(db, "SELECT key, kind, value FROM settings");
-    if (!select.Ok()) return Fail(OpenResult::Damaged, sqlite3_errmsg(db));
+    if (!select.Ok()) return Damage(sqlite3_errmsg(db));
     int rc;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         std::string key = select.ColumnText(0);
@@ -252,48 +277,50 @@ Opened LoadValues(sqlite3* db, Map& values) {
         }
         Log::Warning("Settings store: ignoring malformed value of key \"" + key + "\"");
     }
-    if (rc != SQLITE_DONE)
-        return Fail(IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unavailable, sqlite3_errmsg(db));
+    if (rc != SQLITE_DONE) return Classify(rc, false, sqlite3_errmsg(db));
     return {OpenResult::Ok, {}};
 }
 
+// Opens the file one way and reads every value. When the content is damaged, `values` keeps what
+// could still be read, to be carried into a fresh store.
 template <typename Map>
-Opened TryOpen(const fs::path& file, sqlite3*& db, Map& values) {
+Opened Attach(const char* name, int flags, bool existed, sqlite3*& db, Map& values) {
     db = nullptr;
-    std::error_code ec;
-    const bool existed = fs::symlink_status(file, ec).type() != fs::file_type::not_found;
-    int rc =
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    auto fail = [&](OpenResult result, std::string reason) {
+    values.clear();
+    int rc = sqlite3_open_v2(name, &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
+    auto fail = [&](Opened why) {
         sqlite3_close_v2(db);
         db = nullptr;
-        values.clear();
-        return Fail(result, std::move(reason));
+        if (!why.inContent) values.clear();
+        return why;
     };
-    if (rc != SQLITE_OK) {
-        std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        return fail(Classify(rc, existed), reason);
-    }
+    if (rc != SQLITE_OK) return fail(Classify(rc, existed, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, kLockWaitMs);
 
+    // The full check, not the quick one: the quick check passes a damaged index, and every later
+    // write into that index would fail.
+    Opened checked{OpenResult::Ok, {}};
     {
-        Statement check(db, "PRAGMA quick_check");
-        if (!check.Ok()) {
-            return fail(Classify(check.PrepareCode(), existed), sqlite3_errmsg(db));
-        }
-        rc = sqlite3_step(check.get());
-        if (rc != SQLITE_ROW) return fail(Classify(rc, existed), sqlite3_errmsg(db));
-        const std::string verdict = check.ColumnText(0);
-        if (verdict != "ok") return fail(OpenResult::Damaged, "integrity check: " + verdict);
+        Statement check(db, "PRAGMA integrity_check(1)");
+        rc = check.Ok() ? sqlite3_step(check.get()) : check.PrepareCode();
+        if (rc != SQLITE_ROW)
+            checked = Classify(rc, existed, sqlite3_errmsg(db));
+        else if (const std::string verdict = check.ColumnText(0); verdict != "ok")
+            checked = Damage("integrity check: " + verdict);
+    }
+    bool needsTable = false;
+    if (checked.result != OpenResult::Ok) {
+        if (checked.inContent && CheckSchema(db, needsTable).result == OpenResult::Ok && !needsTable)
+            LoadValues(db, values);
+        return fail(checked);
     }
 
-    bool needsTable = false;
     Opened schema = CheckSchema(db, needsTable);
-    if (schema.result != OpenResult::Ok) return fail(schema.result, schema.reason);
+    if (schema.result != OpenResult::Ok) return fail(schema);
 
     const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
-    if (readOnly && needsTable) return fail(OpenResult::Unavailable, "the file is read-only and empty");
+    if (readOnly && needsTable) return fail(Fail(OpenResult::Unavailable, "the file is read-only and empty"));
     if (!readOnly) {
         // WAL with synchronous=NORMAL: a commit is in the log file before Set returns, so a killed
         // process loses nothing; only a power cut may drop the last commits, never tear the file.
@@ -307,17 +334,36 @@ Opened TryOpen(const fs::path& file, sqlite3*& db, Map& values) {
 
         if (needsTable) {
             Opened created = CreateTable(db);
-            if (created.result != OpenResult::Ok) return fail(created.result, created.reason);
+            if (created.result != OpenResult::Ok) return fail(created);
         }
     }
     Opened loaded = LoadValues(db, values);
-    if (loaded.result != OpenResult::Ok) return fail(loaded.result, loaded.reason);
+    if (loaded.result != OpenResult::Ok) return fail(loaded);
     if (readOnly) {
         sqlite3_close_v2(db);
         db = nullptr;
-        return {OpenResult::ReadOnly, "the file is read-only"};
+        return Fail(OpenResult::ReadOnly, "the file is read-only");
     }
     return {OpenResult::Ok, {}};
+}
+
+template <typename Map>
+Opened TryOpen(const fs::path& file, sqlite3*& db, Map& values) {
+    std::error_code ec;
+    const bool existed = fs::symlink_status(file, ec).type() != fs::file_type::not_found;
+    Opened opened = Attach(file.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, existed, db, values);
+    if (opened.result == OpenResult::Ok || opened.result == OpenResult::ReadOnly || opened.inContent ||
+        !fs::is_regular_file(file, ec))
+        return opened;
+    // A store that is there but cannot be written (in a read-only folder SQLite cannot make its
+    // journal files) is read without them. Immutable ignores a journal left by a crash; it is safe
+    // for a read that closes the file at once.
+    for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+        Opened read = Attach(FileUri(file, query).c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, true, db, values);
+        if (read.result == OpenResult::ReadOnly || read.inContent) return read;
+    }
+    values.clear();
+    return opened;
 }
 
 }  // namespace
@@ -326,7 +372,7 @@ SettingsStore::~SettingsStore() { Close(); }
 
 bool SettingsStore::Open(const fs::path& file) {
     std::lock_guard lock(mutex_);
-    CloseDb();
+    Shut();
     values_.clear();
     file_ = file;
     open_ = true;
@@ -340,19 +386,9 @@ bool SettingsStore::Open(const fs::path& file) {
     }
 
     Opened opened = TryOpen(file, db_, values_);
-    if (opened.result == OpenResult::Damaged) {
-        fs::path movedTo;
-        if (!MoveAside(file, movedTo)) {
-            Log::Error("Settings store " + file.string() + " is unusable (" + opened.reason +
-                       "); settings are kept in memory for this run");
-            return false;
-        }
-        Log::Warning("Settings store " + file.string() + " was damaged (" + opened.reason + "); moved it to " +
-                     movedTo.string() + " and started a fresh store");
-        opened = TryOpen(file, db_, values_);
-    }
     switch (opened.result) {
         case OpenResult::Ok: return true;
+        case OpenResult::Damaged: return StartAfresh(opened.reason);
         case OpenResult::ReadOnly:
             Log::Error("Settings store " + file.string() + " is read-only; changes are kept for this run only");
             return false;
@@ -363,11 +399,54 @@ bool SettingsStore::Open(const fs::path& file) {
     }
 }
 
+bool SettingsStore::StartAfresh(const std::string& reason) {
+    CloseDb();
+    pendingKeys_.clear();
+    clearPending_ = false;
+    blocked_ = false;
+    fs::path movedTo;
+    if (!MoveAside(file_, movedTo)) {
+        Log::Error("Settings store " + file_.string() + " is unusable (" + reason +
+                   "); settings are kept in memory for this run");
+        return false;
+    }
+    std::map<std::string, Value, std::less<>> found;
+    Opened fresh = TryOpen(file_, db_, found);
+    if (fresh.result != OpenResult::Ok) {
+        CloseDb();
+        Log::Error("Settings store " + file_.string() + " was damaged (" + reason + ") and moved to " +
+                   movedTo.string() + ", but no fresh store could be made (" + fresh.reason +
+                   "); settings are kept in memory for this run");
+        return false;
+    }
+    Log::Warning("Settings store " + file_.string() + " was damaged (" + reason + "); moved it to " + movedTo.string() +
+                 " and started a fresh store with the " + std::to_string(values_.size()) + " values still known");
+    // The fresh file is to hold exactly what this run knows, nothing it may have found there.
+    clearPending_ = true;
+    for (const auto& entry : values_) pendingKeys_.insert(entry.first);
+    Flush(true, false);
+    return db_ != nullptr;
+}
+
 void SettingsStore::Close() {
     std::lock_guard lock(mutex_);
-    CloseDb();
+    Shut();
     values_.clear();
     open_ = false;
+}
+
+void SettingsStore::Shut() {
+    if (db_ && Pending()) {
+        Flush(true);
+        if (Pending())
+            Log::Error("Settings store " + file_.string() + " did not take " +
+                       std::to_string(pendingKeys_.size() + (clearPending_ ? 1 : 0)) +
+                       " changes before it was closed; they are lost");
+    }
+    CloseDb();
+    pendingKeys_.clear();
+    clearPending_ = false;
+    blocked_ = false;
 }
 
 void SettingsStore::CloseDb() {
@@ -385,38 +464,100 @@ bool SettingsStore::IsPersistent() const {
     return db_ != nullptr;
 }
 
-bool SettingsStore::Exec(const char* sql) {
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
-    if (rc != SQLITE_OK)
-        Log::Error(std::string("Settings store write failed: ") + (error ? error : sqlite3_errstr(rc)));
-    sqlite3_free(error);
-    return rc == SQLITE_OK;
+bool SettingsStore::HasPendingWrites() const {
+    std::lock_guard lock(mutex_);
+    return Pending();
+}
+
+void SettingsStore::RetryPending() {
+    std::lock_guard lock(mutex_);
+    if (db_ && Pending()) Flush(false);
+}
+
+bool SettingsStore::Flush(bool wait, bool mayStartAfresh) {
+    if (!db_ || !Pending()) return true;
+    sqlite3_busy_timeout(db_, wait ? kLockWaitMs : 0);
+    std::string why;
+    const int rc = WritePending(why);
+    if (rc == SQLITE_OK) {
+        if (blocked_) Log::Debug("Settings store " + file_.string() + " took the changes that waited");
+        pendingKeys_.clear();
+        clearPending_ = false;
+        blocked_ = false;
+        return true;
+    }
+    if (IsDamageCode(rc)) {
+        if (mayStartAfresh) return StartAfresh(why);
+        CloseDb();
+        pendingKeys_.clear();
+        clearPending_ = false;
+        Log::Error("Settings store " + file_.string() + " fails again as damaged (" + why +
+                   "); settings are kept in memory for this run");
+        return false;
+    }
+    // Locked by another program, or the disk refuses: the changes wait, and later tries do not
+    // wait again, so one stuck file costs the game at most one pause.
+    if (!blocked_)
+        Log::Error("Settings store " + file_.string() + " cannot take changes now (" + why +
+                   "); they wait and are written as soon as it can");
+    blocked_ = true;
+    return false;
+}
+
+int SettingsStore::WritePending(std::string& why) {
+    auto failed = [&](int rc) {
+        why = sqlite3_errmsg(db_);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    };
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    if (clearPending_) {
+        rc = sqlite3_exec(db_, "DELETE FROM settings", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
+    }
+    {
+        Statement put(db_, "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)");
+        if (!put.Ok()) return failed(put.PrepareCode());
+        Statement del(db_, "DELETE FROM settings WHERE key = ?1");
+        if (!del.Ok()) return failed(del.PrepareCode());
+        for (const auto& key : pendingKeys_) {
+            auto it = values_.find(key);
+            Statement& statement = it != values_.end() ? put : del;
+            sqlite3_reset(statement.get());
+            statement.BindText(1, key);
+            if (it != values_.end()) {
+                const Value& value = it->second;
+                sqlite3_bind_int(put.get(), 2, static_cast<int>(value.index()));
+                if (auto* i = std::get_if<int32_t>(&value)) {
+                    sqlite3_bind_int(put.get(), 3, *i);
+                } else if (auto* f = std::get_if<float>(&value)) {
+                    if (std::isnan(*f))
+                        put.BindText(3, kNaNText);
+                    else
+                        sqlite3_bind_double(put.get(), 3, static_cast<double>(*f));
+                } else {
+                    put.BindText(3, std::get<std::string>(value));
+                }
+            }
+            rc = sqlite3_step(statement.get());
+            if (rc != SQLITE_DONE) return failed(rc);
+        }
+    }
+    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    return SQLITE_OK;
+}
+
+void SettingsStore::Changed(std::string_view key) {
+    if (!db_) return;
+    pendingKeys_.emplace(key);
+    Flush(!blocked_);
 }
 
 void SettingsStore::Write(std::string_view key, const Value& value) {
     values_.insert_or_assign(std::string(key), value);
-    if (!db_) return;
-    Statement put(db_, "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)");
-    int rc = put.Ok() ? SQLITE_OK : put.PrepareCode();
-    if (rc == SQLITE_OK) {
-        put.BindText(1, key);
-        sqlite3_bind_int(put.get(), 2, static_cast<int>(value.index()));
-        if (auto* i = std::get_if<int32_t>(&value)) {
-            sqlite3_bind_int(put.get(), 3, *i);
-        } else if (auto* f = std::get_if<float>(&value)) {
-            if (std::isnan(*f))
-                put.BindText(3, kNaNText);
-            else
-                sqlite3_bind_double(put.get(), 3, static_cast<double>(*f));
-        } else {
-            put.BindText(3, std::get<std::string>(value));
-        }
-        rc = sqlite3_step(put.get());
-    }
-    if (rc != SQLITE_DONE && rc != SQLITE_OK)
-        Log::Error("Settings store could not write key \"" + std::string(key) + "\": " + sqlite3_errmsg(db_) +
-                   "; the value is kept for this run only");
+    Changed(key);
 }
 
 void SettingsStore::SetInt(std::string_view key, int32_t value) {
@@ -467,21 +608,16 @@ void SettingsStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
-    if (!db_) return;
-    Statement del(db_, "DELETE FROM settings WHERE key = ?1");
-    int rc = del.Ok() ? SQLITE_OK : del.PrepareCode();
-    if (rc == SQLITE_OK) {
-        del.BindText(1, key);
-        rc = sqlite3_step(del.get());
-    }
-    if (rc != SQLITE_DONE && rc != SQLITE_OK)
-        Log::Error("Settings store could not delete key \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
+    Changed(key);
 }
 
 void SettingsStore::DeleteAll() {
     std::lock_guard lock(mutex_);
     values_.clear();
-    if (db_) Exec("DELETE FROM settings");
+    if (!db_) return;
+    pendingKeys_.clear();
+    clearPending_ = true;
+    Flush(!blocked_);
 }
 
 void SettingsStore::Save() {}

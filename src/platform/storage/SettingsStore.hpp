@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,10 +21,13 @@ namespace mirello {
 // Reading a key with a getter of another kind (GetFloat on a key set with SetInt, ...) returns the
 // fallback, as does reading a missing key: a missing integer reads 0, float 0, text "".
 //
-// Nothing here throws. A store file that is not a usable database is moved aside to
-// "<file>.damaged-<UTC time>" (kept, never overwritten) and a fresh one takes its place; when no
-// file can be used at all the store keeps its values in memory for this run and logs an error.
-// Before Open, and after Close, the store works in memory only.
+// Nothing here throws. A store file that is not a usable database, found at Open or at the first
+// write it refuses as damaged, is moved aside to "<file>.damaged-<UTC time>" (kept, never
+// overwritten) and a fresh one takes its place, holding every value that could still be read. A
+// store that can be read but not written gives its values and keeps changes in memory. A write the
+// file cannot take now (another program holds its write lock) waits once, briefly, and then stays
+// queued until the file takes it. When no file can be used at all the store keeps its values in
+// memory for this run and logs an error. Before Open, and after Close, the store works in memory only.
 class SettingsStore {
 public:
     SettingsStore() = default;
@@ -40,6 +44,12 @@ public:
     // True while values are written to a file.
     bool IsPersistent() const;
     const std::filesystem::path& File() const { return file_; }
+    // True while changes wait to reach the file. They are tried again at every change, at
+    // RetryPending and, with one more brief wait, at Close.
+    bool HasPendingWrites() const;
+    // Tries once more, without waiting, to write the changes that wait. Cheap when none wait, so
+    // the game calls it every frame.
+    void RetryPending();
 
     void SetInt(std::string_view key, int32_t value);
     int32_t GetInt(std::string_view key, int32_t fallback = 0) const;
@@ -65,7 +75,15 @@ private:
     using Value = std::variant<int32_t, float, std::string>;
 
     void Write(std::string_view key, const Value& value);
-    bool Exec(const char* sql);
+    void Changed(std::string_view key);
+    // Writes the changes that wait, in one transaction; false while they still wait.
+    bool Flush(bool wait, bool mayStartAfresh = true);
+    int WritePending(std::string& why);
+    bool Pending() const { return clearPending_ || !pendingKeys_.empty(); }
+    // The file went bad: moves it aside and carries every value into a fresh store.
+    bool StartAfresh(const std::string& reason);
+    // A last try for the changes that wait, then the file is let go.
+    void Shut();
     void CloseDb();
 
     mutable std::mutex mutex_;
@@ -73,6 +91,12 @@ private:
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     bool open_ = false;
+    // Changes the file has not taken yet: keys to write (or delete, when no longer in values_),
+    // after emptying the table when clearPending_ is set.
+    std::set<std::string, std::less<>> pendingKeys_;
+    bool clearPending_ = false;
+    // Set from the first refused write until the changes are through: logged once, no more waits.
+    bool blocked_ = false;
 };
 
 }  // namespace mirello
