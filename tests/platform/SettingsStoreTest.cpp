@@ -256,7 +256,7 @@ std::string ForeignDatabase(const fs::path& file) {
 
 TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndReplaced) {
     // A real store cut short in the middle of its pages.
-    std::string cut;
+    std::string whole, cut;
     {
         const fs::path donor = dir_ / "donor.sqlite";
         {
@@ -264,19 +264,29 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndReplaced) {
             ASSERT_TRUE(store.Open(donor));
             for (int i = 0; i < 400; ++i) store.SetString("k" + std::to_string(i), std::string(300, 'v'));
         }
-        const std::string whole = ReadBytes(donor);
+        whole = ReadBytes(donor);
         ASSERT_GT(whole.size(), 20000u);
         cut = whole.substr(0, whole.size() / 2 + 100);
     }
     const fs::path foreignFile = dir_ / "foreign.sqlite";
+    // One byte of a header field changed: what SQLite will not read, or would only read.
+    auto withByte = [&](size_t offset, char byte) {
+        std::string bytes = whole;
+        bytes[offset] = byte;
+        return bytes;
+    };
     struct Case {
         const char* what;
         std::string bytes;
+        // How many of the donor's values the fresh store holds; none means any of them may.
+        std::optional<size_t> carried;
     } cases[] = {
-        {"garbage", std::string("\x01\x02garbage that is not a database at all\xFF\xFE") + std::string(5000, '#')},
-        {"database header then noise", std::string("SQLite format 3\0", 16) + std::string(4080, '\x7F')},
-        {"truncated store", cut},
-        {"another program's database", ForeignDatabase(foreignFile)},
+        {"garbage", std::string("\x01\x02garbage that is not a database at all\xFF\xFE") + std::string(5000, '#'), 0},
+        {"database header then noise", std::string("SQLite format 3\0", 16) + std::string(4080, '\x7F'), 0},
+        {"truncated store", cut, std::nullopt},
+        {"another program's database", ForeignDatabase(foreignFile), 0},
+        {"schema format from the future", withByte(47, '\x09'), 0},
+        {"readable only: write version from the future", withByte(18, '\x03'), 400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -300,7 +310,16 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndReplaced) {
         store.Close();
         ASSERT_TRUE(store.Open(file_));
         EXPECT_EQ(store.GetInt("HiScore"), 77);
-        EXPECT_EQ(store.Dump().size(), 1u);
+        // What was carried over is the donor's, value for value.
+        const auto dump = store.Dump();
+        if (c.carried) {
+            EXPECT_EQ(dump.size(), *c.carried + 1);
+        }
+        for (const auto& [key, value] : dump.items()) {
+            if (key != "HiScore") {
+                EXPECT_EQ(value, std::string(300, 'v')) << key;
+            }
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/storage/SettingsStore.hpp"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
@@ -304,7 +305,11 @@ Opened Attach(const char* name, int flags, bool existed, sqlite3*& db, Map& valu
     {
         Statement check(db, "PRAGMA integrity_check(1)");
         rc = check.Ok() ? sqlite3_step(check.get()) : check.PrepareCode();
-        if (rc != SQLITE_ROW)
+        // A plain error from the first read of a file that is there is a header SQLite will not
+        // read ("unsupported file format"): one wrong byte there is damage like any other.
+        if ((rc & 0xFF) == SQLITE_ERROR && existed)
+            checked = Damage(sqlite3_errmsg(db));
+        else if (rc != SQLITE_ROW)
             checked = Classify(rc, existed, sqlite3_errmsg(db));
         else if (const std::string verdict = check.ColumnText(0); verdict != "ok")
             checked = Damage("integrity check: " + verdict);
@@ -320,6 +325,12 @@ Opened Attach(const char* name, int flags, bool existed, sqlite3*& db, Map& valu
     if (schema.result != OpenResult::Ok) return fail(schema);
 
     const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
+    // Opened for writing yet read-only while the file may be written: its header says so, which
+    // this store never writes.
+    if (readOnly && (flags & SQLITE_OPEN_READWRITE) && access(name, W_OK) == 0) {
+        LoadValues(db, values);
+        return fail(Damage("the file's header makes it read-only"));
+    }
     if (readOnly && needsTable) return fail(Fail(OpenResult::Unavailable, "the file is read-only and empty"));
     if (!readOnly) {
         // WAL with synchronous=NORMAL: a commit is in the log file before Set returns, so a killed
