@@ -474,6 +474,36 @@ TEST_F(SettingsStoreTest, IndexDamageIsFoundAtOpenAndTheValuesAreCarried) {
     EXPECT_EQ(DamagedFiles().size(), 1u);
 }
 
+// A broken page of the table stops a plain read of the rows at that page; the rows on every other
+// page are still carried into the fresh store.
+TEST_F(SettingsStoreTest, BrokenTablePageLosesOnlyTheValuesOnIt) {
+    constexpr int kKeys = 400;
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.Open(file_));
+        for (int i = 0; i < kKeys; ++i) store.SetString("k" + std::to_string(i), std::string(300, 'v'));
+    }
+    // The table's first leaf, the left child of its root's first cell, gets a page type that is none.
+    const size_t pageSize = std::stoul(QueryText(file_, "PRAGMA page_size"));
+    const size_t root = std::stoul(QueryText(file_, "SELECT rootpage FROM sqlite_master WHERE name = 'settings'"));
+    const std::string bytes = ReadBytes(file_);
+    auto at = [&](size_t offset) { return static_cast<unsigned char>(bytes[offset]); };
+    const size_t rootAt = (root - 1) * pageSize;
+    ASSERT_EQ(at(rootAt), 0x05) << "the table must span more than one page";
+    const size_t cell = rootAt + (size_t{at(rootAt + 12)} << 8 | at(rootAt + 13));
+    const size_t leaf = size_t{at(cell)} << 24 | size_t{at(cell + 1)} << 16 | size_t{at(cell + 2)} << 8 | at(cell + 3);
+    FlipBits(file_, (leaf - 1) * pageSize, 0xFF);
+
+    SettingsStore store;
+    EXPECT_TRUE(store.Open(file_));
+    EXPECT_EQ(DamagedFiles().size(), 1u);
+    const auto dump = store.Dump();
+    // A 4 KiB page holds a dozen of these values.
+    EXPECT_GE(dump.size(), static_cast<size_t>(kKeys - 20));
+    EXPECT_LT(dump.size(), static_cast<size_t>(kKeys));
+    for (const auto& [key, value] : dump.items()) EXPECT_EQ(value, std::string(300, 'v')) << key;
+}
+
 // The file is damaged while the game runs: a byte of the index page's header goes bad, and another
 // program's write makes the store read that page again at its next write.
 TEST_F(SettingsStoreTest, DamageDuringTheRunIsFoundAtTheFirstFailedWrite) {

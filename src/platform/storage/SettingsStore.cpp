@@ -10,6 +10,7 @@
 #include <limits>
 #include <set>
 #include <system_error>
+#include <vector>
 
 #include "platform/core/Log.hpp"
 
@@ -250,36 +251,67 @@ Opened CreateTable(sqlite3* db) {
     return {OpenResult::Ok, {}};
 }
 
-// Reads every value; on damage part-way, `values` keeps the ones read before it.
+// Takes the row's key and value (columns 0 to 2) unless the value is not one this store writes.
+template <typename Map>
+void TakeRow(const Statement& row, Map& values) {
+    std::string key = row.ColumnText(0);
+    const int kind = sqlite3_column_int(row.get(), 1);
+    const int type = sqlite3_column_type(row.get(), 2);
+    if (kind == kInt && type == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(row.get(), 2);
+        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+            values[std::move(key)] = static_cast<int32_t>(v);
+            return;
+        }
+    } else if (kind == kFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+        values[std::move(key)] = static_cast<float>(sqlite3_column_double(row.get(), 2));
+        return;
+    } else if (kind == kFloat && type == SQLITE_TEXT && row.ColumnText(2) == kNaNText) {
+        values[std::move(key)] = std::numeric_limits<float>::quiet_NaN();
+        return;
+    } else if (kind == kText && type == SQLITE_TEXT) {
+        values[std::move(key)] = row.ColumnText(2);
+        return;
+    }
+    Log::Warning("Settings store: ignoring malformed value of key \"" + key + "\"");
+}
+
+// A scan stops at the first damaged page; the rows past it are still found one by one through the
+// key index, each lookup walking down from the table's root.
+template <typename Map>
+void ReadRowsOneByOne(sqlite3* db, const std::set<sqlite3_int64>& done, Map& values) {
+    constexpr size_t kMostRows = 1 << 16;
+    std::vector<sqlite3_int64> rowids;
+    {
+        Statement ids(db, "SELECT rowid FROM settings INDEXED BY sqlite_autoindex_settings_1");
+        while (ids.Ok() && rowids.size() < kMostRows && sqlite3_step(ids.get()) == SQLITE_ROW)
+            rowids.push_back(sqlite3_column_int64(ids.get(), 0));
+    }
+    Statement one(db, "SELECT key, kind, value FROM settings WHERE rowid = ?1");
+    if (!one.Ok()) return;
+    for (const sqlite3_int64 rowid : rowids) {
+        if (done.count(rowid)) continue;
+        sqlite3_reset(one.get());
+        sqlite3_bind_int64(one.get(), 1, rowid);
+        if (sqlite3_step(one.get()) == SQLITE_ROW) TakeRow(one, values);
+    }
+}
+
+// Reads every value; on damage part-way, `values` keeps every one that could still be read.
 template <typename Map>
 Opened LoadValues(sqlite3* db, Map& values) {
-    Statement select(db, "SELECT key, kind, value FROM settings");
+    Statement select(db, "SELECT key, kind, value, rowid FROM settings");
     if (!select.Ok()) return Damage(sqlite3_errmsg(db));
+    std::set<sqlite3_int64> done;
     int rc;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        std::string key = select.ColumnText(0);
-        const int kind = sqlite3_column_int(select.get(), 1);
-        const int type = sqlite3_column_type(select.get(), 2);
-        if (kind == kInt && type == SQLITE_INTEGER) {
-            const sqlite3_int64 v = sqlite3_column_int64(select.get(), 2);
-            if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
-                values[std::move(key)] = static_cast<int32_t>(v);
-                continue;
-            }
-        } else if (kind == kFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-            values[std::move(key)] = static_cast<float>(sqlite3_column_double(select.get(), 2));
-            continue;
-        } else if (kind == kFloat && type == SQLITE_TEXT && select.ColumnText(2) == kNaNText) {
-            values[std::move(key)] = std::numeric_limits<float>::quiet_NaN();
-            continue;
-        } else if (kind == kText && type == SQLITE_TEXT) {
-            values[std::move(key)] = select.ColumnText(2);
-            continue;
-        }
-        Log::Warning("Settings store: ignoring malformed value of key \"" + key + "\"");
+        done.insert(sqlite3_column_int64(select.get(), 3));
+        TakeRow(select, values);
     }
-    if (rc != SQLITE_DONE) return Classify(rc, false, sqlite3_errmsg(db));
-    return {OpenResult::Ok, {}};
+    if (rc == SQLITE_DONE) return {OpenResult::Ok, {}};
+    Opened failed = Classify(rc, false, sqlite3_errmsg(db));
+    if (failed.inContent) ReadRowsOneByOne(db, done, values);
+    return failed;
 }
 
 // Opens the file one way and reads every value. When the content is damaged, `values` keeps what
