@@ -33,7 +33,9 @@ std::optional<SpriteAtlas> SpriteAtlas::Parse(Picture picture, std::string_view 
     }
     SpriteAtlas atlas;
     atlas.picture_ = std::move(picture);
-    for (auto& [name, s] : doc["sprites"].items()) {
+    for (auto& [name, entry] : doc["sprites"].items()) {
+        // A plain reference: clang 14 cannot capture a structured binding in a lambda.
+        auto& s = entry;
         auto num = [&](const char* key, double fallback) {
             return s.is_object() && s.contains(key) && s[key].is_number() ? s[key].get<double>() : fallback;
         };

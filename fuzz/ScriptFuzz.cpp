@@ -1,0 +1,45 @@
+// The automation script's parser on arbitrary text: it never crashes, and its result always holds
+// together (a good parse lists valid commands in time order; a bad one names its line).
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/Script.hpp"
+
+namespace {
+
+// Stops the run on a broken promise, naming the line that states it.
+void Require(bool holds, int line = __builtin_LINE()) {
+    if (holds) return;
+    std::fprintf(stderr, "requirement at line %d of %s does not hold\n", line, __FILE__);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const mirello::ScriptParseResult result = mirello::ParseScript(text);
+    if (!result.ok) {
+        Require(result.commands.empty());
+        Require(result.errorLine >= 1);
+        Require(result.error.rfind("script error: line " + std::to_string(result.errorLine) + ": ", 0) == 0);
+        return 0;
+    }
+    Require(result.error.empty());
+    int lines = 1;
+    for (const char c : text) lines += c == '\n';
+    double last = 0;
+    for (const auto& command : result.commands) {
+        Require(std::isfinite(command.at) && command.at >= last);
+        Require(command.line >= 1 && command.line <= lines);
+        Require(std::isfinite(command.point.x) && std::isfinite(command.point.y));
+        last = command.at;
+    }
+    // The same text parses the same way.
+    const mirello::ScriptParseResult again = mirello::ParseScript(text);
+    Require(again.ok && again.commands.size() == result.commands.size());
+    return 0;
+}
