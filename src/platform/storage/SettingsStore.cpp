@@ -663,7 +663,7 @@ void SettingsStore::DeleteAll() {
     Flush(!blocked_);
 }
 
-void SettingsStore::Save() {}
+void SettingsStore::Save() { RetryPending(); }
 
 Json SettingsStore::Dump() const {
     std::lock_guard lock(mutex_);

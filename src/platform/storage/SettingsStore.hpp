@@ -61,7 +61,8 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Writes are already through; kept so callers can mark the points where settings must be safe.
+    // Writes are already through, or queued; this marks a point where settings must be safe, and
+    // tries the queued ones once more as RetryPending does.
     void Save();
 
     // Every key with its value: integers and floats as numbers, texts as strings.
