@@ -1,7 +1,8 @@
 // The settings store under a stream of operations on one file in a memory-backed folder: sets of
-// every kind, deletes, delete-all, reopens, and wrong bytes written into the file. The store must
-// never crash, must always go on writing to a file, and every value it acknowledged must read back
-// after a reopen unless damage came in between (a wrong byte, or a file it moved aside as damaged).
+// every kind, deletes, delete-all, reopens, wrong bytes written into the file and the file cut
+// short. The store must never crash, must always go on writing to a file, and every value it
+// acknowledged must read back after a reopen unless damage came in between (a wrong byte, a cut,
+// or a file it moved aside as damaged).
 #include <unistd.h>
 
 #include <bit>
@@ -166,6 +167,14 @@ void Corrupt(Reader& in) {
     io.put(static_cast<char>(byte ^ bits));
 }
 
+// Cuts the file short, as a full disk or a crash of the file system might.
+void Truncate(Reader& in) {
+    const uint32_t length = in.Word();
+    std::error_code ec;
+    const auto size = fs::file_size(g_file, ec);
+    if (!ec && size > 0) fs::resize_file(g_file, length % size, ec);
+}
+
 void MakeSeed(Seed& seed, int fillers) {
     ClearFolder();
     {
@@ -222,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t damaged = DamagedCopies();
 
     for (int step = 0; step < 48 && !in.Done(); ++step) {
-        const uint8_t op = in.Byte() % 8;
+        const uint8_t op = in.Byte() % 9;
         const size_t k = in.Byte() % kKeyCount;
         const std::string& key = kKeys[k];
         Expected next = model[k];
@@ -271,8 +280,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 next = model[k];
                 break;
             case 7:
+            case 8:
                 store.Close();
-                Corrupt(in);
+                if (op == 7)
+                    Corrupt(in);
+                else
+                    Truncate(in);
                 Forget(model);
                 next = model[k];
                 Require(store.Open(g_file));
