@@ -12,8 +12,10 @@
 namespace mirello::testing {
 
 // An HTTP server on 127.0.0.1 at a port the system picks, run on a thread of its own. Routes are
-// set on `server` before Start(). Handlers that call Hold() wait until Release() (or the test ends),
-// which makes a server that never answers.
+// set on `server` before Start(), never after. Handlers that call Hold() wait until Release() (or
+// the test ends), which makes a server that never answers. What handlers read must outlive the
+// server; what they tell the test goes back in their answers (a race checker sees no order through
+// a socket).
 class LocalHttpServer {
 public:
     httplib::Server server;

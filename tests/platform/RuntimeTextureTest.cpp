@@ -124,9 +124,11 @@ protected:
     static void SetUpTestSuite() { renderer = testing::HeadlessTestRenderer(320, 240); }
     static void TearDownTestSuite() { renderer.reset(); }
 
+    // Made before the server starts and let go after it stops: its threads read them.
+    const std::string png = PngBytes(Quarters(4, 4));
+    const std::string hugePng = PngBytes(Quarters(64, 8));
     testing::LocalHttpServer local;
     WebClient client;
-    std::string png = PngBytes(Quarters(4, 4));
 
     void SetUp() override {
         ASSERT_TRUE(renderer);
@@ -136,7 +138,7 @@ protected:
             res.set_content(png, "image/png");
         });
         local.server.Get("/huge.png", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(PngBytes(Quarters(64, 8)), "image/png");
+            res.set_content(hugePng, "image/png");
         });
         local.Start();
         auto* cam = GameObject::Create("Camera");

@@ -66,6 +66,13 @@ protected:
         redirect("/to-ftp", [this] { return "ftp://127.0.0.1:" + std::to_string(local.port()) + "/hello"; });
         redirect("/to-file", [] { return "file:///etc/passwd"; });
         redirect("/loop", [] { return "/loop"; });
+        // Tells what it read, so the test sees the server's side through the answer alone.
+        s.Post("/report", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Content-Type") + "\n" + req.body +
+                                "\ndevice=" + req.get_param_value("device") + "\nempty " +
+                                (req.has_param("empty") ? "present" : "absent"),
+                            "text/plain");
+        });
         local.Start();
     }
 
@@ -200,25 +207,18 @@ TEST_F(Web, EveryOutcomeOfAGet) {
 }
 
 TEST_F(Web, FormPostSendsItsFieldsUrlEncoded) {
-    std::string body, type, device, empty;
-    local.server.Post("/report", [&](const httplib::Request& req, httplib::Response& res) {
-        body = req.body;
-        type = req.get_header_value("Content-Type");
-        device = req.get_param_value("device");
-        empty = req.has_param("empty") ? "present" : "absent";
-        res.set_content("thanks", "text/plain");
-    });
     std::optional<WebResponse> got;
     WebHandle request =
         client.PostForm(Url("/report"), {{"package", "com.mirello.game"}, {"device", "a b&c=d/é?"}, {"empty", ""}},
                         [&](const WebResponse& r) { got = r; });
     ASSERT_TRUE(FramesUntil([&] { return got.has_value(); }));
-    EXPECT_TRUE(got->ok()) << got->error;
-    EXPECT_EQ(got->body, "thanks");
-    EXPECT_EQ(body, "package=com.mirello.game&device=a%20b%26c%3Dd%2F%C3%A9%3F&empty=");
-    EXPECT_EQ(type, "application/x-www-form-urlencoded");
-    EXPECT_EQ(device, "a b&c=d/é?");
-    EXPECT_EQ(empty, "present");
+    ASSERT_TRUE(got->ok()) << got->error;
+    // The server's reading of the form, line by line.
+    EXPECT_EQ(got->body,
+              "application/x-www-form-urlencoded\n"
+              "package=com.mirello.game&device=a%20b%26c%3Dd%2F%C3%A9%3F&empty=\n"
+              "device=a b&c=d/é?\n"
+              "empty present");
 }
 
 TEST(Url, EncodeAndCheck) {
