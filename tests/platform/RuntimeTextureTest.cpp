@@ -1,14 +1,10 @@
 #include "platform/render/RuntimeTexture.hpp"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,7 +28,6 @@
 namespace mirello {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
@@ -49,12 +44,19 @@ Picture Quarters(int width, int height) {
 }
 
 std::string PngBytes(const Picture& picture) {
-    fs::path file = fs::path(::testing::TempDir()) / ("mirello_texture_" + std::to_string(::getpid()) + ".png");
-    EXPECT_TRUE(picture.SavePng(file));
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fs::remove(file);
-    return bytes;
+    auto bytes = picture.EncodePng();
+    EXPECT_TRUE(bytes.has_value());
+    return bytes ? *bytes : std::string();
+}
+
+// The PNG chunk checksum (CRC-32, reflected, polynomial 0xEDB88320).
+uint32_t Crc32(const std::string& data) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : data) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
 }
 
 // A PNG header that claims a picture of width x height but carries no pixels: checksums right, so
@@ -67,8 +69,7 @@ std::string ClaimedPng(uint32_t width, uint32_t height) {
         be(out, static_cast<uint32_t>(data.size()));
         std::string typed = std::string(type, 4) + data;
         out += typed;
-        be(out, static_cast<uint32_t>(
-                    crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+        be(out, Crc32(typed));
     };
     std::string ihdr;
     be(ihdr, width);
