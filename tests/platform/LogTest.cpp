@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/core/Log.hpp"
 
 namespace mirello {
@@ -19,6 +26,44 @@ TEST(Log, CaptureSeesEveryLevelAndDetachesWhenDone) {
     LogCapture later;
     Log::Error("after");
     EXPECT_EQ(later.lines().size(), 1u);
+    Log::SetConsoleEnabled(true);
+}
+
+TEST(Log, WorkersLogWholeLinesWhileSinksComeAndGo) {
+    Log::SetConsoleEnabled(false);
+    constexpr int kThreads = 4, kEach = 300;
+    LogCapture all;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i)
+                Log::Warning("worker " + std::to_string(t) + " line " + std::to_string(i) + " end");
+        });
+    // Captures attach and detach on this thread while the workers write: a detached capture is
+    // never called again, even by a line that was on its way.
+    std::thread churn([&] {
+        while (!stop) {
+            auto brief = std::make_unique<LogCapture>();
+            brief.reset();
+        }
+    });
+    for (auto& w : workers) w.join();
+    stop = true;
+    churn.join();
+
+    const auto lines = all.lines();
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kEach));
+    std::vector<int> next(kThreads, 0);
+    for (auto& line : lines) {
+        int t = -1, i = -1;
+        char tail[8] = {};
+        ASSERT_EQ(std::sscanf(line.text.c_str(), "worker %d line %d %3s", &t, &i, tail), 3) << line.text;
+        ASSERT_EQ(std::string(tail), "end");
+        ASSERT_TRUE(t >= 0 && t < kThreads);
+        // Each worker's lines arrive in the order it wrote them.
+        EXPECT_EQ(i, next[t]++);
+    }
     Log::SetConsoleEnabled(true);
 }
 

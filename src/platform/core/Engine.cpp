@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/MainThreadQueue.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/physics/Physics.hpp"
 
@@ -252,6 +253,8 @@ void Engine::Step(double realDelta) {
     c.delta = c.unscaledDelta * c.timeScale;
     c.gameTime += c.delta;
 
+    // Results from worker threads (web requests) first, so the frame sees them everywhere.
+    MainThreadQueue::RunPending();
     // Hooks may add hooks (which run in this same pass); each runs from a copy, so the list may
     // grow under it.
     for (size_t i = 0; i < frameStartHooks.size(); ++i) {

@@ -2,18 +2,22 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 namespace mirello {
 namespace {
 struct LogState {
+    // Recursive: a sink may log, or detach itself, from inside its own call.
+    std::recursive_mutex mutex;
     std::map<int, Log::Sink> sinks;
     int nextId = 1;
     LogLevel consoleLevel = LogLevel::Warning;
     bool consoleEnabled = true;
 };
+// Never destroyed: a worker thread may log while the program's statics go away.
 LogState& State() {
-    static LogState state;
-    return state;
+    static LogState* state = new LogState;
+    return *state;
 }
 const char* LevelName(LogLevel level) {
     switch (level) {
@@ -25,8 +29,11 @@ const char* LevelName(LogLevel level) {
 }
 }  // namespace
 
+// Any thread may log. Lines come out whole, and a sink is never called after RemoveSink returns:
+// the sinks run under the lock that RemoveSink takes.
 void Log::Write(LogLevel level, std::string_view line) {
     auto& s = State();
+    std::lock_guard lock(s.mutex);
     if (s.consoleEnabled && level >= s.consoleLevel)
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(line.size()), line.data());
     // Copy: a sink may detach itself while it is called.
@@ -36,30 +43,58 @@ void Log::Write(LogLevel level, std::string_view line) {
 
 int Log::AddSink(Sink sink) {
     auto& s = State();
+    std::lock_guard lock(s.mutex);
     int id = s.nextId++;
     s.sinks[id] = std::move(sink);
     return id;
 }
 
-void Log::RemoveSink(int id) { State().sinks.erase(id); }
-void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
-void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
+void Log::RemoveSink(int id) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.sinks.erase(id);
+}
+
+void Log::SetConsoleLevel(LogLevel level) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.consoleLevel = level;
+}
+
+void Log::SetConsoleEnabled(bool enabled) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.consoleEnabled = enabled;
+}
 
 LogCapture::LogCapture() {
     sinkId_ = Log::AddSink([this](LogLevel level, std::string_view text) {
+        std::lock_guard lock(mutex_);
         lines_.push_back({level, std::string(text)});
     });
 }
 
 LogCapture::~LogCapture() { Log::RemoveSink(sinkId_); }
 
+std::vector<LogCapture::Line> LogCapture::lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+}
+
 bool LogCapture::Contains(std::string_view text, LogLevel level) const {
+    std::lock_guard lock(mutex_);
     for (auto& l : lines_)
         if (l.level == level && l.text.find(text) != std::string::npos) return true;
     return false;
 }
 
 bool LogCapture::Contains(std::string_view text) const {
+    std::lock_guard lock(mutex_);
     for (auto& l : lines_)
         if (l.text.find(text) != std::string::npos) return true;
     return false;

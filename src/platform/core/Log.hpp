@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@ namespace mirello {
 enum class LogLevel { Debug, Warning, Error };
 
 // The developer log. Lines go to stderr (from the configured level up) and to every attached sink.
+// Safe to call from any thread; sinks are called on the thread that logs, one line at a time.
 class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
@@ -37,12 +39,14 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<Line>& lines() const { return lines_; }
+    // A copy: other threads may still be logging into it.
+    std::vector<Line> lines() const;
     bool Contains(std::string_view text, LogLevel level) const;
     bool Contains(std::string_view text) const;
-    void Clear() { lines_.clear(); }
+    void Clear();
 
 private:
+    mutable std::mutex mutex_;
     std::vector<Line> lines_;
     int sinkId_ = 0;
 };

@@ -14,6 +14,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Fonts.hpp"
+#include "platform/render/RuntimeTexture.hpp"
 #include "platform/render/Screen.hpp"
 #include "platform/render/SpriteAtlas.hpp"
 #include "platform/render/SpriteRenderer.hpp"
@@ -162,6 +163,9 @@ void Renderer::ReleaseTextures() {
     for (auto& [key, t] : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     texts_.clear();
+    for (auto& [id, u] : uploads_)
+        if (u.texture) SDL_DestroyTexture(u.texture);
+    uploads_.clear();
     for (SDL_Texture** t : {&atlasTexture_, &atlasOpaque_, &white_}) {
         if (*t) SDL_DestroyTexture(*t);
         *t = nullptr;
@@ -274,6 +278,38 @@ SDL_Texture* Renderer::AtlasTexture(const SpriteAtlas& atlas) {
     return atlasTexture_;
 }
 
+SDL_Texture* Renderer::TextureOf(const std::shared_ptr<const RuntimeTexture>& source) {
+    if (!source) return nullptr;
+    auto it = uploads_.find(source->id());
+    if (it != uploads_.end()) return it->second.texture;
+    const Picture& p = source->picture();
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, p.Width(), p.Height());
+    if (t && SDL_UpdateTexture(t, nullptr, p.TopDownPixels().data(), p.Width() * 4) != 0) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    }
+    // A failed upload is remembered too, so it is logged and tried once, not in every frame.
+    if (!t) Log::Error(std::string("render: runtime texture cannot be made: ") + SDL_GetError());
+    uploads_[source->id()] = {source, t};
+    return t;
+}
+
+void Renderer::TrimUploads() {
+    for (auto it = uploads_.begin(); it != uploads_.end();) {
+        if (it->second.source.expired()) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = uploads_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 Renderer::TextTexture* Renderer::Text(const std::string& text, const std::string& family, int pixelSize,
                                       int alignment) {
     if (!fonts_) fonts_ = std::make_unique<Fonts>();
@@ -320,6 +356,7 @@ void Renderer::TrimTextCache() {
 void Renderer::Render() {
     ++frameCounter_;
     stats_ = {};
+    if (!uploads_.empty()) TrimUploads();
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     std::vector<Camera*> cameras = Camera::AllActive();
@@ -350,7 +387,8 @@ void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
         Item it{d, nullptr, nullptr, {}, 0, {}};
         if (d->kind() == Drawable::Kind::Sprite) {
             it.sprite = static_cast<SpriteRenderer*>(d);
-            if (it.sprite->sprite.empty()) continue;  // no sprite set: nothing to show, nothing missing
+            // No sprite set: nothing to show, nothing missing.
+            if (it.sprite->sprite.empty() && !it.sprite->texture) continue;
         } else {
             it.text = static_cast<TextMesh*>(d);
             if (it.text->text.empty()) continue;
@@ -404,10 +442,14 @@ void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
 
             if (it.sprite) {
                 const SpriteRenderer& s = *it.sprite;
-                const SpriteFrame* frame = atlas ? s.Frame(*atlas) : nullptr;
-                SDL_Texture* texture = frame ? atlasTexture : white_;
+                SDL_Texture* runtime = s.texture ? TextureOf(s.texture) : nullptr;
+                const SpriteFrame* frame = !runtime && atlas ? s.Frame(*atlas) : nullptr;
+                SDL_Texture* texture = runtime ? runtime : frame ? atlasTexture : white_;
                 float w, h, px, py;
-                if (frame && texture) {
+                if (runtime) {
+                    w = static_cast<float>(s.texture->width()), h = static_cast<float>(s.texture->height());
+                    px = w * 0.5f, py = h * 0.5f;
+                } else if (frame && texture) {
                     w = static_cast<float>(frame->w), h = static_cast<float>(frame->h);
                     px = frame->pivotX, py = frame->pivotY;
                 } else {
@@ -441,7 +483,11 @@ void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
                 dst.h = static_cast<int>(std::lround(sy(bottom))) - dst.y;
                 if (dst.w <= 0 || dst.h <= 0) continue;
                 SDL_Rect src{0, 0, 1, 1};
-                if (frame) {
+                if (runtime) {
+                    src = {0, 0, s.texture->width(), s.texture->height()};
+                    SetMod(texture, s.color);
+                    ++stats_.sprites;
+                } else if (frame) {
                     src = {frame->x, frame->y, frame->w, frame->h};
                     // Most of a battlefield is solid wall: copying it skips the per-pixel blend.
                     if (frame->opaque && s.color.a >= 1.0f) texture = atlasOpaque_;

@@ -20,6 +20,7 @@ class Engine;
 class Camera;
 class Fonts;
 class SpriteAtlas;
+class RuntimeTexture;
 
 struct RenderOptions {
     // The offscreen video driver and the software renderer: nothing on the desktop, same pixels.
@@ -88,6 +89,9 @@ public:
     // The shared atlas as a texture (null when there is none) and a white pixel for plain colours.
     SDL_Texture* SharedAtlasTexture();
     SDL_Texture* whitePixel() const { return white_; }
+    // The upload of a runtime texture, made on first use and let go once no one holds the texture;
+    // null when it cannot be made.
+    SDL_Texture* TextureOf(const std::shared_ptr<const RuntimeTexture>& texture);
     // A cached white texture of the text and its size; null when no font can show it.
     SDL_Texture* LabelTexture(const std::string& text, const std::string& family, int pixelSize, int alignment, int* w,
                               int* h);
@@ -99,6 +103,8 @@ public:
         int missing = 0;
     };
     const FrameStats& lastFrame() const { return stats_; }
+    // Runtime textures uploaded and still held by someone (as of the last frame).
+    size_t runtimeUploads() const { return uploads_.size(); }
 
 private:
     Renderer();
@@ -109,6 +115,11 @@ private:
     SDL_Texture* atlasOpaque_ = nullptr;  // the same pixels, copied without blending
     uint64_t atlasId_ = 0;
     SDL_Texture* white_ = nullptr;
+    struct Upload {
+        std::weak_ptr<const RuntimeTexture> source;
+        SDL_Texture* texture = nullptr;
+    };
+    std::map<uint64_t, Upload> uploads_;
     std::unique_ptr<Fonts> fonts_;
     struct TextTexture {
         SDL_Texture* texture = nullptr;
@@ -130,6 +141,7 @@ private:
     SDL_Texture* AtlasTexture(const SpriteAtlas& atlas);
     TextTexture* Text(const std::string& text, const std::string& family, int pixelSize, int alignment);
     void TrimTextCache();
+    void TrimUploads();
 };
 
 }  // namespace mirello

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/core/Math.hpp"
@@ -6,6 +7,7 @@
 
 namespace mirello {
 
+class RuntimeTexture;
 class SpriteAtlas;
 struct SpriteFrame;
 
@@ -18,6 +20,8 @@ public:
     explicit SpriteRenderer(std::string spriteName) : Drawable(Kind::Sprite), sprite(std::move(spriteName)) {}
 
     std::string sprite;
+    // Drawn in place of the atlas sprite while set (a downloaded picture), pivot in the middle.
+    std::shared_ptr<const RuntimeTexture> texture;
     // Multiplies the sprite's pixels channel by channel.
     Color color{};
     // Mirrors about the pivot.

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -22,22 +24,22 @@ uint32_t BigEndian32(const unsigned char* p) {
 
 // Walks the chunk list with its checksums up to IEND. The decoder alone may hand back a partly
 // filled picture for a cut-off file; a level read from such a picture would be silently wrong.
-bool IsWholePng(const std::vector<unsigned char>& data) {
+bool IsWholePng(const unsigned char* bytes, size_t size, uint32_t maxWidth, uint32_t maxHeight) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (data.size() < 8 || std::memcmp(data.data(), kSignature, 8) != 0) return false;
+    if (size < 8 || std::memcmp(bytes, kSignature, 8) != 0) return false;
     size_t at = 8;
     bool first = true;
-    while (data.size() - at >= 12) {
-        const uint32_t length = BigEndian32(&data[at]);
-        if (length > 0x7FFFFFFFu || data.size() - at - 12 < length) return false;
-        const unsigned char* type = &data[at + 4];
-        const uint32_t stored = BigEndian32(&data[at + 8 + length]);
+    while (size - at >= 12) {
+        const uint32_t length = BigEndian32(&bytes[at]);
+        if (length > 0x7FFFFFFFu || size - at - 12 < length) return false;
+        const unsigned char* type = &bytes[at + 4];
+        const uint32_t stored = BigEndian32(&bytes[at + 8 + length]);
         const uLong crc = crc32(crc32(0L, Z_NULL, 0), type, static_cast<uInt>(length + 4));
         if (crc != stored) return false;
         if (first) {
             if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
             const uint32_t width = BigEndian32(type + 4), height = BigEndian32(type + 8);
-            if (width == 0 || height == 0 || width > Picture::kMaxSide || height > Picture::kMaxSide) return false;
+            if (width == 0 || height == 0 || width > maxWidth || height > maxHeight) return false;
             first = false;
         }
         if (std::memcmp(type, "IEND", 4) == 0) return true;
@@ -71,9 +73,19 @@ Picture Picture::FromPixels(int width, int height, std::vector<Color32> topDownR
 
 std::optional<Picture> Picture::LoadPng(const fs::path& file) {
     std::vector<unsigned char> data;
-    if (!ReadFile(file, data) || !IsWholePng(data)) return std::nullopt;
+    if (!ReadFile(file, data)) return std::nullopt;
+    return DecodePng(data.data(), data.size());
+}
 
-    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+std::optional<Picture> Picture::DecodePng(const void* data, size_t size, int maxWidth, int maxHeight) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    maxWidth = std::clamp(maxWidth, 0, kMaxSide);
+    maxHeight = std::clamp(maxHeight, 0, kMaxSide);
+    if (!bytes || size > static_cast<size_t>(INT32_MAX) ||
+        !IsWholePng(bytes, size, static_cast<uint32_t>(maxWidth), static_cast<uint32_t>(maxHeight)))
+        return std::nullopt;
+
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!rw) return std::nullopt;
     SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, "PNG");
     if (!loaded) return std::nullopt;

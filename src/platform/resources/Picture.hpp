@@ -24,6 +24,10 @@ public:
     // The width and height a PNG file's header declares, read without decoding anything, so a
     // caller can refuse a picture by its size cheaply. None when the file does not start as a PNG.
     static std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file);
+    // The same from bytes in memory (a download): none as well when a side is over its limit,
+    // which is checked before any pixel memory is taken.
+    static std::optional<Picture> DecodePng(const void* data, size_t size, int maxWidth = kMaxSide,
+                                            int maxHeight = kMaxSide);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -1,9 +1,12 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/ui/Graphic.hpp"
 
 namespace mirello {
+
+class RuntimeTexture;
 
 enum class ImageType { Simple, Sliced };
 
@@ -16,6 +19,8 @@ public:
     explicit Image(std::string spriteName) : sprite(std::move(spriteName)) {}
 
     std::string sprite;
+    // Drawn in place of any sprite while set: a picture made at run time, such as a download.
+    std::shared_ptr<const RuntimeTexture> texture;
     ImageType type = ImageType::Simple;
     // Widths of the corners of a sliced sprite, in sprite pixels.
     struct Border {
@@ -28,14 +33,15 @@ public:
     // A simple sprite keeps its proportions, centred in the rectangle, rather than filling it.
     bool preserveAspect = false;
 
-    // Sizes the rectangle to the sprite: referencePixels reference pixels per sprite pixel.
-    // False, and nothing changes, when the sprite is not in the atlas.
+    // Sizes the rectangle to the sprite (or the texture): referencePixels reference pixels per
+    // sprite pixel. False, and nothing changes, when there is neither.
     bool SetNativeSize(float referencePixels = 1);
 
     const std::string& shownSprite() const { return overrideSprite.empty() ? sprite : overrideSprite; }
     void Paint(UiPainter& painter, const RectSpace& space, float groupAlpha) override;
     // The largest rectangle of the sprite's proportions centred in s.
     static Rect Fitted(const std::string& name, Rect s);
+    static Rect Fitted(float width, float height, Rect s);
 };
 
 }  // namespace mirello

@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/render/RuntimeTexture.hpp"
 #include "platform/render/SpriteAtlas.hpp"
 #include "platform/ui/Graphic.hpp"
 
@@ -73,23 +74,39 @@ void UiPainter::SlicedSprite(std::string_view name, Rect s, Color color, float l
         Fill(s, {1, 0, 1, color.a});
         return;
     }
+    Nine(texture, f->x, f->y, f->w, f->h, s, color, left, bottom, right, top, borderPixels);
+}
+
+void UiPainter::Texture(const std::shared_ptr<const RuntimeTexture>& texture, Rect s, Color color, float left,
+                        float bottom, float right, float top, float borderPixels) {
+    if (color.a <= 0) return;
+    SDL_Texture* t = renderer_.TextureOf(texture);
+    if (!t) {
+        Fill(s, {1, 0, 1, color.a});
+        return;
+    }
+    Nine(t, 0, 0, texture->width(), texture->height(), s, color, left, bottom, right, top, borderPixels);
+}
+
+void UiPainter::Nine(SDL_Texture* texture, int fx, int fy, int fw, int fh, Rect s, Color color, float left,
+                     float bottom, float right, float top, float borderPixels) {
     SetMod(texture, color);
     // Sprite-pixel cuts and screen cuts of the nine pieces; with no border it is the middle alone.
-    left = std::clamp(left, 0.0f, static_cast<float>(f->w));
-    right = std::clamp(right, 0.0f, static_cast<float>(f->w) - left);
-    top = std::clamp(top, 0.0f, static_cast<float>(f->h));
-    bottom = std::clamp(bottom, 0.0f, static_cast<float>(f->h) - top);
+    left = std::clamp(left, 0.0f, static_cast<float>(fw));
+    right = std::clamp(right, 0.0f, static_cast<float>(fw) - left);
+    top = std::clamp(top, 0.0f, static_cast<float>(fh));
+    bottom = std::clamp(bottom, 0.0f, static_cast<float>(fh) - top);
     float k = std::max(borderPixels, 0.0f);
     // Corners shrink together when the rectangle is smaller than they are.
     float fitX = (left + right) * k > s.width && left + right > 0 ? s.width / ((left + right) * k) : 1.0f;
     float fitY = (top + bottom) * k > s.height && top + bottom > 0 ? s.height / ((top + bottom) * k) : 1.0f;
-    float srcX[4] = {0, left, f->w - right, static_cast<float>(f->w)};
-    float srcY[4] = {0, top, f->h - bottom, static_cast<float>(f->h)};  // atlas rows run downwards
+    float srcX[4] = {0, left, fw - right, static_cast<float>(fw)};
+    float srcY[4] = {0, top, fh - bottom, static_cast<float>(fh)};  // texture rows run downwards
     float dstX[4] = {s.x, s.x + left * k * fitX, s.x + s.width - right * k * fitX, s.x + s.width};
     float dstY[4] = {s.y, s.y + top * k * fitY, s.y + s.height - bottom * k * fitY, s.y + s.height};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
-            SDL_Rect src{f->x + static_cast<int>(srcX[col]), f->y + static_cast<int>(srcY[row]),
+            SDL_Rect src{fx + static_cast<int>(srcX[col]), fy + static_cast<int>(srcY[row]),
                          static_cast<int>(srcX[col + 1] - srcX[col]), static_cast<int>(srcY[row + 1] - srcY[row])};
             if (src.w <= 0 || src.h <= 0) continue;
             SDL_Rect dst = Pixels(dstX[col], dstY[row], dstX[col + 1], dstY[row + 1]);

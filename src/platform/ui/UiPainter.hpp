@@ -1,13 +1,17 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/core/Math.hpp"
 #include "platform/render/TextMesh.hpp"
 
+struct SDL_Texture;
+
 namespace mirello {
 
 class Renderer;
+class RuntimeTexture;
 
 // Draws the UI through the renderer after the cameras. Rectangles are window pixels from the
 // top-left, y down; their edges are rounded one by one so that touching panels never open a seam.
@@ -26,6 +30,9 @@ public:
     // Corners of `border` sprite pixels keep borderPixels screen pixels per sprite pixel.
     void SlicedSprite(std::string_view name, Rect screen, Color color, float left, float bottom, float right, float top,
                       float borderPixels);
+    // A runtime texture in place of a sprite, plain or sliced the same way.
+    void Texture(const std::shared_ptr<const RuntimeTexture>& texture, Rect screen, Color color, float left = 0,
+                 float bottom = 0, float right = 0, float top = 0, float borderPixels = 1);
     // With shrinkToFit a text too big for its rectangle is drawn at the largest size that fits.
     void Label(const std::string& text, const std::string& family, float pixelSize, TextAnchor anchor, Rect screen,
                Color color, bool shrinkToFit = false);
@@ -36,6 +43,9 @@ public:
 
 private:
     Renderer& renderer_;
+    // The nine pieces of the texture's region (x, y, w, h in its pixels from the top-left).
+    void Nine(SDL_Texture* texture, int x, int y, int w, int h, Rect screen, Color color, float left, float bottom,
+              float right, float top, float borderPixels);
 };
 
 }  // namespace mirello
