@@ -1,7 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Engine.hpp"
@@ -21,6 +24,17 @@ protected:
         for (int i = 0; i < n; ++i) engine.Step(dt);
     }
     uint64_t frame() const { return engine.clock().frame; }
+    // Steps frames until `done` holds, for answers that come from another thread; false after ten
+    // seconds of real time.
+    bool FramesUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Frames(1);
+        }
+        return true;
+    }
 };
 
 // Writes every lifecycle step it sees into a shared journal as "<label>.<step>".

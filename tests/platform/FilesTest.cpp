@@ -9,27 +9,19 @@
 #include <iterator>
 #include <set>
 
+#include "TestFiles.hpp"
+
 namespace mirello {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadBytes;
 
 class FilesTest : public ::testing::Test {
 protected:
-    fs::path dir_;
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "files_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    static std::string ReadBytes(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    testing::TempFolder folder_{"files"};
+    fs::path dir_ = folder_.path();
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
     std::set<std::string> Entries() const {
         std::set<std::string> names;
         for (auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());

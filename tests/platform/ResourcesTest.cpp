@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.hpp"
 #include "platform/resources/Picture.hpp"
 #include "platform/resources/Resources.hpp"
 
@@ -30,26 +31,19 @@ Picture SmallPicture() { return Picture::FromPixels(3, 2, {kRed, kGreen, kBlue, 
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "services_res_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        base_ = pattern;
+        base_ = folder_.path();
+        ASSERT_FALSE(base_.empty());
         root_ = base_ / "root";
         fs::create_directories(root_);
         resources_.SetRoots({root_});
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(base_, ec);
     }
     static void Write(const fs::path& file, const std::string& bytes) {
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     }
-    static std::string Read(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    static std::string Read(const fs::path& file) { return testing::ReadBytes(file); }
 
+    testing::TempFolder folder_{"services_res"};
     fs::path base_, root_;
     Resources resources_;
 };

@@ -151,15 +151,6 @@ protected:
         canvas->referenceResolution = {320, 240};
     }
 
-    bool FramesUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(1ms);
-            Frames(1);
-        }
-        return true;
-    }
     static Color32 Pixel(const Picture& p, int x, int y) { return p.GetPixel(x, p.Height() - 1 - y); }
 };
 

@@ -18,6 +18,7 @@
 
 #include <sqlite3.h>
 
+#include "TestFiles.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/storage/SettingsStore.hpp"
 
@@ -25,23 +26,14 @@ namespace mirello {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadBytes;
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "services_store_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = folder_.path();
+        ASSERT_FALSE(dir_.empty());
         file_ = dir_ / SettingsStore::kFileName;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    static std::string ReadBytes(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
     }
     static void WriteBytes(const fs::path& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -57,6 +49,7 @@ protected:
         return out;
     }
 
+    testing::TempFolder folder_{"services_store"};
     fs::path dir_;
     fs::path file_;
 };

@@ -78,16 +78,6 @@ protected:
 
     std::string Url(const std::string& path) const { return local.Url(path); }
 
-    // Steps frames until `done` holds; false after ten seconds of real time.
-    bool FramesUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(1ms);
-            Frames(1);
-        }
-        return true;
-    }
     // Waits without stepping a frame until the worker has handed every answer over.
     bool AllAnswersQueued() {
         const auto deadline = std::chrono::steady_clock::now() + 10s;
