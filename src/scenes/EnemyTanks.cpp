@@ -19,14 +19,13 @@
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "scenes/Bullets.hpp"
+#include "scenes/TankParts.hpp"
 
 namespace mirello {
 namespace {
-constexpr Vec3 kCentre{32, 0, 0};
-constexpr Vec2 kTankBox{60, 60};
+using tank_parts::kCentre;
 // The picture faces down when unturned, so the muzzle sits below its centre.
 constexpr Vec3 kMuzzle{0, -30, 0};
-constexpr Vec2 kBoatBox{128, 128};
 
 struct Kind {
     const char* name;
@@ -41,13 +40,6 @@ constexpr Kind kKinds[] = {
     {"EnemyHeavy", "enemy_heavy", 3, 3},
     {"EnemyArmoured", "enemy_armoured", 4, 4},
 };
-
-void AddSwitchedLook(GameObject& o, const std::string& parameter, const std::string& animation) {
-    auto* look = o.AddComponent<Animator>();
-    look->AddBool(parameter);
-    look->AddState(Animator::State::Named(parameter).If(parameter).Play(animation).Visible(true));
-    look->AddState(Animator::State::Named("Hidden").Visible(false));
-}
 
 // "BonusSpawn" flashes the carrier red, "PistoletikOn" shows the sidearm, "isMoving" runs the treads.
 void AddEnemyLook(GameObject& root, GameObject& picture, const std::string& art) {
@@ -93,51 +85,16 @@ Template EnemyTemplate(const Kind& kind) {
     return Template(kind.name, [kind](GameObject& root) {
         const std::string art = kind.art;
         root.SetTag(tags::kEnemy);
-        auto* body = root.AddComponent<BoxCollider>();
-        body->size = kTankBox;
-        body->offset = kCentre.xy();
-        body->moving = true;
-
-        GameObject* picture = root.CreateChild("AISprite");
-        picture->transform().SetLocalPosition(kCentre);
-        picture->AddComponent<SpriteRenderer>(art + "_down_0")->sortingOrder = 10;
-        picture->AddComponent<SpriteAnimator>(art + "_down")->SetEnabled(false);
-        GameObject* gun = picture->CreateChild("Gun");
-        gun->transform().SetLocalPosition(kMuzzle);
-
-        // The boat's trigger; the boat bonus switches it on.
-        GameObject* boat = root.CreateChild("Korablik");
-        auto* hull = boat->AddComponent<BoxCollider>();
-        hull->size = kBoatBox;
-        hull->offset = kCentre.xy();
-        hull->moving = true;
-        hull->SetEnabled(false);
-
-        GameObject* boatPicture = root.CreateChild("KBS");
-        boatPicture->transform().SetLocalPosition(kCentre);
-        auto* boatLook = boatPicture->AddComponent<SpriteRenderer>("boat_down");
-        boatLook->sortingOrder = 9;
-        boatLook->SetEnabled(false);
-
-        GameObject* twinkle = root.CreateChild("Release");
-        twinkle->transform().SetLocalPosition(kCentre);
-        auto* twinkleLook = twinkle->AddComponent<SpriteRenderer>("spawn_0");
-        twinkleLook->sortingOrder = 11;
-        twinkleLook->SetEnabled(false);
-        twinkle->AddComponent<SpriteAnimator>("spawn")->SetEnabled(false);
-        AddSwitchedLook(*twinkle, "Release", "spawn");
+        tank_parts::AddBody(root);
+        GameObject* picture = tank_parts::AddPicture(root, "AISprite", art + "_down_0", art + "_down", kMuzzle);
+        GameObject* gun = picture->GetChild(0);
+        tank_parts::AddBoatCollider(root, "Korablik");
+        tank_parts::AddBoatPicture(root, "boat_down");
+        GameObject* twinkle = tank_parts::AddSwitchedLook(root, "Release", "Release", "spawn");
         twinkle->AddComponent<ReleaseManager>()->Player = &root;
-
         // Unused places, kept so the shield stays where the game looks for it.
-        for (int k = root.childCount(); k < tank::kEnemyShield; ++k) root.CreateChild("Spare " + std::to_string(k));
-
-        GameObject* shield = root.CreateChild("Shield");
-        shield->transform().SetLocalPosition(kCentre);
-        auto* shieldLook = shield->AddComponent<SpriteRenderer>("shield_0");
-        shieldLook->sortingOrder = 11;
-        shieldLook->SetEnabled(false);
-        shield->AddComponent<SpriteAnimator>("shield")->SetEnabled(false);
-        AddSwitchedLook(*shield, "shieldActive", "shield");
+        tank_parts::FillTo(root, tank::kEnemyShield);
+        tank_parts::AddSwitchedLook(root, "Shield", "shieldActive", "shield");
 
         AddEnemyLook(root, *picture, art);
         root.AddComponent<BonusesSpawn>();

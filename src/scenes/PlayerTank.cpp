@@ -14,16 +14,11 @@
 #include "platform/render/SpriteAnimator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "scenes/Bullets.hpp"
+#include "scenes/TankParts.hpp"
 
 namespace mirello {
 namespace {
-constexpr Vec3 kCentre{32, 0, 0};
-// Just inside the 64-unit footprint, so a bullet along the next lane passes by.
-constexpr Vec2 kTankBox{60, 60};
 constexpr Vec3 kMuzzle{0, 30, 0};
-// The boat's trigger reaches a cell beyond the tank on every side, so water ahead opens before the
-// move test meets it.
-constexpr Vec2 kBoatBox{128, 128};
 
 // "isLevel1" to "isLevel4" pick the upgrade's picture; "isMoving" runs its treads.
 void AddTankLook(GameObject& root, GameObject& picture) {
@@ -39,65 +34,22 @@ void AddTankLook(GameObject& root, GameObject& picture) {
     }
 }
 
-// An animation that plays while its bool is set and hides otherwise.
-void AddSwitchedLook(GameObject& o, const std::string& parameter, const std::string& animation) {
-    auto* look = o.AddComponent<Animator>();
-    look->AddBool(parameter);
-    look->AddState(Animator::State::Named(parameter).If(parameter).Play(animation).Visible(true));
-    look->AddState(Animator::State::Named("Hidden").Visible(false));
-}
 }  // namespace
 
 Template PlayerTankTemplate() {
     return Template("PlayerTank", [](GameObject& root) {
         root.SetTag(tags::kPlayer);
-        auto* body = root.AddComponent<BoxCollider>();
-        body->size = kTankBox;
-        body->offset = kCentre.xy();
-        body->moving = true;
-
-        GameObject* picture = root.CreateChild("TankSprite");
-        picture->transform().SetLocalPosition(kCentre);
-        picture->AddComponent<SpriteRenderer>("player_l1_up_0")->sortingOrder = 10;
-        picture->AddComponent<SpriteAnimator>("player_l1_up")->SetEnabled(false);
-        GameObject* gun = picture->CreateChild("Gun");
-        gun->transform().SetLocalPosition(kMuzzle);
-
-        GameObject* shield = root.CreateChild("Shield");
-        shield->transform().SetLocalPosition(kCentre);
-        auto* shieldLook = shield->AddComponent<SpriteRenderer>("shield_0");
-        shieldLook->sortingOrder = 11;
-        shieldLook->SetEnabled(false);
-        shield->AddComponent<SpriteAnimator>("shield")->SetEnabled(false);
-        AddSwitchedLook(*shield, "shieldActive", "shield");
-
-        GameObject* twinkle = root.CreateChild("Release");
-        twinkle->transform().SetLocalPosition(kCentre);
-        auto* twinkleLook = twinkle->AddComponent<SpriteRenderer>("spawn_0");
-        twinkleLook->sortingOrder = 11;
-        twinkleLook->SetEnabled(false);
-        twinkle->AddComponent<SpriteAnimator>("spawn")->SetEnabled(false);
-        AddSwitchedLook(*twinkle, "Release", "spawn");
+        tank_parts::AddBody(root);
+        GameObject* picture = tank_parts::AddPicture(root, "TankSprite", "player_l1_up_0", "player_l1_up", kMuzzle);
+        GameObject* gun = picture->GetChild(0);
+        GameObject* shield = tank_parts::AddSwitchedLook(root, "Shield", "shieldActive", "shield");
+        GameObject* twinkle = tank_parts::AddSwitchedLook(root, "Release", "Release", "spawn");
         auto* release = twinkle->AddComponent<ReleaseManager>();
         release->Player = &root;
         release->shield = &shield->transform();
-
-        // Unused places, kept so the boat's two children stay where the game looks for them.
-        for (int k = tank::kPlayerRelease + 1; k < tank::kPlayerBoatCollider; ++k)
-            root.CreateChild("Spare " + std::to_string(k));
-
-        GameObject* boat = root.CreateChild("Boat");
-        auto* hull = boat->AddComponent<BoxCollider>();
-        hull->size = kBoatBox;
-        hull->offset = kCentre.xy();
-        hull->moving = true;
-        hull->SetEnabled(false);
-
-        GameObject* boatPicture = root.CreateChild(tank::kPlayerBoatPictureName);
-        boatPicture->transform().SetLocalPosition(kCentre);
-        auto* boatLook = boatPicture->AddComponent<SpriteRenderer>("boat_up");
-        boatLook->sortingOrder = 9;
-        boatLook->SetEnabled(false);
+        tank_parts::FillTo(root, tank::kPlayerBoatCollider);
+        tank_parts::AddBoatCollider(root, "Boat");
+        tank_parts::AddBoatPicture(root, "boat_up");
 
         auto* weapon = root.AddComponent<WeaponController>();
         weapon->bulletTemplate = BulletTemplate();

@@ -48,7 +48,8 @@ void AIMovement::Awake() {
     if (debugAI) check = true;
 }
 
-void AIMovement::Start() {
+// The anchor cell the tank stands on, and the player's cell it may pursue.
+void AIMovement::TakeCells() {
     const Vec3 p = transform().position();
     startPosX = CellOf(p.x);
     startPosY = CellOf(p.y);
@@ -56,6 +57,10 @@ void AIMovement::Start() {
         tX = CellOf(target->transform().position().x);
         tY = CellOf(target->transform().position().y);
     }
+}
+
+void AIMovement::Start() {
+    TakeCells();
     if (GameObject* o = GameObject::FindWithTag(tags::kSMove)) SMove = o->GetComponent<AudioSource>();
     invul = true;
     thisColor = AISprite ? AISprite->gameObject()->GetComponent<SpriteRenderer>() : nullptr;
@@ -147,13 +152,7 @@ Routine AIMovement::MoveRandom(Vec3 Move, int32_t lastPosX, int32_t lastPosY) {
             if (!sound->isPlaying()) sound->Play();
         co_await NextFrame{};
     }
-    const Vec3 p = transform().position();
-    startPosX = CellOf(p.x);
-    startPosY = CellOf(p.y);
-    if (GameObject* target = player.get()) {
-        tX = CellOf(target->transform().position().x);
-        tY = CellOf(target->transform().position().y);
-    }
+    TakeCells();
     for (int32_t row : {lastPosY, lastPosY - 1})
         for (int32_t column : {lastPosX, lastPosX + 1}) Map::map.Set(row, column, block::kEmpty);
     for (int32_t row : {startPosY, startPosY - 1})

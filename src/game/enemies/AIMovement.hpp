@@ -92,6 +92,7 @@ private:
     Animator* look_ = nullptr;
 
     void Turn(float degrees);
+    void TakeCells();
     // One frame of driving toward a point, never past it.
     void DriveStep(Vec3 target);
     float PictureAngle() const;
