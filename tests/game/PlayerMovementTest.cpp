@@ -208,11 +208,12 @@ TEST_F(PlayerMovementTest, AStaleMarkIsClearedOnlyOutsideTheTanksRowAndColumn) {
 }
 
 TEST_F(PlayerMovementTest, WhatThePlayerMayDriveOver) {
+    // Codes past 31 are free and alias none below: 33 and 39 are brick and water plus 32.
     struct Case {
         int32_t code;
         int32_t weight;
-    } cases[] = {{0, -1}, {1, -2}, {2, -2}, {3, -2},  {4, -1},  {5, -2},  {6, -1},
-                 {7, -2}, {8, -1}, {9, -2}, {10, -1}, {11, -2}, {12, -1}, {-3, -1}};
+    } cases[] = {{0, -1}, {1, -2}, {2, -2},  {3, -2},  {4, -1},  {5, -2},  {6, -1},  {7, -2},
+                 {8, -1}, {9, -2}, {10, -1}, {11, -2}, {12, -1}, {-3, -1}, {33, -1}, {39, -1}};
     for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) Map::map.Set(20, k, cases[k].code);
     PlaceTank({256, 160, 0});
     Frames(1);

@@ -90,9 +90,10 @@ RandomField MakeRandomField(std::mt19937& rng) {
     const bool battlefield = chance(0.4);
     const int32_t rows = battlefield ? 26 : 1 + below(14), columns = battlefield ? 26 : 1 + below(14);
     static constexpr int32_t kFree[] = {block::kEmpty, block::kEmpty, block::kForest, block::kEscalator};
-    static constexpr int32_t kOther[] = {block::kBrick,       block::kSteel,     block::kBaseWall,
-                                         block::kWater,       block::kBase,      block::kPlayerTank,
-                                         block::kEnemyAnchor, block::kEnemyBody, 10};
+    static constexpr int32_t kOther[] = {block::kBrick, block::kSteel, block::kBaseWall, block::kWater, block::kBase,
+                                         block::kPlayerTank, block::kEnemyAnchor, block::kEnemyBody, 10,
+                                         // Forest and escalator plus 32: no code aliases one below.
+                                         38, 40};
     const double density = std::uniform_real_distribution<double>(0.0, 0.6)(rng);
     RandomField out{Grid(rows, columns), {}};
     for (int32_t r = 0; r < rows; ++r)

@@ -1,5 +1,6 @@
 #include "game/enemies/WeightMap.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "game/map/Passability.hpp"
@@ -9,6 +10,22 @@ namespace mirello {
 namespace {
 constexpr int32_t kBlocked = -2;
 constexpr int32_t kUnreached = -1;
+
+// FreeForEnemy's terrain codes as bits: all of them lie in 0..31.
+constexpr uint32_t kTerrainBits = [] {
+    uint32_t bits = 0;
+    for (int32_t code = 0; code < 32; ++code)
+        if (FreeForEnemy(code)) bits |= 1u << code;
+    return bits;
+}();
+
+// FreeForEnemy(code, row, column, anchorX, anchorY) without branches: seeding meets one code after
+// another, and branching on them mispredicts. The two flags say where the cell lies.
+constexpr bool FreeCell(int32_t code, bool anchorCell, bool bodyLine) {
+    const uint32_t c = static_cast<uint32_t>(code);
+    const bool terrain = (c < 32) & static_cast<bool>((kTerrainBits >> (c & 31u)) & 1u);
+    return terrain | ((code == block::kEnemyAnchor) & anchorCell) | ((code == block::kEnemyBody) & bodyLine);
+}
 
 // A cell a move may cross beside its destination: neither blocked nor the target's anchor.
 constexpr bool Crossable(int32_t weight) { return weight != kBlocked && weight != 0; }
@@ -44,7 +61,7 @@ public:
     Grid ToGrid() const {
         Grid out(rows_, columns_);
         for (int32_t y = 0; y < rows_; ++y)
-            for (int32_t x = 0; x < columns_; ++x) out.Set(y, x, cells_[Index(x, y)]);
+            std::copy_n(cells_.data() + Index(0, y), columns_, out.data() + static_cast<size_t>(y) * columns_);
         return out;
     }
 
@@ -55,9 +72,15 @@ private:
 
 FramedWeights Seed(const Grid& map, int32_t startX, int32_t startY, int32_t targetX, int32_t targetY) {
     FramedWeights weights(map.rows(), map.columns());
-    for (int32_t y = 0; y < map.rows(); ++y)
-        for (int32_t x = 0; x < map.columns(); ++x)
-            if (FreeForEnemy(map.At(y, x), y, x, startX, startY)) weights.Set(x, y, kUnreached);
+    // Row by row through both blocks of storage: every cell is in both, so no bounds tests.
+    const int32_t columns = map.columns();
+    for (int32_t y = 0; y < map.rows(); ++y) {
+        const int32_t* in = map.data() + static_cast<size_t>(y) * columns;
+        int32_t* out = weights.data() + weights.Index(0, y);
+        const bool anchorRow = y == startY, bodyRow = y == startY - 1;
+        for (int32_t x = 0; x < columns; ++x)
+            out[x] = FreeCell(in[x], anchorRow & (x == startX), bodyRow | (x == startX + 1)) ? kUnreached : kBlocked;
+    }
     // The target's footprint is open whatever the grid holds there: the player's tank stands on it.
     weights.Set(targetX, targetY, 0);
     weights.Set(targetX + 1, targetY, kUnreached);

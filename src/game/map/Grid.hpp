@@ -46,6 +46,9 @@ public:
         if (InBounds(row, column)) cells_[Index(row, column)] = code;
     }
     void clear() { *this = Grid(); }
+    // The cells row after row, bottom row first, for loops over the whole grid.
+    int32_t* data() { return cells_.data(); }
+    const int32_t* data() const { return cells_.data(); }
 
     friend bool operator==(const Grid&, const Grid&) = default;
 

@@ -29,6 +29,20 @@ constexpr int32_t kBlocked = -2, kFree = -1;
 constexpr float kCell = kCellSize;
 constexpr float kCellsPerSecond = 4;
 
+// The codes FreeForPlayer refuses, as bits: all of them lie in 0..31.
+constexpr uint32_t kPlayerBlockedBits = [] {
+    uint32_t bits = 0;
+    for (int32_t code = 0; code < 32; ++code)
+        if (!FreeForPlayer(code)) bits |= 1u << code;
+    return bits;
+}();
+
+// FreeForPlayer without branches, for the pass over every cell each frame.
+constexpr bool FreeCell(int32_t code) {
+    const uint32_t c = static_cast<uint32_t>(code);
+    return !((c < 32) & static_cast<bool>((kPlayerBlockedBits >> (c & 31u)) & 1u));
+}
+
 float Step() { return kCellsPerSecond * kCell * Time::deltaTime(); }
 }  // namespace
 
@@ -89,14 +103,19 @@ void PlayerController::Update() {
     if (permissionActions) JoystickStep();
     MarkFootprint(block::kEmpty);
     RefreshCell();
-    for (int32_t i = 0; i < mapHeight; ++i)
-        for (int32_t j = 0; j < mapWidth; ++j) {
-            if (!Map::map.InBounds(i, j) || !weightMapPlayer.InBounds(i, j)) continue;
-            const int32_t cell = Map::map.At(i, j);
-            weightMapPlayer.Set(i, j, FreeForPlayer(cell) ? kFree : kBlocked);
+    // The cells inside both grids, row by row through their storage.
+    const int32_t rows = std::min({mapHeight, Map::map.rows(), weightMapPlayer.rows()});
+    const int32_t columns = std::min({mapWidth, Map::map.columns(), weightMapPlayer.columns()});
+    for (int32_t i = 0; i < rows; ++i) {
+        int32_t* map = Map::map.data() + static_cast<size_t>(i) * Map::map.columns();
+        int32_t* weights = weightMapPlayer.data() + static_cast<size_t>(i) * weightMapPlayer.columns();
+        for (int32_t j = 0; j < columns; ++j) {
+            const int32_t cell = map[j];
+            weights[j] = FreeCell(cell) ? kFree : kBlocked;
             // A mark the tank left behind.
-            if (cell == block::kPlayerTank && i != playerY && j != playerX) Map::map.Set(i, j, block::kEmpty);
+            if (cell == block::kPlayerTank && i != playerY && j != playerX) map[j] = block::kEmpty;
         }
+    }
     MarkFootprint(block::kPlayerTank);
 }
 
