@@ -23,8 +23,8 @@
 #include "scenes/BlockCatalogue.hpp"
 #include "scenes/Bullets.hpp"
 #include "scenes/EnemyTanks.hpp"
+#include "scenes/MenuScreens.hpp"
 #include "scenes/PlayerTank.hpp"
-#include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {
 namespace {
@@ -139,10 +139,8 @@ void BuildGameScene() {
     BuildSoundSources();
     RegisterBulletTemplate();
     BattleControls controls = BuildBattleControls();
-    auto* menu = GameObject::Create("In-game Menu")->AddComponent<MenuNavigate>();
-    menu->scriptPause = controls.pause;
-    menu->scriptJoystick = controls.joystick;
-    menu->PauseButton = controls.pauseButton;
+    MenuScreens menus = BuildMenuScreens(controls);
+    (void)menus;  // the level start screen chooses among them
     // Both wait for the level: the build allows them.
     Button* pauseButton = controls.pauseButton;
     Button* menuButton = controls.menuButton;
