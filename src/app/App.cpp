@@ -20,6 +20,7 @@
 #include "platform/input/EventPump.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/services/OsBridge.hpp"
 #include "platform/storage/Files.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Pressable.hpp"
@@ -169,6 +170,10 @@ int RunApp(int argc, char** argv) {
         Settings::Close();
         return 1;
     }
+
+    // A headless run opens no browser: the addresses it would open go to the log.
+    if (options.headless)
+        OsBridge::SetOpenHook([](const std::string& url) { Log::Warning("headless run: would open " + url); });
 
     // Input takes the frame's events before anything the scenes hang in (the UI routes them).
     const bool gamepads = !options.headless;  // headless runs are driven by their script alone
