@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "audio/AudioManager.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
 #include "game/enemies/BlowDestroyer.hpp"
@@ -137,6 +138,7 @@ const std::array kRecords{
                      SpawnManager::tanks.clear();
                      SpawnManager::current.reset();
                  }},
+    StaticRecord{"AudioManager", false, &GameTool::AudioManager::Dump, &GameTool::AudioManager::ResetToInitial},
     // The level grids are Map's too: one reset serves both of its rows.
     StaticRecord{"grid", true, &Map::DumpGrid, &Map::ResetToInitial},
 };

@@ -25,6 +25,7 @@
 #include "scenes/EnemyTanks.hpp"
 #include "scenes/MenuScreens.hpp"
 #include "scenes/PlayerTank.hpp"
+#include "scenes/SceneAudio.hpp"
 
 namespace mirello {
 namespace {
@@ -137,10 +138,13 @@ void BuildGameScene() {
     cameraObject->AddComponent<CameraAspect>()->camera = camera;
 
     BuildSoundSources();
+    BuildAudioManager();
     RegisterBulletTemplate();
     BattleControls controls = BuildBattleControls();
     MenuScreens menus = BuildMenuScreens(controls);
-    (void)menus;  // the level start screen chooses among them
+    // The level start screen chooses among them.
+    CueMusic(menus.menuWordUI, "menu");
+    CueMusic(menus.menuChangeLevel, "menu");
     // Both wait for the level: the build allows them.
     Button* pauseButton = controls.pauseButton;
     Button* menuButton = controls.menuButton;
@@ -169,6 +173,7 @@ void BuildGameScene() {
     tank.Instantiate(kPlayerStart, 0, field);
     GameObject* spawner = GameObject::Create("Spawn Manager", field);
     FillRosters(*spawner, *spawner->AddComponent<SpawnManager>());
+    CueMusic(field, "battle");
 
     if (gPlaytest.world > 0) {
         GameLevelProgress::currWorld = std::to_string(gPlaytest.world);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Records.hpp"
+#include "audio/AudioManager.hpp"
 #include "game/GameHarness.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
@@ -133,6 +134,9 @@ TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
               SpawnManager::current = spawner;
           },
           R"({"tanks": [], "spawner": null, "enemies": []})"}},
+        {"AudioManager",
+         {[] { GameTool::AudioManager::mixBuffer.push_back("button"); },
+          R"({"mixBuffer": [], "musicVolume": 0.0, "sfxVolume": 0.0, "currentTrack": null})"}},
         {"grid",
          {[] {
               Map::map = Map::mapFPlayer = Grid(2, 3, 1);
