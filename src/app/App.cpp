@@ -183,7 +183,8 @@ int RunApp(int argc, char** argv) {
     });
     RegisterScenes(engine);
     AIMovement::debugAI = options.debugAI;
-    // Until the world and level choice exist, a plain start opens the first level at once.
+    // Until the world choice's cartridges choose a world, a plain start opens world 1, level 1 (its
+    // start screen first), as a playtest does.
     if (options.world > 0)
         SetPlaytest(options.world, options.level);
     else if (!options.showcase)

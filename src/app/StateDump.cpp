@@ -1,6 +1,7 @@
 #include "app/StateDump.hpp"
 
 #include "app/Printable.hpp"
+#include "game/state/GameStart.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/Animator.hpp"
@@ -18,6 +19,8 @@ Json BuildStateDump(const Engine& engine) {
                     {"fixedTime", c.fixedTime}};
     dump["scene"] = engine.sceneName();
     dump["state"] = Diagnostics::State();
+    dump["screen"] = GameStart::Showing();
+    dump["screens"] = GameStart::DumpScreens();
     Json settings = Diagnostics::Section("settings");
     dump["settings"] = settings.is_null() ? Json::object() : settings;
     Json grid = Diagnostics::Section("grid");

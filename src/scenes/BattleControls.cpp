@@ -13,6 +13,7 @@
 #include "platform/ui/EventTrigger.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Selectable.hpp"
 #include "ui/menus/Pause.hpp"
 
 namespace mirello {
@@ -95,12 +96,19 @@ BattleControls BuildBattleControls() {
             Overlay(button->gameObject(), "Pressed", std::string(fires[k].sprite) + "_pressed", fires[k].side);
         pressed[k][1] = Overlay(button->gameObject(), "Big Pressed", std::string(fires[k].sprite) + "_big_pressed",
                                 fires[k].side * 1.5f);
+        auto* control = button->gameObject()->AddComponent<Selectable>();
+        control->transition = Selectable::Transition::None;
+        (k == 0 ? controls.fire : controls.fireTillEnd) = control;
         auto* trigger = button->gameObject()->AddComponent<EventTrigger>();
         if (k == 0) {
-            trigger->onPointerDown.Subscribe([input](PointerEventData&) { input->PressButton("Fire1"); });
+            trigger->onPointerDown.Subscribe([input, control](PointerEventData&) {
+                if (control->IsInteractable()) input->PressButton("Fire1");
+            });
             trigger->onPointerUp.Subscribe([input](PointerEventData&) { input->UnClickFire1(); });
         } else {
-            trigger->onPointerDown.Subscribe([input](PointerEventData&) { input->PressButton("Fire2"); });
+            trigger->onPointerDown.Subscribe([input, control](PointerEventData&) {
+                if (control->IsInteractable()) input->PressButton("Fire2");
+            });
             trigger->onPointerUp.Subscribe([input](PointerEventData&) { input->UnClick(); });
         }
     }

@@ -6,6 +6,7 @@ class Button;
 class GameObject;
 class Joystick;
 class Pause;
+class Selectable;
 
 struct BattleControls {
     GameObject* root = nullptr;
@@ -13,6 +14,9 @@ struct BattleControls {
     Pause* pause = nullptr;
     Button* pauseButton = nullptr;
     Button* menuButton = nullptr;
+    // The two fire buttons: while one is not interactable its presses do nothing.
+    Selectable* fire = nullptr;
+    Selectable* fireTillEnd = nullptr;
 };
 
 // The battle screen's on-screen controls: the joystick (tagged "Joystick") at the bottom left,

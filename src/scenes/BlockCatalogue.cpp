@@ -144,4 +144,22 @@ std::vector<std::shared_ptr<const BlockEntry>> BattlefieldCatalogue() {
     return catalogue;
 }
 
+// Caption letters are pictures only: nothing on the field meets them.
+std::vector<std::shared_ptr<const BlockEntry>> CaptionCatalogue() {
+    constexpr int kCaptionOrder = 70;  // over everything left on the field
+    std::vector<std::shared_ptr<const BlockEntry>> catalogue;
+    for (const BlockKind& kind : kBlockPalette) {
+        if (kind.code != block::kBrick && kind.code != block::kSteel) continue;
+        const char* sprite = kind.code == block::kSteel ? "steel" : "brick";
+        catalogue.push_back(Entry(kind, [sprite](GameObject& r) {
+            for (int k = 0; k < 4; ++k) {
+                GameObject* piece = r.CreateChild("piece " + std::to_string(k));
+                piece->transform().SetLocalPosition(kPieceCentres[k]);
+                piece->AddComponent<SpriteRenderer>(sprite)->sortingOrder = kCaptionOrder;
+            }
+        }));
+    }
+    return catalogue;
+}
+
 }  // namespace mirello

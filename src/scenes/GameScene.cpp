@@ -7,6 +7,7 @@
 #include "game/map/Loader.hpp"
 #include "game/map/Map.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/GameStart.hpp"
 #include "game/state/InterfaceAI.hpp"
 #include "game/state/InterfaceLevelsNDLifes.hpp"
 #include "game/state/Tags.hpp"
@@ -23,6 +24,7 @@
 #include "scenes/BlockCatalogue.hpp"
 #include "scenes/Bullets.hpp"
 #include "scenes/EnemyTanks.hpp"
+#include "scenes/LevelScreens.hpp"
 #include "scenes/MenuScreens.hpp"
 #include "scenes/PlayerTank.hpp"
 #include "scenes/SceneAudio.hpp"
@@ -57,7 +59,7 @@ void BuildBorderTiles(GameObject* field) {
 }
 
 // Beside the field: the enemies still to come, the lives and the level number.
-void BuildSidePanel(GameObject* field) {
+GameObject* BuildSidePanel(GameObject* field) {
     GameObject* panel = GameObject::Create("Side Panel", field);
     auto* icons = panel->AddComponent<InterfaceAI>();
     icons->InterfAITank = Template(
@@ -77,6 +79,7 @@ void BuildSidePanel(GameObject* field) {
     auto* numbers = panel->AddComponent<InterfaceLevelsNDLifes>();
     numbers->PlayerLifes = label("Player Lifes", "panel_life", 330);
     numbers->CurrentLevel = label("Current Level", "panel_flag", 250);
+    return panel;
 }
 
 // The field's frame stands outside the 26 × 26 grid: four long static boxes.
@@ -129,6 +132,15 @@ void BuildSoundSources() {
 void SetPlaytest(int world, int level) { gPlaytest = {world, level}; }
 
 void BuildGameScene() {
+    // A playtest sets the world and level as the level chooser would, once, before the first load.
+    if (gPlaytest.world > 0) {
+        GameLevelProgress::currWorld = std::to_string(gPlaytest.world);
+        GameLevelProgress::currLevel = gPlaytest.level;
+        GameLevelProgress::WordSelected = true;
+        GameLevelProgress::LevelSelected = true;
+        gPlaytest = {};
+    }
+
     // The field in the middle, room for the controls on both sides.
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->transform().SetPosition({kField / 2, kField / 2, -10});
@@ -145,7 +157,7 @@ void BuildGameScene() {
     // The level start screen chooses among them.
     CueMusic(menus.menuWordUI, "menu");
     CueMusic(menus.menuChangeLevel, "menu");
-    // Both wait for the level: the build allows them.
+    // Both wait for the level start screen to allow them.
     Button* pauseButton = controls.pauseButton;
     Button* menuButton = controls.menuButton;
     pauseButton->interactable = false;
@@ -156,14 +168,15 @@ void BuildGameScene() {
     progress->pauseBtn = pauseButton;
 
     // Gameplay objects wait, inactive, until the level start screen switches them on.
-    GameObject* field = GameObject::Create("Battlefield");
-    field->SetActive(false);
+    GameObject* scripts = GameObject::Create("Scripts");
+    scripts->SetActive(false);
+    GameObject* field = GameObject::Create("Battlefield", scripts);
     auto* loader = field->AddComponent<Loader>();
     static const auto catalogue = BattlefieldCatalogue();
     loader->blocks = catalogue;
     BuildBorder(field);
     BuildBorderTiles(field);
-    BuildSidePanel(field);
+    GameObject* sidePanel = BuildSidePanel(field);
     GameObject* mapObject = GameObject::Create("Map", field);
     auto* map = mapObject->AddComponent<Map>();
     map->loader = loader;
@@ -175,14 +188,27 @@ void BuildGameScene() {
     FillRosters(*spawner, *spawner->AddComponent<SpawnManager>());
     CueMusic(field, "battle");
 
-    if (gPlaytest.world > 0) {
-        GameLevelProgress::currWorld = std::to_string(gPlaytest.world);
-        GameLevelProgress::currLevel = gPlaytest.level;
-        GameLevelProgress::WordSelected = true;
-        GameLevelProgress::LevelSelected = true;
-        gPlaytest = {};
-        field->SetActive(true);
-    }
+    LevelScreens screens = BuildLevelScreens(progress, sidePanel);
+    auto* start = GameObject::Create("Game Start")->AddComponent<GameStart>();
+    start->StartLevel = screens.StartLevel;
+    start->menuWordUI = menus.menuWordUI;
+    start->menuBackground = menus.menuBackground;
+    start->menuChangeLevel = menus.menuChangeLevel;
+    start->ButtonsForPeople = menus.ButtonsForPeople;
+    start->menuButton = menuButton;
+    start->pauseButton = pauseButton;
+    start->Fire = controls.fire;
+    start->FireTILLENDOFTIMES = controls.fireTillEnd;
+    start->currLevel = screens.levelLabel;
+    start->Scripts = scripts;
+    start->GameStartSound = screens.GameStartSound;
+    start->Upper = screens.Upper;
+    start->Bottom = screens.Bottom;
+    start->adsMenu = screens.adsMenu;
+    start->ScreenScore = screens.scoreScreen;
+    start->GameOverScreen = screens.gameOverScreen;
+    start->HighScore = screens.highScore;
+    start->Loading = screens.Loading;
 }
 
 }  // namespace mirello

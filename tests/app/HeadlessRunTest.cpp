@@ -170,21 +170,21 @@ namespace mirello {
 // column 11. The tank's gun sits on a cell line, so each shot takes a piece from both cells beside it.
 TEST_F(HeadlessRun, DriveTurnAndShootFreesBrickAndMarksTheTank) {
     auto script = Write("drive.txt",
-                        "at 1.5 key down Up\n"  // after the entrance second: three cells up, rows 3-4
-                        "at 2.25 key up Up\n"
-                        "at 2.3 key down Space\n"
-                        "at 2.35 key up Space\n"
-                        "at 3 key down Space\n"
-                        "at 3.05 key up Space\n"
-                        "at 3.5 key down Right\n"  // one cell right: columns 9-10
-                        "at 3.75 key up Right\n"
-                        "at 3.8 key down Up\n"  // face up again
-                        "at 3.82 key up Up\n"
-                        "at 4 key down LeftCtrl\n"
-                        "at 4.05 key up LeftCtrl\n"
-                        "at 4.7 key down K\n"
-                        "at 4.75 key up K\n");
-    auto r = Run("--world 1 --level 1 --script '" + script.string() + "' --run-for 5.5 --dump-state '" +
+                        "at 3.5 key down Up\n"  // after the entrance second: three cells up, rows 3-4
+                        "at 4.25 key up Up\n"
+                        "at 4.3 key down Space\n"
+                        "at 4.35 key up Space\n"
+                        "at 5 key down Space\n"
+                        "at 5.05 key up Space\n"
+                        "at 5.5 key down Right\n"  // one cell right: columns 9-10
+                        "at 5.75 key up Right\n"
+                        "at 5.8 key down Up\n"  // face up again
+                        "at 5.82 key up Up\n"
+                        "at 6 key down LeftCtrl\n"
+                        "at 6.05 key up LeftCtrl\n"
+                        "at 6.7 key down K\n"
+                        "at 6.75 key up K\n");
+    auto r = Run("--world 1 --level 1 --script '" + script.string() + "' --run-for 7.5 --dump-state '" +
                  (dir / "after.json").string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     Json dump = Json::parse(Read(dir / "after.json"));
@@ -519,20 +519,20 @@ namespace mirello {
 // The script's focus events go through the window's event queue, offscreen as well.
 TEST_F(HeadlessRun, AScriptedFocusLossFreezesUntilThePauseButton) {
     auto script = Write("focus.txt",
-                        "at 1.5 focus lost\n"
-                        "at 1.6 focus gained\n"
-                        "at 2 dump " +
+                        "at 3.5 focus lost\n"
+                        "at 3.6 focus gained\n"
+                        "at 4 dump " +
                             (dir / "frozen.json").string() +
                             "\n"
-                            "at 2.1 press PauseButton\n"
-                            "at 2.5 dump " +
-                            (dir / "resumed.json").string() + "\nat 2.6 quit\n");
+                            "at 4.1 press PauseButton\n"
+                            "at 4.5 dump " +
+                            (dir / "resumed.json").string() + "\nat 4.6 quit\n");
     auto r = Run("--world 1 --level 1 --script '" + script.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     Json frozen = Json::parse(Read(dir / "frozen.json"));
     EXPECT_EQ(frozen["time"]["timeScale"], 0.0);
     // The notice comes with the next frame's input, and that frame still runs.
-    const double frozenAt = 1.5 + 1.0 / 60;
+    const double frozenAt = 3.5 + 1.0 / 60;
     EXPECT_NEAR(frozen["time"]["gameTime"].get<double>(), frozenAt, 1e-4);
     Json resumed = Json::parse(Read(dir / "resumed.json"));
     EXPECT_EQ(resumed["time"]["timeScale"], 1.0);

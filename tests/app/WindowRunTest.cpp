@@ -40,7 +40,7 @@ protected:
         std::ofstream(dir / "script.txt") << script;
         std::string cmd = std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy '") + MIRELLO_EXE +
                           "' --windowed --world 1 --level 1 --data-dir '" + (dir / "data").string() + "' --script '" +
-                          (dir / "script.txt").string() + "' --run-for 10 2>'" + (dir / "stderr.txt").string() +
+                          (dir / "script.txt").string() + "' --run-for 12 2>'" + (dir / "stderr.txt").string() +
                           "' >/dev/null";
         int raw = std::system(cmd.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -64,16 +64,16 @@ protected:
 
 // The window's first focus-gained event is no change of focus: the level runs from the first frame.
 TEST_F(WindowRun, TheTankDrivesAndTimeRuns) {
-    int status = Run("at 0.5 dump " + Path("start.json") +
+    int status = Run("at 2.5 dump " + Path("start.json") +
                      "\n"
-                     "at 1.5 key down Up\n"  // after the tank's entrance second
-                     "at 2.1 key up Up\n"
-                     "at 2.5 dump " +
-                     Path("driven.json") + "\nat 2.5 screenshot " + Path("driven.png") + "\nat 2.6 quit\n");
+                     "at 3.5 key down Up\n"  // after the tank's entrance second
+                     "at 4.1 key up Up\n"
+                     "at 4.5 dump " +
+                     Path("driven.json") + "\nat 4.5 screenshot " + Path("driven.png") + "\nat 4.6 quit\n");
     ASSERT_EQ(status, 0) << Read("stderr.txt");
     Json start = Dump("start.json"), driven = Dump("driven.json");
     EXPECT_EQ(start["time"]["timeScale"], 1.0);
-    EXPECT_GT(start["time"]["gameTime"].get<double>(), 0.4);
+    EXPECT_GT(start["time"]["gameTime"].get<double>(), 2.4);
     EXPECT_EQ(driven["time"]["timeScale"], 1.0);
     EXPECT_FLOAT_EQ(TankY(start), 32);
     EXPECT_GE(TankY(driven), 32 + 48) << "half a second up at four cells a second";
@@ -84,25 +84,25 @@ TEST_F(WindowRun, TheTankDrivesAndTimeRuns) {
 // resumes it, and the tank drives on.
 TEST_F(WindowRun, AFocusLossFreezesAndThePauseButtonResumes) {
     int status =
-        Run("at 2 focus lost\n"
-            "at 2.1 dump " +
+        Run("at 4 focus lost\n"
+            "at 4.1 dump " +
             Path("lost.json") +
             "\n"
-            "at 2.2 focus gained\n"
-            "at 2.3 key down Up\n"  // frozen: the tank stays where it is
-            "at 2.6 key up Up\n"
-            "at 2.7 dump " +
-            Path("frozen.json") + "\nat 2.7 screenshot " + Path("frozen.png") +
+            "at 4.2 focus gained\n"
+            "at 4.3 key down Up\n"  // frozen: the tank stays where it is
+            "at 4.6 key up Up\n"
+            "at 4.7 dump " +
+            Path("frozen.json") + "\nat 4.7 screenshot " + Path("frozen.png") +
             "\n"
-            "at 2.8 press PauseButton\n"
-            "at 2.9 key down Up\n"
-            "at 3.4 key up Up\n"
-            "at 3.5 dump " +
-            Path("resumed.json") + "\nat 3.5 screenshot " + Path("resumed.png") + "\nat 3.6 quit\n");
+            "at 4.8 press PauseButton\n"
+            "at 4.9 key down Up\n"
+            "at 5.4 key up Up\n"
+            "at 5.5 dump " +
+            Path("resumed.json") + "\nat 5.5 screenshot " + Path("resumed.png") + "\nat 5.6 quit\n");
     ASSERT_EQ(status, 0) << Read("stderr.txt");
     Json lost = Dump("lost.json"), frozen = Dump("frozen.json"), resumed = Dump("resumed.json");
     EXPECT_EQ(lost["time"]["timeScale"], 0.0);
-    EXPECT_GT(lost["time"]["gameTime"].get<double>(), 1.5) << "it ran until the loss";
+    EXPECT_GT(lost["time"]["gameTime"].get<double>(), 3.5) << "it ran until the loss";
     EXPECT_EQ(frozen["time"]["timeScale"], 0.0) << "the return leaves it frozen";
     EXPECT_EQ(frozen["time"]["gameTime"], lost["time"]["gameTime"]) << "time stood still";
     EXPECT_FALSE(frozen["state"]["PlayerController"]["permissionActions"].get<bool>());

@@ -1,0 +1,75 @@
+#include "game/state/GameOver.hpp"
+
+#include "game/map/Loader.hpp"
+#include "game/map/Map.hpp"
+#include "game/state/GameLevelProgress.hpp"
+#include "game/state/ScreenScore.hpp"
+#include "game/state/StoredKeys.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/storage/Settings.hpp"
+
+namespace mirello {
+namespace {
+using G = GameLevelProgress;
+}
+
+void PlaceCaption(const Loader& loader, const Grid& map, float shiftX, Vec3* spawnPosition,
+                  std::vector<Ref<GameObject>>* placed) {
+    for (int i = 0; i < map.rows(); ++i)
+        for (int j = 0; j < map.columns(); ++j) {
+            const BlockEntry* entry = loader.GetSpawnableObjectByMapId(map.At(i, j));
+            if (!entry) continue;
+            *spawnPosition = {kCellSize * j + shiftX + entry->xOffset, kCellSize * i, 0};
+            if (GameObject* block = entry->prefab.Instantiate(*spawnPosition)) placed->emplace_back(block);
+        }
+}
+
+void GameOver::Start() {
+    if (ScreenScore) ScreenScore->SetActive(false);
+    if (loader) map = loader->GetLevelMap(kGameOverCaption);
+    mapWidth = map.columns();
+    mapHeight = map.rows();
+    StartRoutine("CreateMap", CreateMap());
+}
+
+Routine GameOver::CreateMap() {
+    if (loader) PlaceCaption(*loader, map, kCaptionShift, &spawnPosition, &GameOverLoader);
+    co_await NextFrame{};
+    if (gameOver) gameOver->Play();
+    if (G::IsNewRecord(G::score)) {
+        G::HiScore = G::score;
+        G::gameHiScore = G::score;
+        Settings::SetInt(keys::kHiScore, G::gameHiScore);
+        StartRoutine("showScore", showScore());
+    } else {
+        StartRoutine("WaitAndLoadMenu", WaitAndLoadMenu());
+    }
+}
+
+Routine GameOver::showScore() {
+    if (GameObject* engine = GameObject::Find("Sound - PlayerMove"))
+        if (auto* source = engine->GetComponent<AudioSource>()) source->Stop();
+    co_await WaitForSeconds{5};
+    for (auto& block : GameOverLoader)
+        if (block) Destroy(block.get());
+    GameOverLoader.clear();
+    if (HighScore) HighScore->SetActive(true);
+    if (SoundHighScore) SoundHighScore->Play();
+    StartRoutine("WaitAndLoadMenu", WaitAndLoadMenu());
+}
+
+Routine GameOver::WaitAndLoadMenu() {
+    InitializeMenu::currScore = G::score;
+    G::score = 0;
+    co_await WaitForSeconds{3};
+    G::gameOverState = false;
+    if (Loading) Loading->SetActive(true);
+    co_await WaitForSeconds{1};
+    AskForInterstitial(showFull);
+    co_await WaitForSeconds{0.5f};
+    SceneManager::LoadScene("Game");
+}
+
+}  // namespace mirello

@@ -1,0 +1,65 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Json.hpp"
+
+namespace mirello {
+
+class AudioSource;
+class Button;
+class GameObject;
+class RectTransform;
+class Selectable;
+class Text;
+
+// Every load of the game scene passes through here: it shows the world choice, the level choice
+// or the level's start screen, from the game state, and two seconds after the load it lets the
+// level's gameplay objects run.
+class GameStart : public Component {
+public:
+    GameObject* StartLevel = nullptr;
+    GameObject* menuWordUI = nullptr;
+    GameObject* menuBackground = nullptr;
+    GameObject* menuChangeLevel = nullptr;
+    GameObject* ButtonsForPeople = nullptr;
+    Button* menuButton = nullptr;
+    Button* pauseButton = nullptr;
+    Selectable* Fire = nullptr;
+    Selectable* FireTILLENDOFTIMES = nullptr;
+    Text* currLevel = nullptr;
+    GameObject* Scripts = nullptr;
+    AudioSource* GameStartSound = nullptr;
+    RectTransform* Upper = nullptr;
+    RectTransform* Bottom = nullptr;
+    float sY = 0;
+    bool y = false;  // the bars are closing
+    bool s = false;  // the bars hold still
+
+    // The level's later screens, only to tell which one shows.
+    GameObject* adsMenu = nullptr;
+    GameObject* ScreenScore = nullptr;
+    GameObject* GameOverScreen = nullptr;
+    GameObject* HighScore = nullptr;
+    GameObject* Loading = nullptr;
+
+    static constexpr float kBarWidth = 5.75f;
+    static constexpr float kBarSpeed = 7;
+    static constexpr float kStartDelay = 2;
+
+    // The world choice's buttons: the world's digit.
+    void OnPressSelectWord(const std::string& word);
+
+    void Start() override;
+    void FixedUpdate() override;
+    Routine StartScreen();
+    Routine WaitNDStartLevel();
+
+    // What the player sees now: "worldChoice", "levelChoice", "levelStart", "playing", "offer",
+    // "score", "gameOver", "hiScore" or "loading"; empty outside the game scene.
+    static std::string Showing();
+    // The running screens' own fields: the curtains, the tally, the captions' blocks.
+    static Json DumpScreens();
+};
+
+}  // namespace mirello

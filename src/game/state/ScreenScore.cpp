@@ -1,0 +1,123 @@
+#include "game/state/ScreenScore.hpp"
+
+#include <string>
+
+#include "game/player/PlayerController.hpp"
+#include "game/state/GameLevelProgress.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/storage/Settings.hpp"
+#include "platform/ui/Text.hpp"
+#include "game/state/StoredKeys.hpp"
+
+namespace mirello {
+namespace {
+using G = GameLevelProgress;
+
+void SetLabel(Text* label, int32_t value) {
+    if (label) label->text = std::to_string(value);
+}
+// The first text under a row's canvas.
+Text* RowLabel(GameObject* row) { return row ? row->GetComponentInChildren<Text>() : nullptr; }
+
+const char* const kTallyNames[4] = {"DynamicChange", "SecondDynamicChange", "ThirdDynamicChange",
+                                    "FourthDynamicChange"};
+}  // namespace
+
+void AskForInterstitial(const std::function<void()>& showFull) {
+    if (showFull) showFull();
+    Log::Warning("interstitial asked of the ads network");
+}
+
+void ScreenScore::clearStats() {
+    G::ResetEnemyCounters();
+    G::playerLifes = 3;
+    G::playerTankLevel = 1;
+}
+
+void ScreenScore::Start() {
+    Input::ResetInputAxes();
+    if (HiScore) HiScore->text = std::to_string(G::HiScore);
+    if (Interface) Interface->SetActive(false);
+    if (AllScore) {
+        AllScore->SetActive(true);
+        SetLabel(RowLabel(AllScore), G::score);
+    }
+    for (GameObject* row : {FirstAIDead, SecondAIDead, ThirdAIDead, FourthAIDead})
+        if (row) row->SetActive(true);
+    StartRoutine("StartDynamicChange", StartDynamicChange());
+}
+
+Routine ScreenScore::StartDynamicChange() {
+    co_await WaitForSeconds{1};
+    StartTally(1);
+}
+
+void ScreenScore::StartTally(int kind) { StartRoutine(kTallyNames[kind - 1], DynamicChange(kind)); }
+
+Routine ScreenScore::DynamicChange(int kind) {
+    int32_t* counters[4] = {&FirstAI, &SecondAI, &ThirdAI, &FourthAI};
+    const int32_t* kills[4] = {&G::FirstAIDead, &G::SecondAIDead, &G::ThirdAIDead, &G::FourthAIDead};
+    GameObject* rows[4] = {FirstAIDead, SecondAIDead, ThirdAIDead, FourthAIDead};
+    Text* points[4] = {FAIPts, SAIPts, TAIPts, FrthAIPts};
+    int32_t& c = *counters[kind - 1];
+    // One tick per counter value from 0 to the kills: D + 1 ticks.
+    for (;;) {
+        co_await WaitForSeconds{0.2f};
+        if (soundScore) soundScore->Play();
+        SetLabel(RowLabel(rows[kind - 1]), c);
+        SetLabel(points[kind - 1], c * kPointsPerTankLevel * kind);
+        if (c == *kills[kind - 1]) break;
+        ++c;
+    }
+    if (kind < 4)
+        StartTally(kind + 1);
+    else
+        StartRoutine("allAIDead", allAIDead());
+}
+
+Routine ScreenScore::allAIDead() {
+    co_await NextFrame{};
+    if (soundScore) soundScore->Play();
+    SetLabel(RowLabel(AllAIDead), FirstAI + SecondAI + ThirdAI + FourthAI);
+    StartRoutine("WaitAndLoadLevel", WaitAndLoadLevel());
+}
+
+Routine ScreenScore::WaitAndLoadLevel() {
+    G::timeStop = false;
+    G::RandomPermission = true;
+    if (G::playerLifes <= 0) {
+        clearStats();
+        co_await WaitForSeconds{5};
+        if (GameOverScreen) GameOverScreen->SetActive(true);
+        co_return;
+    }
+    const std::string key = G::LevelPassedKey(G::currLevel);
+    if (G::passedLevels <= 174 && Settings::GetInt(key) != 1) G::passedLevels += 1;
+    G::passedLevelsPrefs = G::passedLevels;
+    Settings::SetInt(keys::kPassedLevelsInt, G::passedLevels);
+    Settings::SetInt(key, 1);
+    G::ResetEnemyCounters();
+    co_await WaitForSeconds{5};
+    G::currLevel += 1;
+    if (G::currLevel == kLastLevel + 1) {
+        PlayerController::permissionActions = true;
+        G::gameOverState = false;
+        G::LevelSelected = false;
+        if (G::IsNewRecord(G::score)) {
+            clearStats();
+            if (GameOverScreen) GameOverScreen->SetActive(true);
+            co_return;
+        }
+    }
+    if (Loading) Loading->SetActive(true);
+    co_await WaitForSeconds{1};
+    AskForInterstitial(showFull);
+    co_await WaitForSeconds{0.5f};
+    SceneManager::LoadScene("Game");
+}
+
+}  // namespace mirello

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "platform/core/Component.hpp"
+
+namespace mirello {
+
+class AudioSource;
+class GameObject;
+class Text;
+
+// After every level, won or lost: counts up the level's kills kind by kind, then records the won
+// level and loads the next one, or hands over to the game-over screen.
+class ScreenScore : public Component {
+public:
+    // The four kind rows (enemy tank levels 1 to 4); the first text under each shows its count.
+    GameObject* FirstAIDead = nullptr;
+    GameObject* SecondAIDead = nullptr;
+    GameObject* ThirdAIDead = nullptr;
+    GameObject* FourthAIDead = nullptr;
+    Text* FAIPts = nullptr;
+    Text* SAIPts = nullptr;
+    Text* TAIPts = nullptr;
+    Text* FrthAIPts = nullptr;
+    GameObject* AllScore = nullptr;
+    GameObject* AllAIDead = nullptr;
+    Text* HiScore = nullptr;
+    GameObject* Interface = nullptr;
+    GameObject* GameOverScreen = nullptr;
+    GameObject* Loading = nullptr;
+    AudioSource* soundScore = nullptr;
+    int32_t FirstAI = 0;
+    int32_t SecondAI = 0;
+    int32_t ThirdAI = 0;
+    int32_t FourthAI = 0;
+    // The ads facade's interstitial. Stand-in until the facade is in the game: empty, no advert.
+    std::function<void()> showFull;
+
+    static constexpr int32_t kPointsPerTankLevel = 100;
+    static constexpr int32_t kLastLevel = 35;
+
+    void Start() override;
+    // The enemy counters back to a fresh level, three lives and the first tank; the score stays.
+    static void clearStats();
+
+    Routine StartDynamicChange();
+    // Kind 1 to 4 (DynamicChange, SecondDynamicChange, ThirdDynamicChange, FourthDynamicChange).
+    Routine DynamicChange(int kind);
+    Routine allAIDead();
+    Routine WaitAndLoadLevel();
+
+private:
+    void StartTally(int kind);
+};
+
+// The ads facade is asked for an interstitial between screens; the screens do not wait for it.
+void AskForInterstitial(const std::function<void()>& showFull);
+
+}  // namespace mirello

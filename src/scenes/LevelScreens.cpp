@@ -1,0 +1,225 @@
+#include "scenes/LevelScreens.hpp"
+
+#include <string>
+
+#include "game/map/Loader.hpp"
+#include "game/state/GameLevelProgress.hpp"
+#include "game/state/GameOver.hpp"
+#include "game/state/GameOverSprite.hpp"
+#include "game/state/HiScore.hpp"
+#include "game/state/ScreenScore.hpp"
+#include "platform/audio/AudioClip.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
+#include "scenes/BlockCatalogue.hpp"
+
+namespace mirello {
+namespace {
+constexpr Color kInk{0.98f, 0.98f, 0.96f, 1};
+constexpr Color kNight{0.05f, 0.055f, 0.08f, 1};
+constexpr Color kCurtain{0.39f, 0.41f, 0.45f, 1};
+constexpr Color kGold{0.93f, 0.64f, 0.17f, 1};
+constexpr Color kBrickRed{0.73f, 0.35f, 0.2f, 1};
+
+GameObject* CanvasRoot(const std::string& name, int order) {
+    GameObject* root = GameObject::Create(name);
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->referenceResolution = {1280, 720};
+    canvas->sortingOrder = order;
+    root->AddComponent<RectTransform>()->Stretch();
+    return root;
+}
+
+Image* Backdrop(GameObject* parent, Color colour) {
+    GameObject* o = GameObject::Create("Backdrop", parent);
+    o->AddComponent<RectTransform>()->Stretch();
+    auto* image = o->AddComponent<Image>("");
+    image->color = colour;
+    return image;
+}
+
+// A label placed by its centre from the top-centre of its parent.
+Text* Label(GameObject* parent, const std::string& name, const std::string& text, Vec2 centre, float size,
+            Color colour = kInk, TextAnchor alignment = TextAnchor::MiddleCenter, float width = 400) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->AddComponent<RectTransform>()->Place({0.5f, 1}, {width, size * 1.5f}, centre);
+    auto* label = o->AddComponent<Text>(text, size);
+    label->color = colour;
+    label->alignment = alignment;
+    return label;
+}
+
+AudioSource* Sound(GameObject* parent, const std::string& name, const std::string& clip) {
+    GameObject* o = GameObject::Create(name, parent);
+    auto* source = o->AddComponent<AudioSource>();
+    source->SetClip(AudioClip::Load("Sounds/" + clip));
+    return source;
+}
+
+// The start screen: the level number between two bars that close and open like curtains.
+void BuildStartScreen(LevelScreens& screens) {
+    GameObject* root = CanvasRoot("Start Level", 30);
+    screens.StartLevel = root;
+    // Each bar grows from its edge: at full scale the two meet in the middle of the screen.
+    auto bar = [&](const char* name, float edge) {
+        GameObject* o = GameObject::Create(name, root);
+        o->AddComponent<RectTransform>()->Place({0.5f, edge}, {224, 65}, {}, {0.5f, edge});
+        o->AddComponent<Image>("")->color = kCurtain;
+        o->transform().SetLocalScale({5.75f, 0, 1});
+        return o->GetComponent<RectTransform>();
+    };
+    screens.Upper = bar("Upper", 1);
+    screens.Bottom = bar("Bottom", 0);
+    screens.levelLabel = Label(root, "Level Label", "", {0, -360}, 56);
+    screens.GameStartSound = Sound(root, "Sound - GameStart", "jingle_level_start");
+}
+
+// The offer of one more life for a rewarded video, over the frozen field.
+void BuildOffer(LevelScreens& screens, GameLevelProgress* progress) {
+    GameObject* root = CanvasRoot("Extra Life Offer", 40);
+    Backdrop(root, {0, 0, 0, 0.6f});
+    GameObject* panel = GameObject::Create("Panel", root);
+    panel->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {640, 300});
+    panel->AddComponent<Image>("")->color = kNight;
+    Label(panel, "Question", "One more life?", {0, -60}, 40, kGold, TextAnchor::MiddleCenter, 600);
+    Label(panel, "Offer", "Watch a video and play on", {0, -120}, 28, kInk, TextAnchor::MiddleCenter, 600);
+    auto button = [&](const char* name, const char* caption, float x, void (GameLevelProgress::*answer)()) {
+        GameObject* o = GameObject::Create(name, panel);
+        o->AddComponent<RectTransform>()->Place({0.5f, 0}, {200, 72}, {x, 70});
+        auto* image = o->AddComponent<Image>("button");
+        auto* b = o->AddComponent<Button>();
+        b->targetGraphic = image;
+        b->onClick.Subscribe([progress, answer] { (progress->*answer)(); });
+        GameObject* text = GameObject::Create("Caption", o);
+        text->AddComponent<RectTransform>()->Stretch();
+        text->AddComponent<Text>(caption, 32)->color = kNight;
+    };
+    button("AdsYesButton", "Yes", -130, &GameLevelProgress::adsYes);
+    button("AdsNoButton", "No", 130, &GameLevelProgress::adsNo);
+    root->SetActive(false);
+    screens.adsMenu = root;
+}
+
+// A row of the score screen: its count (the first text under it), the enemy's picture and its
+// points, beside each other.
+GameObject* ScoreRow(GameObject* parent, int kind, float top, Text** points) {
+    static const char* kEnemies[4] = {"enemy_light", "enemy_fast", "enemy_heavy", "enemy_armoured"};
+    GameObject* row = GameObject::Create("Kind " + std::to_string(kind), parent);
+    row->AddComponent<RectTransform>()->Place({0.5f, 1}, {700, 64}, {0, -top});
+    GameObject* canvas = GameObject::Create("Row", row);
+    canvas->AddComponent<RectTransform>()->Stretch();
+    Label(canvas, "Count", "0", {10, -32}, 36, kInk, TextAnchor::MiddleRight, 120);
+    GameObject* picture = GameObject::Create("Enemy", canvas);
+    picture->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {56, 56}, {120, 0});
+    picture->AddComponent<Image>(kEnemies[kind - 1])->preserveAspect = true;
+    *points = Label(canvas, "Points", "0", {-190, -32}, 36, kInk, TextAnchor::MiddleRight, 200);
+    Label(canvas, "Pts", "PTS", {-60, -32}, 28, kGold, TextAnchor::MiddleLeft, 80);
+    row->SetActive(false);
+    return row;
+}
+
+// A captioned number: the number is the first text under it.
+GameObject* Figure(GameObject* parent, const std::string& name, const std::string& caption, float top,
+                   Color captionColour) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->AddComponent<RectTransform>()->Place({0.5f, 1}, {700, 56}, {0, -top});
+    GameObject* canvas = GameObject::Create("Row", o);
+    canvas->AddComponent<RectTransform>()->Stretch();
+    Label(canvas, "Value", "", {120, -28}, 36, kInk, TextAnchor::MiddleLeft, 300);
+    Label(canvas, "Caption", caption, {-130, -28}, 32, captionColour, TextAnchor::MiddleRight, 300);
+    return o;
+}
+
+void BuildScoreScreen(LevelScreens& screens, GameObject* sidePanel) {
+    GameObject* root = CanvasRoot("Score Screen", 25);
+    Backdrop(root, kNight);
+    auto* score = root->AddComponent<ScreenScore>();
+    GameObject* hi = Figure(root, "Hi Score", "HI-SCORE", 40, kBrickRed);
+    score->HiScore = hi->GetComponentInChildren<Text>();
+    score->AllScore = Figure(root, "All Score", "SCORE", 110, kGold);
+    score->AllScore->SetActive(false);
+    score->FirstAIDead = ScoreRow(root, 1, 200, &score->FAIPts);
+    score->SecondAIDead = ScoreRow(root, 2, 280, &score->SAIPts);
+    score->ThirdAIDead = ScoreRow(root, 3, 360, &score->TAIPts);
+    score->FourthAIDead = ScoreRow(root, 4, 440, &score->FrthAIPts);
+    GameObject* line = GameObject::Create("Line", root);
+    line->AddComponent<RectTransform>()->Place({0.5f, 1}, {360, 4}, {40, -520});
+    line->AddComponent<Image>("")->color = kInk;
+    score->AllAIDead = Figure(root, "All AI Dead", "TOTAL", 550, kInk);
+    score->Interface = sidePanel;
+    score->soundScore = Sound(root, "Sound - Score", "score_tick");
+    root->SetActive(false);
+    screens.scoreScreen = root;
+    screens.score = score;
+}
+
+void BuildGameOverScreens(LevelScreens& screens) {
+    static const auto catalogue = CaptionCatalogue();
+    GameObject* over = GameObject::Create("Game Over Screen");
+    auto* gameOver = over->AddComponent<GameOver>();
+    auto* loader = over->AddComponent<Loader>();
+    loader->blocks = catalogue;
+    gameOver->loader = loader;
+    gameOver->ScreenScore = screens.scoreScreen;
+    gameOver->gameOver = Sound(over, "Sound - GameOver", "jingle_game_over");
+    gameOver->SoundHighScore = Sound(over, "Sound - HighScore", "jingle_new_record");
+    over->SetActive(false);
+
+    // The record under its caption, in the empty lower third of the caption's picture.
+    GameObject* high = CanvasRoot("High Score Screen", 26);
+    auto* hiScore = high->AddComponent<HiScore>();
+    auto* highLoader = high->AddComponent<Loader>();
+    highLoader->blocks = catalogue;
+    hiScore->loader = highLoader;
+    hiScore->Score = Label(high, "Score", "", {0, -560}, 64, kGold, TextAnchor::MiddleCenter, 600);
+    high->SetActive(false);
+    gameOver->HighScore = high;
+
+    screens.gameOverScreen = over;
+    screens.gameOver = gameOver;
+    screens.highScore = high;
+    screens.score->GameOverScreen = over;
+}
+
+// Below the field until a lost game makes it rise over the middle of the field.
+GameObject* BuildRisingCaption() {
+    GameObject* o = GameObject::Create("Game Over Sprite");
+    o->transform().SetPosition({26 * 16 - GameOverSprite::kShiftRight, 420 - GameOverSprite::kRise, 0});
+    o->transform().SetLocalScale({2, 2, 1});
+    o->AddComponent<SpriteRenderer>("caption_game_over")->sortingOrder = 80;
+    o->AddComponent<GameOverSprite>();
+    return o;
+}
+
+GameObject* BuildLoading() {
+    GameObject* root = CanvasRoot("Loading", 60);
+    Backdrop(root, kNight);
+    Label(root, "Caption", "Loading...", {0, -360}, 44);
+    root->SetActive(false);
+    return root;
+}
+}  // namespace
+
+LevelScreens BuildLevelScreens(GameLevelProgress* progress, GameObject* sidePanel) {
+    LevelScreens screens;
+    BuildStartScreen(screens);
+    BuildOffer(screens, progress);
+    BuildScoreScreen(screens, sidePanel);
+    BuildGameOverScreens(screens);
+    screens.gameOverSprite = BuildRisingCaption();
+    screens.Loading = BuildLoading();
+    screens.score->Loading = screens.Loading;
+    screens.gameOver->Loading = screens.Loading;
+    progress->ScreenScore = screens.scoreScreen;
+    progress->adsMenu = screens.adsMenu;
+    progress->GameOverSprite = screens.gameOverSprite;
+    return screens;
+}
+
+}  // namespace mirello
