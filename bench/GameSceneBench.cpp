@@ -24,10 +24,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kFrame = 1.0 / 60.0;
+// The level's start screen holds the level back for two seconds after the load.
+constexpr int kLevelStartFrames = 2 * 60;
 // The tank's entrance (twinkle and shield) is over by then.
-constexpr int kEntranceFrames = 3 * 60;
+constexpr int kEntranceFrames = kLevelStartFrames + 3 * 60;
 // By then four enemies are on the field and every one's state timers have fired: all pursue.
-constexpr int kPursuitFrames = 45 * 60;
+constexpr int kPursuitFrames = kLevelStartFrames + 45 * 60;
 // A level is built afresh this often, so bricks shot away and the player's wanderings never drift
 // far from a level in play.
 constexpr int kRoundFrames = 20 * 60;

@@ -109,17 +109,18 @@ void BuildOffer(LevelScreens& screens, GameLevelProgress* progress) {
 // A row of the score screen: its count (the first text under it), the enemy's picture and its
 // points, beside each other.
 GameObject* ScoreRow(GameObject* parent, int kind, float top, Text** points) {
-    static const char* kEnemies[4] = {"enemy_light", "enemy_fast", "enemy_heavy", "enemy_armoured"};
+    static const char* kEnemies[4] = {"enemy_light_up_0", "enemy_fast_up_0", "enemy_heavy_up_0", "enemy_armoured_up_0"};
     GameObject* row = GameObject::Create("Kind " + std::to_string(kind), parent);
     row->AddComponent<RectTransform>()->Place({0.5f, 1}, {700, 64}, {0, -top});
     GameObject* canvas = GameObject::Create("Row", row);
     canvas->AddComponent<RectTransform>()->Stretch();
-    Label(canvas, "Count", "0", {10, -32}, 36, kInk, TextAnchor::MiddleRight, 120);
+    // Right edges line up: the points at -130, the count at 100; the picture beside the count.
+    Label(canvas, "Count", "0", {50, -32}, 36, kInk, TextAnchor::MiddleRight, 100);
     GameObject* picture = GameObject::Create("Enemy", canvas);
-    picture->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {56, 56}, {120, 0});
+    picture->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {56, 56}, {160, 0});
     picture->AddComponent<Image>(kEnemies[kind - 1])->preserveAspect = true;
-    *points = Label(canvas, "Points", "0", {-190, -32}, 36, kInk, TextAnchor::MiddleRight, 200);
-    Label(canvas, "Pts", "PTS", {-60, -32}, 28, kGold, TextAnchor::MiddleLeft, 80);
+    *points = Label(canvas, "Points", "0", {-230, -32}, 36, kInk, TextAnchor::MiddleRight, 200);
+    Label(canvas, "Pts", "PTS", {-70, -32}, 28, kGold, TextAnchor::MiddleLeft, 100);
     row->SetActive(false);
     return row;
 }
@@ -131,8 +132,9 @@ GameObject* Figure(GameObject* parent, const std::string& name, const std::strin
     o->AddComponent<RectTransform>()->Place({0.5f, 1}, {700, 56}, {0, -top});
     GameObject* canvas = GameObject::Create("Row", o);
     canvas->AddComponent<RectTransform>()->Stretch();
-    Label(canvas, "Value", "", {120, -28}, 36, kInk, TextAnchor::MiddleLeft, 300);
-    Label(canvas, "Caption", caption, {-130, -28}, 32, captionColour, TextAnchor::MiddleRight, 300);
+    // The caption ends left of the middle, the number starts right of it.
+    Label(canvas, "Value", "", {170, -28}, 36, kInk, TextAnchor::MiddleLeft, 300);
+    Label(canvas, "Caption", caption, {-170, -28}, 32, captionColour, TextAnchor::MiddleRight, 300);
     return o;
 }
 

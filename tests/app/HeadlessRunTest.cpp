@@ -101,7 +101,7 @@ TEST_F(HeadlessRun, UnknownFlagExitsWithUsage) {
 
 namespace mirello {
 
-TEST_F(HeadlessRun, PlaytestEntryBuildsTheLevelAtOnce) {
+TEST_F(HeadlessRun, PlaytestEntryBuildsTheLevel) {
     auto r = Run("--world 1 --level 1 --run-for 3 --dump-state '" + (dir / "level.json").string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     Json dump = Json::parse(Read(dir / "level.json"));
@@ -120,6 +120,31 @@ TEST_F(HeadlessRun, PlaytestEntryBuildsTheLevelAtOnce) {
     EXPECT_EQ(dump["state"]["GameLevelProgress"]["currWorld"], "1");
     EXPECT_EQ(map[0][12], 9);  // the base
     EXPECT_EQ(map[2][11], 5);  // its wall
+}
+
+// The playtest goes the way a chosen level goes: its start screen for two seconds, then the level.
+TEST_F(HeadlessRun, PlaytestShowsTheStartScreenForTwoSecondsThenThePlay) {
+    auto script = Write("start.txt", "at 1 dump " + (dir / "start.json").string() + "\nat 2.1 dump " +
+                                         (dir / "play.json").string() + "\n");
+    auto r = Run("--world 2 --level 5 --script '" + script.string() + "' --run-for 2.2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto scripts = [](const Json& dump) {
+        for (auto& o : dump["objects"])
+            if (o["name"] == "Scripts") return o["active"].get<bool>();
+        ADD_FAILURE() << "no Scripts";
+        return false;
+    };
+    Json start = Json::parse(Read(dir / "start.json"));
+    EXPECT_EQ(start["screen"], "levelStart");
+    EXPECT_FALSE(scripts(start));
+    EXPECT_GT(start["screens"]["sY"].get<double>(), 5) << "the curtains are closed";
+    EXPECT_EQ(start["state"]["GameLevelProgress"]["currWorld"], "2");
+    EXPECT_EQ(start["state"]["GameLevelProgress"]["currLevel"], 5);
+    EXPECT_TRUE(start["state"]["GameLevelProgress"]["LevelSelected"].get<bool>());
+    Json play = Json::parse(Read(dir / "play.json"));
+    EXPECT_EQ(play["screen"], "playing");
+    EXPECT_TRUE(scripts(play));
+    EXPECT_EQ(play["grid"]["map"].size(), 26u);
 }
 
 TEST_F(HeadlessRun, PlaytestFlagsAreChecked) {
@@ -153,7 +178,7 @@ TEST_F(HeadlessRun, ShowcaseScreenshotShowsTheArt) {
 
 TEST_F(HeadlessRun, PlaytestScreenshotShowsTheBattlefield) {
     fs::path shot = dir / "field.png";
-    auto r = Run("--world 1 --level 1 --run-for 1 --screenshot '" + shot.string() + "'");
+    auto r = Run("--world 1 --level 1 --run-for 3 --screenshot '" + shot.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     auto picture = Picture::LoadPng(shot);
     ASSERT_TRUE(picture.has_value());

@@ -3,12 +3,15 @@
 #include "GameHarness.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
+#include "game/enemies/SpawnManager.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerTrigger.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/InterfaceAI.hpp"
 #include "game/state/Tags.hpp"
+#include "game/terrain/BaseManager.hpp"
+#include "game/terrain/Wall.hpp"
 #include "game/terrain/WallTrigger.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "game/weapons/WeaponController.hpp"
@@ -146,6 +149,46 @@ TEST_F(LevelLifecycle, TheSweepTakesEveryBulletAndExplosionOfTheLevel) {
     EXPECT_TRUE(AIMovement::bullets.empty());
     EXPECT_TRUE(AITrigger::blowList.empty());
     EXPECT_TRUE(tank) << "the tank itself stays for the next level";
+}
+
+// Every list of the level is walked whole, in its order; a base wall loses its component and
+// keeps its object.
+TEST_F(LevelLifecycle, TheSweepDestroysTheListsInTheirOrderAndEmptiesThemAll) {
+    std::vector<std::string> gone;
+    auto entry = [&](const char* name) {
+        GameObject* o = GameObject::Create(name);
+        o->AddComponent<testing::Recorder>(name, &gone);
+        return Ref<GameObject>(o);
+    };
+    Map::allObject.clear();
+    InterfaceAI::InterfaceAIList.clear();
+    // Filled against their order, so a sweep in the order of filling shows.
+    InterfaceAI::InterfaceAIList.push_back(entry("icon"));
+    AIMovement::bullets.push_back(entry("bullet"));
+    Map::spawnObjects.push_back(entry("spawn point"));
+    SpawnManager::tanks.push_back(entry("enemy"));
+    AITrigger::blowList.push_back(entry("explosion"));
+    AIMovement::sadasd.push_back(entry("label"));
+    Map::allObject.push_back(entry("block"));
+    GameObject* baseBlock = GameObject::Create("base wall");
+    Ref<Wall> wall = baseBlock->AddComponent<Wall>();
+    BaseManager::baseTexture.push_back(wall);
+    Frames(1);
+    gone.clear();
+    GameLevelProgress::SweepBattlefield();
+    for (bool empty : {Map::allObject.empty(), AIMovement::sadasd.empty(), AITrigger::blowList.empty(),
+                       SpawnManager::tanks.empty(), Map::spawnObjects.empty(), InterfaceAI::InterfaceAIList.empty(),
+                       AIMovement::bullets.empty(), BaseManager::baseTexture.empty()})
+        EXPECT_TRUE(empty);
+    EXPECT_TRUE(gone.empty()) << "destruction waits for the end of the frame";
+    Frames(1);
+    std::vector<std::string> destroyed;
+    for (auto& line : gone)
+        if (line.ends_with(".OnDestroy")) destroyed.push_back(line.substr(0, line.size() - 10));
+    EXPECT_EQ(destroyed,
+              (std::vector<std::string>{"block", "label", "explosion", "enemy", "spawn point", "icon", "bullet"}));
+    EXPECT_FALSE(wall);
+    EXPECT_EQ(GameObject::Find("base wall"), baseBlock);
 }
 
 // The level's watcher with a rewarded video that is ready, and whose answer the test gives.

@@ -163,25 +163,27 @@ Routine GameLevelProgress::WaitTillClear() {
     HandOverToScoreScreen();
 }
 
-// The bonuses join the sweep with their list.
+// Destroyed in the lists' order, emptied in another: each list is walked whole before any goes.
 void GameLevelProgress::SweepBattlefield() {
     DestroyAll(Map::allObject);
-    DestroyAll(AITrigger::blowList);
     DestroyAll(AIMovement::sadasd);
+    DestroyAll(AITrigger::blowList);
     DestroyAll(SpawnManager::tanks);
     DestroyAll(Map::spawnObjects);
     DestroyAll(InterfaceAI::InterfaceAIList);
     DestroyAll(AIMovement::bullets);
+    // The bonuses that have appeared join here, eighth, with their list (BonusesManager.bonusSpawned).
     for (auto& wall : BaseManager::baseTexture)
         if (wall) Destroy(wall.get());
     BaseManager::baseTexture.clear();
+    // ...and their list is emptied here, second.
     AIMovement::bullets.clear();
     InterfaceAI::InterfaceAIList.clear();
     Map::spawnObjects.clear();
-    SpawnManager::tanks.clear();
-    AIMovement::sadasd.clear();
     Map::allObject.clear();
+    AIMovement::sadasd.clear();
     AITrigger::blowList.clear();
+    SpawnManager::tanks.clear();
 }
 
 void GameLevelProgress::startGameOver() {

@@ -4,6 +4,7 @@
 
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/StoredKeys.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -11,7 +12,6 @@
 #include "platform/input/Input.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Text.hpp"
-#include "game/state/StoredKeys.hpp"
 
 namespace mirello {
 namespace {
