@@ -181,7 +181,8 @@ TEST_F(LevelFlow, TheStartScreenClosesAndOpensItsCurtainsAndTheLevelBeginsAfterT
     EXPECT_EQ(TextOf("Level Label"), "Level 4");
     Frames(1);
     EXPECT_EQ(Heard("jingle_level_start"), 1);
-    auto barScale = [] { return GameObject::Find("Upper")->transform().localScale(); };
+    GameObject* upper = Start()->Upper->gameObject();
+    GameObject* bottom = Start()->Bottom->gameObject();
     // Growing for 0.8 s at 7 a second, holding for 0.4 s, shrinking for 0.8 s.
     struct Moment {
         double at;
@@ -192,9 +193,9 @@ TEST_F(LevelFlow, TheStartScreenClosesAndOpensItsCurtainsAndTheLevelBeginsAfterT
         Seconds(m.at - now);
         now = m.at;
         EXPECT_NEAR(Start()->sY, m.sY, 0.3) << "at " << m.at << " s";
-        EXPECT_FLOAT_EQ(barScale().x, 5.75f);
-        EXPECT_FLOAT_EQ(barScale().y, Start()->sY);
-        EXPECT_FLOAT_EQ(GameObject::Find("Bottom")->transform().localScale().y, Start()->sY);
+        EXPECT_FLOAT_EQ(upper->transform().localScale().x, 5.75f);
+        EXPECT_FLOAT_EQ(upper->transform().localScale().y, Start()->sY);
+        EXPECT_FLOAT_EQ(bottom->transform().localScale().y, Start()->sY);
         if (m.at == 1.0) Shot("level-start");
         EXPECT_EQ(Showing(), "levelStart") << m.at;
     }
@@ -214,8 +215,8 @@ TEST_F(LevelFlow, TheStartScreenClosesAndOpensItsCurtainsAndTheLevelBeginsAfterT
 TEST_F(LevelFlow, ThePauseButtonIsLockedForTheFirstTwoSeconds) {
     Play(1, 1);
     Frames(2);
-    auto* pause = GameObject::Find("PauseButton")->GetComponent<Button>();
-    auto* menu = GameObject::Find("MenuButton")->GetComponent<Button>();
+    auto* pause = Start()->pauseButton;
+    auto* menu = Start()->menuButton;
     Seconds(1);
     EXPECT_FALSE(pause->interactable);
     EXPECT_FALSE(menu->interactable);
@@ -248,10 +249,11 @@ TEST_F(LevelFlow, WithoutALevelTheLoadShowsAChoiceAndNeverStartsTheLevel) {
         EXPECT_EQ(Showing(), c.screen);
         for (const char* name : c.shown) EXPECT_NE(GameObject::Find(name), nullptr) << name;
         EXPECT_EQ(GameObject::Find("Start Level"), nullptr);
-        EXPECT_TRUE(GameObject::Find("MenuButton")->GetComponent<Button>()->interactable);
-        EXPECT_FALSE(GameObject::Find("PauseButton")->GetComponent<Button>()->interactable);
-        for (const char* fire : {"Fire Button 1", "Fire Button 2"})
-            EXPECT_FALSE(GameObject::Find(fire)->GetComponent<Selectable>()->IsInteractable()) << fire;
+        EXPECT_TRUE(Start()->menuButton->interactable);
+        EXPECT_FALSE(Start()->pauseButton->interactable);
+        EXPECT_EQ(Start()->Fire->gameObject()->name, "Fire Button 1");
+        EXPECT_FALSE(Start()->Fire->IsInteractable());
+        EXPECT_FALSE(Start()->FireTILLENDOFTIMES->IsInteractable());
         Seconds(3);
         EXPECT_EQ(GameObject::Find("Scripts"), nullptr);
         EXPECT_EQ(Showing(), c.screen);
@@ -297,6 +299,7 @@ TEST_F(LevelFlow, AWonLevelTalliesStoresTheKeysAndOpensTheNextLevel) {
     for (const Row& r : rows) {
         EXPECT_EQ(TextOf(r.name), r.count) << r.name;
         GameObject* row = GameObject::Find(r.name);
+        ASSERT_NE(row, nullptr) << r.name;
         GameObject* points = row->transform().GetChild(0)->GetChild(2)->gameObject();
         ASSERT_EQ(points->name, "Points");
         EXPECT_EQ(points->GetComponent<Text>()->text, r.points) << r.name;
@@ -320,6 +323,32 @@ TEST_F(LevelFlow, AWonLevelTalliesStoresTheKeysAndOpensTheNextLevel) {
     EXPECT_NEAR(SecondsUntilScreen("playing"), 2.0, 0.05);
     Frames(1);
     EXPECT_EQ(InterfaceAI::InterfaceAIList.size(), 20u) << "a fresh side panel";
+}
+
+// Levels 1 to 3 in a row, each from its own load of the scene: lives, tank and score carry over.
+TEST_F(LevelFlow, ThreeLevelsInARow) {
+    IntoLevel(1, 1);
+    G::playerLifes = 2;
+    G::playerTankLevel = 2;
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(G::currLevel, level);
+        EXPECT_EQ(InterfaceAI::InterfaceAIList.size(), 20u);
+        KillsOfTheLevel(level, 1, 0, 0);
+        Ref<GameStart> before = Start();
+        SecondsUntil([&] { return !before; }, 15);
+        Frames(1);
+        EXPECT_EQ(Showing(), "levelStart");
+        EXPECT_EQ(TextOf("Level Label"), "Level " + std::to_string(level + 1));
+        EXPECT_EQ(Settings::GetInt(std::to_string(level) + "1"), 1);
+        EXPECT_EQ(Settings::GetInt(keys::kPassedLevelsInt), level);
+        SecondsUntilScreen("playing", 3);
+        Frames(1);
+    }
+    EXPECT_EQ(G::score, 100 * (1 + 2 + 3) + 3 * 200);
+    EXPECT_EQ(G::playerLifes, 2);
+    EXPECT_EQ(G::playerTankLevel, 2);
+    EXPECT_EQ(G::currLevel, 4);
 }
 
 TEST_F(LevelFlow, WinningALevelWonBeforeCountsItOnceButWritesTheKeysAgain) {
