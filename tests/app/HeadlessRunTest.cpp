@@ -62,7 +62,7 @@ TEST_F(HeadlessRun, RunsForTwoSecondsOfFixedFramesAndDumpsValidState) {
     EXPECT_EQ(dump["time"]["frame"], 120);
     EXPECT_NEAR(dump["time"]["realTime"].get<double>(), 2.0, 1e-6);
     EXPECT_NEAR(dump["time"]["gameTime"].get<double>(), 2.0, 1e-4);
-    for (const char* section : {"time", "scene", "state", "settings", "grid", "objects"})
+    for (const char* section : {"time", "scene", "screen", "screens", "state", "settings", "grid", "objects"})
         EXPECT_TRUE(dump.contains(section)) << section;
     EXPECT_TRUE(dump["objects"].is_array());
     for (const StaticRecord& record : StaticRecords())

@@ -511,6 +511,28 @@ TEST_F(LevelFlow, ANewRecordGoesThroughTheHighScoreScreen) {
     EXPECT_EQ(TextOf("Hi Score"), "31400");
 }
 
+// 20000 and the stored record itself are no record: no high-score screen, nothing stored.
+TEST_F(LevelFlow, ALostGameWithoutARecordStoresNothing) {
+    struct Case {
+        int32_t score, record;
+    } cases[] = {{20000, 0}, {25000, 25000}, {19000, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        Fresh();
+        G::gameHiScore = c.record;
+        IntoLevel(1, 1);
+        G::score = c.score;
+        LastLifeLost();
+        SecondsUntilScreen("gameOver", 15);
+        SecondsUntilScreen("loading", 4);
+        EXPECT_FALSE(Settings::HasKey(keys::kHiScore));
+        EXPECT_EQ(G::gameHiScore, c.record);
+        EXPECT_EQ(G::HiScore, 20000);
+        EXPECT_EQ(Heard("jingle_new_record"), 0);
+        EXPECT_EQ(InitializeMenu::currScore, c.score);
+    }
+}
+
 TEST_F(LevelFlow, TheHighScoreCaptionShiftsWithTheAspectRatio) {
     struct Case {
         float aspect, shift;
