@@ -125,15 +125,19 @@ GameObject* ScoreRow(GameObject* parent, int kind, float top, Text** points) {
     return row;
 }
 
-// A captioned number: the number is the first text under it.
+// A captioned number: the number is the first text under it. `underCounts` lines it up with the
+// rows' counts.
 GameObject* Figure(GameObject* parent, const std::string& name, const std::string& caption, float top,
-                   Color captionColour) {
+                   Color captionColour, bool underCounts = false) {
     GameObject* o = GameObject::Create(name, parent);
     o->AddComponent<RectTransform>()->Place({0.5f, 1}, {700, 56}, {0, -top});
     GameObject* canvas = GameObject::Create("Row", o);
     canvas->AddComponent<RectTransform>()->Stretch();
     // The caption ends left of the middle, the number starts right of it.
-    Label(canvas, "Value", "", {170, -28}, 36, kInk, TextAnchor::MiddleLeft, 300);
+    if (underCounts)
+        Label(canvas, "Value", "", {50, -28}, 36, kInk, TextAnchor::MiddleRight, 100);
+    else
+        Label(canvas, "Value", "", {170, -28}, 36, kInk, TextAnchor::MiddleLeft, 300);
     Label(canvas, "Caption", caption, {-170, -28}, 32, captionColour, TextAnchor::MiddleRight, 300);
     return o;
 }
@@ -153,7 +157,7 @@ void BuildScoreScreen(LevelScreens& screens, GameObject* sidePanel) {
     GameObject* line = GameObject::Create("Line", root);
     line->AddComponent<RectTransform>()->Place({0.5f, 1}, {360, 4}, {40, -520});
     line->AddComponent<Image>("")->color = kInk;
-    score->AllAIDead = Figure(root, "All AI Dead", "TOTAL", 550, kInk);
+    score->AllAIDead = Figure(root, "All AI Dead", "TOTAL", 550, kInk, true);
     score->Interface = sidePanel;
     score->soundScore = Sound(root, "Sound - Score", "score_tick");
     root->SetActive(false);
