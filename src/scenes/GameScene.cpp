@@ -11,6 +11,7 @@
 #include "game/state/InterfaceLevelsNDLifes.hpp"
 #include "game/state/Tags.hpp"
 #include "game/terrain/BorderTrigger.hpp"
+#include "localisation/SplashLoad.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"
@@ -26,6 +27,7 @@
 #include "scenes/MenuScreens.hpp"
 #include "scenes/PlayerTank.hpp"
 #include "scenes/SceneAudio.hpp"
+#include "scenes/SceneText.hpp"
 
 namespace mirello {
 namespace {
@@ -129,6 +131,9 @@ void BuildSoundSources() {
 void SetPlaytest(int world, int level) { gPlaytest = {world, level}; }
 
 void BuildGameScene() {
+    // First of all: the language is chosen before any label looks its text up. It stands here until
+    // the app has a splash screen of its own.
+    GameObject::Create("Splash Load")->AddComponent<SplashLoad>();
     // The field in the middle, room for the controls on both sides.
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->transform().SetPosition({kField / 2, kField / 2, -10});
@@ -145,6 +150,7 @@ void BuildGameScene() {
     // The level start screen chooses among them.
     CueMusic(menus.menuWordUI, "menu");
     CueMusic(menus.menuChangeLevel, "menu");
+    BindScreenTexts(menus);
     // Both wait for the level: the build allows them.
     Button* pauseButton = controls.pauseButton;
     Button* menuButton = controls.menuButton;
