@@ -1,12 +1,9 @@
 #include "localisation/SystemLanguage.hpp"
 
+#include "platform/services/OsBridge.hpp"
+
 namespace mirello {
 
-std::string SystemLanguage::Get() {
-    if (overrideName) return *overrideName;
-    // Stand-in until the OS bridge answers with the desktop's language: no language known, which
-    // the language choice reads as English.
-    return "Unknown";
-}
+std::string SystemLanguage::Get() { return overrideName ? *overrideName : OsBridge::SystemLanguage(); }
 
 }  // namespace mirello
