@@ -12,6 +12,7 @@
 #include "app/Script.hpp"
 #include "app/StateDump.hpp"
 #include "game/enemies/AIMovement.hpp"
+#include "localisation/SystemLanguage.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/Engine.hpp"
@@ -183,6 +184,7 @@ int RunApp(int argc, char** argv) {
     });
     RegisterScenes(engine);
     AIMovement::debugAI = options.debugAI;
+    if (options.language) SystemLanguage::overrideName = *options.language;
     // Until the world choice's cartridges choose a world, a plain start opens world 1, level 1 (its
     // start screen first), as a playtest does.
     if (options.world > 0)

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/Printable.hpp"
+#include "localisation/Localisation.hpp"
 #include "platform/render/Renderer.hpp"
 
 namespace mirello {
@@ -67,7 +68,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             if (a == "--script") o.script = *v;
             if (a == "--dump-state") o.dumpState = *v;
             if (a == "--screenshot") o.screenshot = *v;
-            if (a == "--lang") o.language = *v;
+            if (a == "--lang") {
+                if (!LanguageFromName(*v))
+                    return fail("--lang needs a language name such as English, Russian or Chinese");
+                o.language = *v;
+            }
             if (a == "--seed") {
                 uint64_t seed = 0;
                 auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);

@@ -20,6 +20,7 @@
 #include "game/terrain/WallTrigger.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "game/weapons/WeaponController.hpp"
+#include "localisation/Localisation.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/GameObject.hpp"
@@ -139,6 +140,8 @@ const std::array kRecords{
                      SpawnManager::current.reset();
                  }},
     StaticRecord{"AudioManager", false, &GameTool::AudioManager::Dump, &GameTool::AudioManager::ResetToInitial},
+    // The language table of the run, and the --lang name that stands in for the system language.
+    StaticRecord{"Localisation", false, &Localisation::Dump, &Localisation::ResetToInitial},
     // The level grids are Map's too: one reset serves both of its rows.
     StaticRecord{"grid", true, &Map::DumpGrid, &Map::ResetToInitial},
 };

@@ -12,6 +12,7 @@
 #include "game/state/InterfaceLevelsNDLifes.hpp"
 #include "game/state/Tags.hpp"
 #include "game/terrain/BorderTrigger.hpp"
+#include "localisation/SplashLoad.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"
@@ -28,6 +29,7 @@
 #include "scenes/MenuScreens.hpp"
 #include "scenes/PlayerTank.hpp"
 #include "scenes/SceneAudio.hpp"
+#include "scenes/SceneText.hpp"
 
 namespace mirello {
 namespace {
@@ -132,6 +134,10 @@ void BuildSoundSources() {
 void SetPlaytest(int world, int level) { gPlaytest = {world, level}; }
 
 void BuildGameScene() {
+    // First of all: the language is chosen before any label looks its text up. It stands here until
+    // the app has a splash screen of its own.
+    GameObject::Create("Splash Load")->AddComponent<SplashLoad>();
+
     // A playtest sets the world and level as the level chooser would, once, before the first load.
     if (gPlaytest.world > 0) {
         GameLevelProgress::currWorld = std::to_string(gPlaytest.world);
@@ -157,6 +163,7 @@ void BuildGameScene() {
     // The level start screen chooses among them.
     CueMusic(menus.menuWordUI, "menu");
     CueMusic(menus.menuChangeLevel, "menu");
+    BindScreenTexts(menus);
     // Both wait for the level start screen to allow them.
     Button* pauseButton = controls.pauseButton;
     Button* menuButton = controls.menuButton;

@@ -23,6 +23,8 @@
 #include "game/terrain/WallTrigger.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "game/weapons/WeaponController.hpp"
+#include "localisation/Localisation.hpp"
+#include "localisation/SystemLanguage.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "ui/menus/MenuNavigate.hpp"
@@ -137,6 +139,13 @@ TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
         {"AudioManager",
          {[] { GameTool::AudioManager::mixBuffer.push_back("button"); },
           R"({"mixBuffer": [], "musicVolume": 0.0, "sfxVolume": 0.0, "currentTrack": null})"}},
+        {"Localisation",
+         {[] {
+              Localisation::CurrentLanguage = Languages::Chinese;
+              SystemLanguage::overrideName = "Chinese";
+              Localisation::LoadLanguage();
+          },
+          R"({"CurrentLanguage": "Undefined", "LanguageLoaded": false, "entries": 0, "lang": null})"}},
         {"grid",
          {[] {
               Map::map = Map::mapFPlayer = Grid(2, 3, 1);

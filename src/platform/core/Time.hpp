@@ -25,6 +25,13 @@ struct Application {
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
     static void Quit();
+    // Whether the frame loop goes on without focus. The desktop loop always does; the flag is
+    // kept for platforms that stop it.
+    static bool runInBackground() { return runInBackground_; }
+    static void SetRunInBackground(bool run) { runInBackground_ = run; }
+
+private:
+    static inline bool runInBackground_ = false;
 };
 
 }  // namespace mirello

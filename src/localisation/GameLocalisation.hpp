@@ -1,0 +1,34 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.hpp"
+
+namespace mirello {
+
+class Text;
+
+// The in-game menu's texts, written once when the menu first comes on. A label the scene has not
+// set is passed over.
+class GameLocalisation : public Component {
+public:
+    Text* Menu = nullptr;
+    Text* Continue = nullptr;
+    Text* PlayAgain = nullptr;
+    Text* SelectLevel = nullptr;
+    Text* Sound = nullptr;  // keeps its authored text
+    Text* bigButtons = nullptr;
+    Text* CloseGame = nullptr;
+    Text* currWorld = nullptr;
+    Text* changeWorld = nullptr;
+    Text* AreUSure = nullptr;
+    Text* Yes = nullptr;
+    Text* No = nullptr;
+    Text* YesPlayAgain = nullptr;
+    Text* NoPlayAgain = nullptr;
+    Text* PlayAgainSure = nullptr;
+    std::vector<Text*> wordsText;  // one per world
+
+    void Start() override;
+};
+
+}  // namespace mirello

@@ -1,0 +1,18 @@
+#pragma once
+#include <vector>
+
+#include "localisation/LocalisedUIText.hpp"
+#include "platform/core/Component.hpp"
+
+namespace mirello {
+
+// The current language's font for a label whose text a screen's binding writes (a composed text
+// such as the big-buttons setting): the font settings of LocalisedUIText without its lookup.
+class LocalisedFont : public Component {
+public:
+    std::vector<::mirello::AdditionalSettingForUIText> AdditionalSettingForUIText;
+
+    void Start() override;
+};
+
+}  // namespace mirello
