@@ -11,6 +11,7 @@
 #include "app/Records.hpp"
 #include "app/Script.hpp"
 #include "app/StateDump.hpp"
+#include "game/bonuses/BonusesManager.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "localisation/SystemLanguage.hpp"
 #include "platform/audio/AudioSystem.hpp"
@@ -25,6 +26,7 @@
 #include "platform/storage/Files.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Pressable.hpp"
+#include "scenes/Bonuses.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/Scenes.hpp"
 
@@ -89,6 +91,8 @@ private:
             case K::FocusGained: Focus(c.kind == K::FocusGained); break;
             case K::Dump: failedOutputs_ += !WriteStateDump(engine_, c.argument); break;
             case K::Screenshot: failedOutputs_ += !TakeScreenshot(engine_, c.argument); break;
+            case K::Set: c.apply(); break;
+            case K::Bonus: BonusesManager::Place(BonusTemplates()[c.bonusType], {c.point.x, c.point.y, 0}); break;
             case K::Quit: engine_.RequestQuit(); break;
         }
     }

@@ -1,9 +1,16 @@
 #include "app/Records.hpp"
 
 #include <array>
+#include <charconv>
+#include <optional>
 #include <vector>
 
 #include "audio/AudioManager.hpp"
+#include "game/bonuses/BonusesManager.hpp"
+#include "game/bonuses/BonusesSpawn.hpp"
+#include "game/bonuses/BonusesTrigger.hpp"
+#include "game/bonuses/KorablikBonus.hpp"
+#include "game/bonuses/PistoletBonus.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
 #include "game/enemies/BlowDestroyer.hpp"
@@ -14,7 +21,9 @@
 #include "game/player/PlayerTrigger.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/InterfaceAI.hpp"
+#include "game/state/TankLayout.hpp"
 #include "game/terrain/BaseManager.hpp"
+#include "game/terrain/BaseTrigger.hpp"
 #include "game/terrain/BorderTrigger.hpp"
 #include "game/terrain/Wall.hpp"
 #include "game/terrain/WallTrigger.hpp"
@@ -45,6 +54,22 @@ Json Ids(const std::vector<Ref<T>>& list) {
     return out;
 }
 
+// The player's tank as the level flow knows it: its shields, its freeze and its carried bonuses.
+Json PlayerTank() {
+    PlayerTrigger* trigger = GameLevelProgress::playerObject.get();
+    if (!trigger) return Json();
+    GameObject* tank = trigger->gameObject();
+    auto* controller = tank->GetComponent<PlayerController>();
+    auto* pistol = tank->GetComponent<PistoletBonus>();
+    GameObject* boatPart = tank->GetChild(tank::kPlayerBoatCollider);
+    auto* boat = boatPart ? boatPart->GetComponent<KorablikBonus>() : nullptr;
+    return Json{{"id", tank->slot()},
+                {"invul", controller && controller->invul},
+                {"freezePlayer", controller && controller->freezePlayer},
+                {"pistoleteOn", pistol && pistol->pistoleteOn},
+                {"korablikOn", boat && boat->korablikOn}};
+}
+
 const std::array kRecords{
     StaticRecord{"GameLevelProgress", false, &GameLevelProgress::Dump, &GameLevelProgress::ResetToInitial},
     StaticRecord{"InitializeMenu", false, &InitializeMenu::Dump, &InitializeMenu::ResetToInitial},
@@ -64,7 +89,7 @@ const std::array kRecords{
                  [] { PlayerInput::OnPlayerInput.Clear(); }},
     StaticRecord{"PlayerTrigger", false,
                  [] {
-                     return Json{{"gameProgress", Id(PlayerTrigger::gameProgress)}};
+                     return Json{{"gameProgress", Id(PlayerTrigger::gameProgress)}, {"player", PlayerTank()}};
                  },
                  [] { PlayerTrigger::gameProgress.reset(); }},
     // The sound sources the scene's parts find once and keep.
@@ -142,10 +167,134 @@ const std::array kRecords{
     StaticRecord{"AudioManager", false, &GameTool::AudioManager::Dump, &GameTool::AudioManager::ResetToInitial},
     // The language table of the run, and the --lang name that stands in for the system language.
     StaticRecord{"Localisation", false, &Localisation::Dump, &Localisation::ResetToInitial},
+    // The bonuses of the level, each with its kind, its taker, its place and whether it is active.
+    StaticRecord{"BonusesManager", false,
+                 [] {
+                     Json bonuses = Json::array();
+                     for (const Ref<GameObject>& ref : BonusesManager::bonusSpawned)
+                         if (GameObject* o = ref.get())
+                             if (auto* b = o->GetComponent<BonusesTrigger>()) bonuses.push_back(b->DumpBonus());
+                     return Json{{"bonusSpawned", Ids(BonusesManager::bonusSpawned)}, {"bonuses", std::move(bonuses)}};
+                 },
+                 [] { BonusesManager::bonusSpawned.clear(); }},
+    StaticRecord{"BonusesTrigger", false,
+                 [] {
+                     return Json{{"OnBonusPickedUp", BonusesTrigger::OnBonusPickedUp.count()}};
+                 },
+                 &BonusesTrigger::ResetToInitial},
+    StaticRecord{"BonusesSpawn", false,
+                 [] {
+                     return Json{{"SoundSpawnBonus", Id(BonusesSpawn::SoundSpawnBonus)}};
+                 },
+                 [] { BonusesSpawn::SoundSpawnBonus.reset(); }},
+    StaticRecord{"BaseTrigger", false,
+                 [] {
+                     return Json{{"Explosion", Id(BaseTrigger::Explosion)}};
+                 },
+                 [] { BaseTrigger::Explosion.reset(); }},
     // The level grids are Map's too: one reset serves both of its rows.
     StaticRecord{"grid", true, &Map::DumpGrid, &Map::ResetToInitial},
 };
+// The fields the script's "set" reaches, by kind.
+struct IntField {
+    const char* name;
+    int32_t* target;
+};
+struct BoolField {
+    const char* name;
+    bool* target;
+};
+struct TextField {
+    const char* name;
+    std::optional<std::string>* target;
+};
+
+using G = GameLevelProgress;
+const IntField kIntFields[] = {
+    {"GameLevelProgress.playerLifes", &G::playerLifes},
+    {"GameLevelProgress.playerTankLevel", &G::playerTankLevel},
+    {"GameLevelProgress.score", &G::score},
+    {"GameLevelProgress.HiScore", &G::HiScore},
+    {"GameLevelProgress.currLevel", &G::currLevel},
+    {"GameLevelProgress.AIalreadySpawned", &G::AIalreadySpawned},
+    {"GameLevelProgress.aiCount", &G::aiCount},
+    {"GameLevelProgress.AIAlive", &G::AIAlive},
+    {"GameLevelProgress.FirstAIDead", &G::FirstAIDead},
+    {"GameLevelProgress.SecondAIDead", &G::SecondAIDead},
+    {"GameLevelProgress.ThirdAIDead", &G::ThirdAIDead},
+    {"GameLevelProgress.FourthAIDead", &G::FourthAIDead},
+    {"GameLevelProgress.passedLevels", &G::passedLevels},
+    {"GameLevelProgress.adsCount", &G::adsCount},
+    {"GameLevelProgress.gameHiScore", &G::gameHiScore},
+    {"GameLevelProgress.passedLevelsPrefs", &G::passedLevelsPrefs},
+    {"InitializeMenu.currScore", &InitializeMenu::currScore},
+    {"MenuNavigate.currLevelSelected", &MenuNavigate::currLevelSelected},
+    {"PlayerController.playerX", &PlayerController::playerX},
+    {"PlayerController.playerY", &PlayerController::playerY},
+    {"BulletController.BulletsFromPlayer", &BulletController::BulletsFromPlayer},
+};
+const BoolField kBoolFields[] = {
+    {"GameLevelProgress.gameOverState", &G::gameOverState},
+    {"GameLevelProgress.sounds", &G::sounds},
+    {"GameLevelProgress.LevelSelected", &G::LevelSelected},
+    {"GameLevelProgress.WordSelected", &G::WordSelected},
+    {"GameLevelProgress.RandomPermission", &G::RandomPermission},
+    {"GameLevelProgress.timeStop", &G::timeStop},
+    {"GameLevelProgress.adsPermission", &G::adsPermission},
+    {"InitializeMenu.fstLogged", &InitializeMenu::fstLogged},
+    {"PlayerController.permissionActions", &PlayerController::permissionActions},
+    {"AIMovement.moving", &AIMovement::moving},
+    {"AIMovement.debugAI", &AIMovement::debugAI},
+};
+const TextField kTextFields[] = {
+    {"GameLevelProgress.currWorld", &G::currWorld},
+    {"GameLevelProgress.lastWorld", &G::lastWorld},
+};
 }  // namespace
+
+bool ParseRecordSetting(std::string_view name, std::string_view value, std::function<void()>* apply, std::string* why) {
+    for (const IntField& f : kIntFields) {
+        if (name != f.name) continue;
+        int32_t number = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (ec != std::errc() || end != value.data() + value.size()) {
+            *why = "a whole number from -2147483648 to 2147483647 expected";
+            return false;
+        }
+        *apply = [target = f.target, number] { *target = number; };
+        return true;
+    }
+    for (const BoolField& f : kBoolFields) {
+        if (name != f.name) continue;
+        if (value != "true" && value != "false") {
+            *why = "true or false expected";
+            return false;
+        }
+        *apply = [target = f.target, on = value == "true"] { *target = on; };
+        return true;
+    }
+    for (const TextField& f : kTextFields) {
+        if (name != f.name) continue;
+        std::optional<std::string> text;
+        if (value != "null") text = std::string(value);
+        *apply = [target = f.target, text] { *target = text; };
+        return true;
+    }
+    const size_t dot = name.find('.');
+    const std::string_view record = name.substr(0, dot);
+    bool known = false;
+    for (const StaticRecord& r : kRecords) known = known || record == r.name;
+    *why = !known ? "no such record" : dot == std::string_view::npos ? "expected Record.field" : "no such field to set";
+    return false;
+}
+
+std::vector<std::string> SettableRecordFields() {
+    std::vector<std::string> out;
+    for (const IntField& f : kIntFields) out.emplace_back(f.name);
+    for (const BoolField& f : kBoolFields) out.emplace_back(f.name);
+    for (const TextField& f : kTextFields) out.emplace_back(f.name);
+    return out;
+}
 
 std::span<const StaticRecord> StaticRecords() { return kRecords; }
 

@@ -1,5 +1,9 @@
 #pragma once
+#include <functional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/Json.hpp"
 
@@ -22,5 +26,13 @@ void ResetStaticRecords();
 
 // Every record joins the state dump.
 void RegisterStaticRecordDumps();
+
+// A playtest aid: one field of a static record set from its text, "Record.field" and a value
+// (a whole number, true or false, or a word; null for a text that may be none). False, with the
+// reason, for a record or field the table does not name or a value of the wrong kind; else `apply`
+// sets the field when called, later.
+bool ParseRecordSetting(std::string_view name, std::string_view value, std::function<void()>* apply, std::string* why);
+// Every "Record.field" the aid can set.
+std::vector<std::string> SettableRecordFields();
 
 }  // namespace mirello

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/Printable.hpp"
+#include "app/Records.hpp"
 #include "platform/input/Input.hpp"
 
 namespace mirello {
@@ -21,6 +22,18 @@ bool ParseCoordinate(const std::string& word, float& out) {
     const char* end = word.data() + word.size();
     auto [ptr, ec] = std::from_chars(word.data(), end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+// A bonus kind by number (0 to 7) or by name.
+bool ParseBonusType(const std::string& word, int& out) {
+    static const char* const kNames[] = {"Base_Defense",   "Bonus_DestroyAI", "Bonus_Kaska",  "Bonus_Life",
+                                         "Bonus_TimeStop", "Bonus_UpTank",    "Bonus_Pistol", "Bonus_Korablik"};
+    for (int k = 0; k < 8; ++k)
+        if (word == kNames[k] || word == std::to_string(k)) {
+            out = k;
+            return true;
+        }
+    return false;
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -88,6 +101,20 @@ ScriptParseResult ParseScript(const std::string& text) {
             if (args != 1) return fail("expected \"" + cmd + " <file>\"");
             c.kind = cmd == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Screenshot;
             c.argument = w[3];
+        } else if (cmd == "set") {
+            if (args != 2) return fail("expected \"set <Record.field> <value>\"");
+            std::string why;
+            if (!ParseRecordSetting(w[3], w[4], &c.apply, &why))
+                return fail("cannot set " + Printable(w[3], 40) + " to " + Printable(w[4], 40) + ": " + why);
+            c.kind = ScriptCommand::Kind::Set;
+            c.argument = w[3];
+        } else if (cmd == "bonus") {
+            float x = 0, y = 0;
+            if (args != 3 || !ParseCoordinate(w[4], x) || !ParseCoordinate(w[5], y))
+                return fail("expected \"bonus <type> <x> <y>\"");
+            if (!ParseBonusType(w[3], c.bonusType)) return fail("unknown bonus type " + Printable(w[3], 40));
+            c.kind = ScriptCommand::Kind::Bonus;
+            c.point = {x, y};
         } else if (cmd == "quit") {
             if (args != 0) return fail("\"quit\" takes no arguments");
             c.kind = ScriptCommand::Kind::Quit;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,16 @@ struct ScriptCommand {
         FocusGained,
         Dump,
         Screenshot,
+        Set,
+        Bonus,
         Quit
     };
     double at = 0;
     Kind kind = Kind::Quit;
     std::string argument;  // key name, object name or file
-    Vec2 point{};
+    Vec2 point{};          // screen pixels, or the world position of a bonus
+    int bonusType = 0;
+    std::function<void()> apply;  // "set": the checked assignment
     int line = 0;
 };
 

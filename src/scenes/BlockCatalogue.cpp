@@ -4,12 +4,14 @@
 #include "game/map/BlockPalette.hpp"
 #include "game/state/Tags.hpp"
 #include "game/terrain/BaseQuarter.hpp"
+#include "game/terrain/BaseTrigger.hpp"
 #include "game/terrain/Wall.hpp"
 #include "game/terrain/WallCleanse.hpp"
 #include "game/terrain/WallTrigger.hpp"
 #include "game/terrain/WaterClear.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Physics.hpp"
+#include "platform/render/Animator.hpp"
 #include "platform/render/SpriteAnimator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 
@@ -136,6 +138,12 @@ std::vector<std::shared_ptr<const BlockEntry>> BattlefieldCatalogue() {
                     SpriteRenderer* picture = AddPicture(r, "base", kWallOrder);
                     picture->transform().SetLocalPosition({kCellSize, kCellSize, 0});
                     r.AddComponent<BaseQuarter>();
+                    r.AddComponent<BaseTrigger>();
+                    auto* look = r.AddComponent<Animator>();
+                    look->target = picture->gameObject();
+                    look->AddBool("IsDestroyed");
+                    look->AddState(Animator::State::Named("Destroyed").If("IsDestroyed").Still("base_destroyed"));
+                    look->AddState(Animator::State::Named("Standing").Still("base"));
                 }));
                 break;
             default: break;  // empty cells get nothing

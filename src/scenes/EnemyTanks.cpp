@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/bonuses/BonusesSpawn.hpp"
+#include "game/bonuses/KorablikBonus.hpp"
+#include "game/bonuses/PistoletBonus.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
 #include "game/enemies/BlowDestroyer.hpp"
@@ -18,6 +20,7 @@
 #include "platform/render/SpriteAnimator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TextMesh.hpp"
+#include "scenes/Bonuses.hpp"
 #include "scenes/Bullets.hpp"
 #include "scenes/TankParts.hpp"
 
@@ -88,8 +91,8 @@ Template EnemyTemplate(const Kind& kind) {
         tank_parts::AddBody(root);
         GameObject* picture = tank_parts::AddPicture(root, "AISprite", art + "_down_0", art + "_down", kMuzzle);
         GameObject* gun = picture->GetChild(0);
-        tank_parts::AddBoatCollider(root, "Korablik");
-        tank_parts::AddBoatPicture(root, "boat_down");
+        auto* boat = tank_parts::AddBoatCollider(root, "Korablik")->AddComponent<KorablikBonus>();
+        boat->KBS = tank_parts::AddBoatPicture(root, "boat_down")->GetComponent<SpriteRenderer>();
         GameObject* twinkle = tank_parts::AddSwitchedLook(root, "Release", "Release", "spawn");
         twinkle->AddComponent<ReleaseManager>()->Player = &root;
         // Unused places, kept so the shield stays where the game looks for it.
@@ -97,7 +100,8 @@ Template EnemyTemplate(const Kind& kind) {
         tank_parts::AddSwitchedLook(root, "Shield", "shieldActive", "shield");
 
         AddEnemyLook(root, *picture, art);
-        root.AddComponent<BonusesSpawn>();
+        root.AddComponent<BonusesSpawn>()->bonuses = BonusTemplates();
+        root.AddComponent<EnemyPistoletBonus>();
         auto* trigger = root.AddComponent<AITrigger>();
         trigger->tankLevel = kind.tankLevel;
         trigger->health = kind.health;

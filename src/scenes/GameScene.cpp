@@ -23,6 +23,7 @@
 #include "platform/ui/Button.hpp"
 #include "scenes/BattleControls.hpp"
 #include "scenes/BlockCatalogue.hpp"
+#include "scenes/Bonuses.hpp"
 #include "scenes/Bullets.hpp"
 #include "scenes/EnemyTanks.hpp"
 #include "scenes/LevelScreens.hpp"
@@ -119,6 +120,8 @@ void BuildSoundSources() {
         {"Sound - Explosion", tags::kExplosion, "base_explode", false},
         {"Sound - SpawnBonus", tags::kSoundSpawnBonus, "bonus_appear", false},
         {"Sound - DieAI", tags::kSoundDieAI, "enemy_explode", false},
+        {"Sound - PlayerExplosion", nullptr, "player_explode", false},
+        {"Sound - BonusPickUp", nullptr, "bonus_pickup", false},
     };
     GameObject* sounds = GameObject::Create("Sounds");
     for (auto& s : sources) {
@@ -191,6 +194,7 @@ void BuildGameScene() {
     map->Menu = menuButton;
     static const Template tank = PlayerTankTemplate();
     tank.Instantiate(kPlayerStart, 0, field);
+    BuildBonusKeepers(field);
     GameObject* spawner = GameObject::Create("Spawn Manager", field);
     FillRosters(*spawner, *spawner->AddComponent<SpawnManager>());
     CueMusic(field, "battle");

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "game/bonuses/KorablikBonus.hpp"
+#include "game/bonuses/PistoletBonus.hpp"
+#include "game/bonuses/ShieldActivate.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerTrigger.hpp"
 #include "game/player/ReleaseManager.hpp"
@@ -48,15 +51,19 @@ Template PlayerTankTemplate() {
         release->Player = &root;
         release->shield = &shield->transform();
         tank_parts::FillTo(root, tank::kPlayerBoatCollider);
-        tank_parts::AddBoatCollider(root, "Boat");
-        tank_parts::AddBoatPicture(root, "boat_up");
+        shield->AddComponent<ShieldActivate>();
+        auto* boat = tank_parts::AddBoatCollider(root, "Boat")->AddComponent<KorablikBonus>();
+        boat->KBS = tank_parts::AddBoatPicture(root, "boat_up")->GetComponent<SpriteRenderer>();
 
         auto* weapon = root.AddComponent<WeaponController>();
         weapon->bulletTemplate = BulletTemplate();
         weapon->gun = &gun->transform();
         AddTankLook(root, *picture);
         root.AddComponent<PlayerController>();
-        root.AddComponent<PlayerTrigger>()->RELEASETHEKRAKEN = release;
+        root.AddComponent<PistoletBonus>();
+        auto* damage = root.AddComponent<PlayerTrigger>();
+        damage->RELEASETHEKRAKEN = release;
+        damage->blow = PlayerBlowTemplate();
     });
 }
 

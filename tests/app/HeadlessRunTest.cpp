@@ -419,8 +419,18 @@ TEST_F(HeadlessRun, StoredTextWithBrokenUtf8DumpsAsValidJson) {
 
 // Level 1 with the player idle: four enemies on the field, every one in pursuit by then and standing
 // on its own 3 / 11 footprint in the grid.
+// Enemy bullets cost lives and end the game at the base: for a look at the enemies alone, lives
+// enough and a base wall of steel, renewed by a base defence on the tank every 20 s.
+std::string KeepTheGameGoing(double seconds) {
+    std::string script = "at 0 set GameLevelProgress.playerLifes 1000\n";
+    for (double t = 0.1; t < seconds; t += 20.1) script += "at " + std::to_string(t) + " bonus Base_Defense 288 16\n";
+    return script;
+}
+
 TEST_F(HeadlessRun, LevelOneIdleFillsTheFieldWithPursuingEnemies) {
-    auto r = Run("--seed 4 --world 1 --level 1 --run-for 45 --dump-state '" + (dir / "out.json").string() + "'");
+    auto keep = Write("keep.txt", KeepTheGameGoing(45));
+    auto r = Run("--seed 4 --world 1 --level 1 --run-for 45 --script '" + keep.string() + "' --dump-state '" +
+                 (dir / "out.json").string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     Json dump = Json::parse(Read(dir / "out.json"));
     const Json& progress = dump["state"]["GameLevelProgress"];
@@ -447,7 +457,7 @@ TEST_F(HeadlessRun, LevelOneIdleFillsTheFieldWithPursuingEnemies) {
 
 // The player stays at the base and keeps firing up its column; the enemies come down it.
 TEST_F(HeadlessRun, ShotDownEnemiesCountInTheScoreAndTheCounters) {
-    std::string script;
+    std::string script = KeepTheGameGoing(65);
     for (int k = 0; k < 120; ++k) {
         const double t = 4 + k * 0.5;
         script += "at " + std::to_string(t) + " key down Space\nat " + std::to_string(t + 0.1) + " key up Space\n";
@@ -461,8 +471,10 @@ TEST_F(HeadlessRun, ShotDownEnemiesCountInTheScoreAndTheCounters) {
     const int kills = g["FirstAIDead"].get<int>() + g["SecondAIDead"].get<int>() + g["ThirdAIDead"].get<int>() +
                       g["FourthAIDead"].get<int>();
     EXPECT_GE(kills, 1);
+    int taken = 0;
+    for (const Json& bonus : dump["state"]["BonusesManager"]["bonuses"]) taken += bonus["playerPicked"].get<bool>();
     EXPECT_EQ(g["score"], 100 * g["FirstAIDead"].get<int>() + 200 * g["SecondAIDead"].get<int>() +
-                              300 * g["ThirdAIDead"].get<int>() + 400 * g["FourthAIDead"].get<int>());
+                              300 * g["ThirdAIDead"].get<int>() + 400 * g["FourthAIDead"].get<int>() + 500 * taken);
     EXPECT_EQ(g["aiCount"], 20 - kills);
     EXPECT_EQ(g["AIAlive"], g["AIalreadySpawned"].get<int>() - kills);
 }

@@ -7,6 +7,9 @@
 #include "app/Records.hpp"
 #include "audio/AudioManager.hpp"
 #include "game/GameHarness.hpp"
+#include "game/bonuses/BonusesManager.hpp"
+#include "game/bonuses/BonusesSpawn.hpp"
+#include "game/bonuses/BonusesTrigger.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
 #include "game/enemies/BlowDestroyer.hpp"
@@ -18,6 +21,7 @@
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/InterfaceAI.hpp"
 #include "game/terrain/BaseManager.hpp"
+#include "game/terrain/BaseTrigger.hpp"
 #include "game/terrain/BorderTrigger.hpp"
 #include "game/terrain/Wall.hpp"
 #include "game/terrain/WallTrigger.hpp"
@@ -27,6 +31,7 @@
 #include "localisation/SystemLanguage.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Diagnostics.hpp"
+#include "scenes/Bonuses.hpp"
 #include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {
@@ -48,6 +53,9 @@ TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
     auto* progress = holder->AddComponent<GameLevelProgress>();
     auto* wall = holder->AddComponent<Wall>();
     auto* spawner = holder->AddComponent<SpawnManager>();
+    // The player's tank, as the level flow knows it, and a bonus of the level.
+    auto* tankTrigger = testing::GameTest::PlaceTank({2000, 2000, 0})->GetComponent<PlayerTrigger>();
+    GameObject* bonus = BonusTemplates()[3].Instantiate({3000, 2000, 0});
 
     struct Case {
         std::function<void()> play;
@@ -106,7 +114,12 @@ TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
               "playerMoveSound": null})"}},
         {"BulletController", {[] { BulletController::BulletsFromPlayer = 2; }, R"({"BulletsFromPlayer": 0})"}},
         {"PlayerInput", {[] { PlayerInput::OnPlayerInput.Subscribe([](std::string) {}); }, R"({"OnPlayerInput": 0})"}},
-        {"PlayerTrigger", {[&] { PlayerTrigger::gameProgress = progress; }, R"({"gameProgress": null})"}},
+        {"PlayerTrigger",
+         {[&] {
+              PlayerTrigger::gameProgress = progress;
+              GameLevelProgress::playerObject = tankTrigger;
+          },
+          R"({"gameProgress": null, "player": null})"}},
         {"WeaponController", {[&] { WeaponController::BulletFired = sound; }, R"({"BulletFired": null})"}},
         {"WallTrigger",
          {[&] { WallTrigger::brickHitted = WallTrigger::InvulbrickHitted = sound; },
@@ -146,6 +159,13 @@ TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
               Localisation::LoadLanguage();
           },
           R"({"CurrentLanguage": "Undefined", "LanguageLoaded": false, "entries": 0, "lang": null})"}},
+        {"BonusesManager",
+         {[&] { BonusesManager::bonusSpawned.emplace_back(bonus); }, R"({"bonusSpawned": [], "bonuses": []})"}},
+        {"BonusesTrigger",
+         {[] { BonusesTrigger::OnBonusPickedUp.Subscribe([](BonusesTrigger::Types) {}); },
+          R"({"OnBonusPickedUp": 0})"}},
+        {"BonusesSpawn", {[&] { BonusesSpawn::SoundSpawnBonus = sound; }, R"({"SoundSpawnBonus": null})"}},
+        {"BaseTrigger", {[&] { BaseTrigger::Explosion = sound; }, R"({"Explosion": null})"}},
         {"grid",
          {[] {
               Map::map = Map::mapFPlayer = Grid(2, 3, 1);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GameHarness.hpp"
+#include "game/bonuses/KorablikBonus.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
@@ -207,7 +208,10 @@ TEST_F(BulletTest, APlayersBulletTakesAnEnemysBoatFirst) {
         enemy->transform().SetPosition(kFarAway);
         auto* body = enemy->AddComponent<BoxCollider>();
         enemy->CreateChild("picture");
-        auto* hull = enemy->CreateChild("boat")->AddComponent<BoxCollider>();
+        GameObject* hullObject = enemy->CreateChild("boat");
+        auto* hull = hullObject->AddComponent<BoxCollider>();
+        auto* boat = hullObject->AddComponent<KorablikBonus>();
+        boat->korablikEnemyOn = true;
         auto* boatPicture = enemy->CreateChild("boat picture")->AddComponent<SpriteRenderer>("boat_up");
         GameObject* bullet = Bullet(Owner::Player);
         auto* trigger = bullet->GetComponent<BulletTrigger>();
@@ -216,6 +220,7 @@ TEST_F(BulletTest, APlayersBulletTakesAnEnemysBoatFirst) {
         else
             trigger->OnTriggerEnter(*body);
         EXPECT_FALSE(bullet->activeSelf()) << "the boat soaks up the bullet at once";
+        EXPECT_FALSE(boat->korablikEnemyOn);
         EXPECT_FALSE(hull->enabled());
         EXPECT_FALSE(boatPicture->enabled());
         EXPECT_EQ(OnlyBlast(), Blast::Small);

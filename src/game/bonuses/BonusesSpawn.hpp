@@ -1,13 +1,33 @@
 #pragma once
+#include <array>
+#include <string>
+
 #include "platform/core/Component.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/Template.hpp"
 
 namespace mirello {
 
-// On every enemy tank: places a bonus when a carrier takes its first hit.
+class AudioSource;
+
+// On every enemy tank: when a carrier takes its first hit, a random bonus appears in a random cell
+// and any bonus still lying on the field leaves it.
 class BonusesSpawn : public Component {
 public:
-    // Stand-in until the bonuses are in the game: the call is made and places nothing.
-    void BonusMethod() {}
+    // Index k holds the bonus of kind k.
+    std::array<Template, 8> bonuses;
+    static inline Ref<AudioSource> SoundSpawnBonus;
+
+    // Where a bonus that lost its place waits, out of play.
+    static constexpr Vec3 kOutOfPlay{5000, 5000, 0};
+
+    void Start() override;
+    void BonusMethod();
+    Routine SpawnBonus();
+
+    // The template index of a draw, given the stored index of the last spawn (none: ""): never the
+    // last one again. Draws again from the shared generator only after a repeated 0.
+    static int Choose(int drawn, const std::string& last);
 };
 
 }  // namespace mirello

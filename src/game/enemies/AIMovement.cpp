@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/bonuses/KorablikBonus.hpp"
+#include "game/bonuses/PistoletBonus.hpp"
 #include "game/enemies/AITrigger.hpp"
 #include "game/map/Map.hpp"
 #include "game/map/Passability.hpp"
@@ -251,6 +253,11 @@ Json AIMovement::DumpTank() const {
         out["bonus"] = trigger_->bonus;
         out["anchor"] = {trigger_->thisX, trigger_->thisY};
     }
+    GameObject* boatPart = gameObject()->GetChild(tank::kEnemyBoatCollider);
+    auto* boat = boatPart ? boatPart->GetComponent<KorablikBonus>() : nullptr;
+    auto* pistol = gameObject()->GetComponent<EnemyPistoletBonus>();
+    out["korablikEnemyOn"] = boat && boat->korablikEnemyOn;
+    out["pistoleteOn"] = pistol && pistol->pistoleteOn;
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/bonuses/BonusesSpawn.hpp"
+#include "game/bonuses/KorablikBonus.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/BlowDestroyer.hpp"
 #include "game/map/BlockPalette.hpp"
@@ -29,12 +30,12 @@ void SetShield(GameObject& tank, bool on) {
         if (auto* look = shield->GetComponent<Animator>()) look->SetBool("shieldActive", on);
 }
 
-// The boat bonus keeps its own flag; until it is in the game the boat's picture, shown exactly while
-// the tank has a boat, tells the same.
+// The player's boat flag, as every boat part has it, or the tank's own boat: water is no reason
+// to turn for a tank that floats.
 bool KorablikOn(GameObject& tank) {
-    GameObject* picture = tank.GetChild(tank::kEnemyBoatPicture);
-    auto* look = picture ? picture->GetComponent<SpriteRenderer>() : nullptr;
-    return look && look->enabled();
+    GameObject* part = tank.GetChild(tank::kEnemyBoatCollider);
+    auto* boat = part ? part->GetComponent<KorablikBonus>() : nullptr;
+    return boat && (boat->korablikOn || boat->korablikEnemyOn);
 }
 
 void SetLabel(GameObject& popup, const std::string& text) {
@@ -52,6 +53,16 @@ void AITrigger::Start() {
     const Vec3 p = transform().position();
     thisX = CellOf(p.x);
     thisY = CellOf(p.y);
+}
+
+void AITrigger::OnEnable() {
+    bonusToken_ = BonusesTrigger::OnBonusPickedUp.Subscribe(
+        [this](BonusesTrigger::Types type) { DieAI(type, BonusesTrigger::PickedByPlayer()); });
+}
+
+void AITrigger::OnDisable() {
+    BonusesTrigger::OnBonusPickedUp.Unsubscribe(bonusToken_);
+    bonusToken_ = 0;
 }
 
 void AITrigger::WriteFootprint(int32_t anchor, int32_t body) {

@@ -32,6 +32,8 @@ public:
     static inline std::vector<Ref<GameObject>> blowList;
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void FixedUpdate() override;
     void OnTriggerEnter(BoxCollider& other) override;
     void OnTriggerStay(BoxCollider& other) override;
@@ -48,6 +50,8 @@ public:
     Routine RandMove();
 
 private:
+    BonusesTrigger::BonusDelegate::Token bonusToken_ = 0;
+
     AIMovement* movement() const;
     void PlayerBullet(GameObject& other);
     void WriteFootprint(int32_t anchor, int32_t body);

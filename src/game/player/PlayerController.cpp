@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/bonuses/KorablikBonus.hpp"
+#include "game/bonuses/PistoletBonus.hpp"
 #include "game/map/BlockPalette.hpp"
 #include "game/map/Map.hpp"
 #include "game/map/Passability.hpp"
@@ -14,6 +16,7 @@
 #include "game/state/TankLayout.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Time.hpp"
@@ -66,11 +69,14 @@ void PlayerController::Start() {
 
 // Runs when the tank is created and again when it first becomes active.
 void PlayerController::SetUp() {
-    // The pistol and the boat states live with their bonuses; until those are on the tank, only the
-    // parts of the boat that the tank itself carries are switched here.
+    playerPistolUp = gameObject()->GetComponent<PistoletBonus>();
+    if (!playerPistolUp) playerPistolUp = FindObjectOfType<PistoletBonus>();
+    GameObject* boat = gameObject()->GetChild(tank::kPlayerBoatCollider);
+    playerKorablikUp = boat ? boat->GetComponent<KorablikBonus>() : nullptr;
+    if (Settings::GetInt(keys::kPistolet) == 1 && playerPistolUp) playerPistolUp->pistoleteOn = true;
     if (Settings::GetInt(keys::kKorablik) == 1) {
-        if (GameObject* boat = gameObject()->GetChild(tank::kPlayerBoatCollider))
-            if (auto* c = boat->GetComponent<BoxCollider>()) c->SetEnabled(true);
+        if (playerKorablikUp) playerKorablikUp->korablikOn = true;
+        if (auto* c = boat ? boat->GetComponent<BoxCollider>() : nullptr) c->SetEnabled(true);
         if (GameObject* picture = gameObject()->GetChild(tank::kPlayerBoatPicture))
             if (auto* r = picture->GetComponent<SpriteRenderer>()) r->SetEnabled(true);
         invul = true;

@@ -1,5 +1,6 @@
 #include "game/state/GameLevelProgress.hpp"
 
+#include "game/bonuses/BonusesManager.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
 #include "game/enemies/SpawnManager.hpp"
@@ -172,11 +173,11 @@ void GameLevelProgress::SweepBattlefield() {
     DestroyAll(Map::spawnObjects);
     DestroyAll(InterfaceAI::InterfaceAIList);
     DestroyAll(AIMovement::bullets);
-    // The bonuses that have appeared join here, eighth, with their list (BonusesManager.bonusSpawned).
+    DestroyAll(BonusesManager::bonusSpawned);
     for (auto& wall : BaseManager::baseTexture)
         if (wall) Destroy(wall.get());
     BaseManager::baseTexture.clear();
-    // ...and their list is emptied here, second.
+    BonusesManager::bonusSpawned.clear();
     AIMovement::bullets.clear();
     InterfaceAI::InterfaceAIList.clear();
     Map::spawnObjects.clear();

@@ -1,5 +1,7 @@
 #include "game/weapons/BulletTrigger.hpp"
 
+#include "game/bonuses/KorablikBonus.hpp"
+#include "game/bonuses/PistoletBonus.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
 #include "game/player/PlayerController.hpp"
@@ -9,6 +11,7 @@
 #include "game/state/TankLayout.hpp"
 #include "game/terrain/WallTrigger.hpp"
 #include "game/weapons/BulletController.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/Animator.hpp"
@@ -22,17 +25,33 @@ SpriteRenderer* Picture(GameObject& tank, int child) {
     return o ? o->GetComponent<SpriteRenderer>() : nullptr;
 }
 
-// The boat's own flag belongs to the boat bonus; its picture is shown exactly while the boat is on,
-// so the picture is what a bullet goes by.
-bool BoatOn(GameObject& tank, int pictureChild) {
-    SpriteRenderer* picture = Picture(tank, pictureChild);
-    return picture && picture->enabled();
+KorablikBonus* Boat(GameObject& tank, int colliderChild) {
+    GameObject* o = tank.GetChild(colliderChild);
+    return o ? o->GetComponent<KorablikBonus>() : nullptr;
+}
+
+// The player's boat and an enemy's own boat have flags of their own.
+bool PlayerBoatOn(GameObject& tank) {
+    KorablikBonus* boat = Boat(tank, tank::kPlayerBoatCollider);
+    return boat && boat->korablikOn;
+}
+
+bool EnemyBoatOn(GameObject& tank) {
+    KorablikBonus* boat = Boat(tank, tank::kEnemyBoatCollider);
+    return boat && boat->korablikEnemyOn;
 }
 
 void TakeBoatAway(GameObject& tank, int colliderChild, int pictureChild) {
+    if (KorablikBonus* boat = Boat(tank, colliderChild)) boat->korablikOn = boat->korablikEnemyOn = false;
     if (GameObject* o = tank.GetChild(colliderChild))
         if (auto* c = o->GetComponent<BoxCollider>()) c->SetEnabled(false);
     if (SpriteRenderer* picture = Picture(tank, pictureChild)) picture->SetEnabled(false);
+}
+
+// An enemy's boat kept it safe; without it the enemy is open to hits again.
+void TakeEnemyBoatAway(GameObject& tank) {
+    TakeBoatAway(tank, tank::kEnemyBoatCollider, tank::kEnemyBoatPicture);
+    if (auto* m = tank.GetComponent<AIMovement>()) m->invul = false;
 }
 
 PlayerController* Player(GameObject& o) { return o.GetComponent<PlayerController>(); }
@@ -75,8 +94,8 @@ void BulletTrigger::OnTriggerEnter(BoxCollider& otherCollider) {
         blow = &blowPlayer;
     } else {
         if (tag == tags::kWater || tag == tags::kWood) return;
-        if (tag == tags::kEnemy && BoatOn(other, tank::kEnemyBoatPicture)) {
-            TakeBoatAway(other, tank::kEnemyBoatCollider, tank::kEnemyBoatPicture);
+        if (tag == tags::kEnemy && EnemyBoatOn(other)) {
+            TakeEnemyBoatAway(other);
             Deactivate();
         }
     }
@@ -126,7 +145,7 @@ void BulletTrigger::OnTriggerStay(BoxCollider& otherCollider) {
     }
     if (player) {
         PlayerController* p = Player(other);
-        const bool boat = BoatOn(other, tank::kPlayerBoatPicture);
+        const bool boat = PlayerBoatOn(other);
         // The shield holds, but a level-4 tank gives up its pistol level, or its boat, for the hit.
         if (GameLevelProgress::playerTankLevel == 4 && !boat) {
             if (auto* look = other.GetComponent<Animator>()) {
@@ -143,8 +162,7 @@ void BulletTrigger::OnTriggerStay(BoxCollider& otherCollider) {
             Settings::SetInt(keys::kKorablik, 0);
         }
     }
-    if (tag == tags::kEnemy && BoatOn(other, tank::kEnemyBoatPicture))
-        TakeBoatAway(other, tank::kEnemyBoatCollider, tank::kEnemyBoatPicture);
+    if (tag == tags::kEnemy && EnemyBoatOn(other)) TakeEnemyBoatAway(other);
     Blow(blowforBullet);
     Deactivate();
     self->Count();
@@ -164,7 +182,11 @@ void BulletTrigger::Blow(const Template& blow) {
 
 void BulletTrigger::Deactivate() { gameObject()->SetActive(false); }
 
-// The pistol belongs to the boat-and-pistol bonuses; a tank without one has the pistol off.
-bool BulletTrigger::PistolOn() const { return false; }
+void BulletTrigger::Awake() { playerPistolUp = FindObjectOfType<PistoletBonus>(); }
+
+bool BulletTrigger::PistolOn() const {
+    PistoletBonus* pistol = playerPistolUp.get();
+    return pistol && pistol->pistoleteOn;
+}
 
 }  // namespace mirello

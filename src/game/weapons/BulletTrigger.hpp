@@ -21,6 +21,8 @@ public:
     // bullets are still about, so the bullet holds a reference that reads as none then.
     Ref<PistoletBonus> playerPistolUp;
 
+    // Finds the player's pistol state.
+    void Awake() override;
     void OnTriggerEnter(BoxCollider& other) override;
     void OnTriggerStay(BoxCollider& other) override;
 

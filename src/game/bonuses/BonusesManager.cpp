@@ -1,0 +1,47 @@
+#include "game/bonuses/BonusesManager.hpp"
+
+#include <string>
+
+#include "game/state/GameLevelProgress.hpp"
+#include "game/state/Tags.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Template.hpp"
+#include "platform/render/Animator.hpp"
+
+namespace mirello {
+
+GameObject* BonusesManager::Place(const Template& bonus, Vec3 at) {
+    GameObject* made = bonus ? bonus.Instantiate(at, 0) : nullptr;
+    if (made) bonusSpawned.emplace_back(made);
+    return made;
+}
+
+void BonusesManager::OnEnable() {
+    lifeToken_ = BonusesTrigger::OnBonusPickedUp.Subscribe([this](BonusesTrigger::Types t) { LifeUP(t); });
+    upToken_ = BonusesTrigger::OnBonusPickedUp.Subscribe([this](BonusesTrigger::Types t) { UpTank(t); });
+}
+
+void BonusesManager::OnDisable() {
+    BonusesTrigger::OnBonusPickedUp.Unsubscribe(lifeToken_);
+    BonusesTrigger::OnBonusPickedUp.Unsubscribe(upToken_);
+    lifeToken_ = upToken_ = 0;
+}
+
+void BonusesManager::LifeUP(BonusesTrigger::Types type) {
+    if (type != BonusesTrigger::Types::Bonus_Life || !BonusesTrigger::PickedByPlayer()) return;
+    GameLevelProgress::playerLifes += 1;
+}
+
+void BonusesManager::UpTank(BonusesTrigger::Types type) {
+    if (type != BonusesTrigger::Types::Bonus_UpTank || !BonusesTrigger::PickedByPlayer()) return;
+    GameObject* tank = GameObject::FindWithTag(tags::kPlayer);
+    Animator* look = tank ? tank->GetComponent<Animator>() : nullptr;
+    auto flag = [] { return "isLevel" + std::to_string(GameLevelProgress::playerTankLevel); };
+    if (GameLevelProgress::playerTankLevel <= 3) {
+        if (look) look->SetBool(flag(), false);
+        ++GameLevelProgress::playerTankLevel;
+    }
+    if (look) look->SetBool(flag(), true);
+}
+
+}  // namespace mirello
