@@ -577,3 +577,66 @@ TEST_F(HeadlessRun, AScriptedFocusLossFreezesUntilThePauseButton) {
 }
 
 }  // namespace mirello
+
+namespace mirello {
+namespace {
+using HeadlessBonuses = HeadlessRun;
+
+// A bonus laid on the player's tank by the script is taken at once; the dump shows it taken and
+// its effect, with the tank's shields and carried bonuses.
+TEST_F(HeadlessBonuses, AScriptedBonusIsTakenAndTheDumpShowsIt) {
+    auto script = Write("life.txt",
+                        "at 2 bonus Bonus_Life 288 16\n"
+                        "at 2.5 bonus Bonus_Korablik 288 16\n"
+                        "at 3 dump " +
+                            (dir / "out.json").string() + "\n");
+    auto r = Run("--seed 4 --world 1 --level 1 --run-for 3 --script '" + script.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json dump = Json::parse(Read(dir / "out.json"));
+    const Json& state = dump["state"];
+    EXPECT_EQ(state["GameLevelProgress"]["playerLifes"], 4);
+    EXPECT_EQ(state["GameLevelProgress"]["score"], 1000);
+    const Json& bonuses = state["BonusesManager"]["bonuses"];
+    ASSERT_EQ(bonuses.size(), 2u);
+    EXPECT_EQ(bonuses[0]["type"], 3);
+    EXPECT_EQ(bonuses[0]["playerPicked"], true);
+    EXPECT_EQ(bonuses[0]["position"], (Json{3500, 3500, 0}));
+    EXPECT_EQ(bonuses[0]["active"], true);
+    EXPECT_EQ(bonuses[1]["type"], 7);
+    const Json& player = state["PlayerTrigger"]["player"];
+    EXPECT_EQ(player["korablikOn"], true);
+    EXPECT_EQ(player["invul"], true);
+    EXPECT_EQ(player["freezePlayer"], false);
+    EXPECT_EQ(player["pistoleteOn"], false);
+    EXPECT_EQ(dump["settings"]["Korablik"], 1);
+}
+
+// With one life and nothing to hold the enemies off, the level is lost through its watcher: the
+// last life or the base goes, the world reads "0" and the score screen comes.
+TEST_F(HeadlessBonuses, TheLastLifeOrTheBaseEndsTheLevel) {
+    auto script = Write("one.txt", "at 0 set GameLevelProgress.playerLifes 1\n");
+    auto r = Run("--seed 4 --world 1 --level 1 --run-for 60 --script '" + script.string() + "' --dump-state '" +
+                 (dir / "out.json").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json dump = Json::parse(Read(dir / "out.json"));
+    const Json& g = dump["state"]["GameLevelProgress"];
+    EXPECT_EQ(g["playerLifes"], -1);
+    EXPECT_EQ(g["gameOverState"], true);
+    EXPECT_EQ(g["currWorld"], "0");
+    EXPECT_EQ(g["lastWorld"], "1");
+}
+
+TEST_F(HeadlessBonuses, ABadSettingStopsTheRunBeforeAnythingRuns) {
+    for (const char* line : {"at 1 set GameLevelProgress.lives 3", "at 1 set Nobody.x 3",
+                             "at 1 set GameLevelProgress.playerLifes many", "at 1 bonus 9 0 0"}) {
+        fs::remove_all(dir / "data");
+        auto script = Write("bad.txt", std::string("at 0.5 dump /dev/null\n") + line + "\n");
+        auto r = Run("--script '" + script.string() + "' --run-for 1");
+        EXPECT_EQ(r.status, 2) << line << ": " << r.err;
+        EXPECT_NE(r.err.find("script error: line 2"), std::string::npos) << line << ": " << r.err;
+        EXPECT_FALSE(fs::exists(dir / "data")) << line << ": nothing may be set up";
+    }
+}
+
+}  // namespace
+}  // namespace mirello

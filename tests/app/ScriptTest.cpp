@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.hpp"
+#include "app/Records.hpp"
 #include "app/Script.hpp"
+#include "game/state/GameLevelProgress.hpp"
+#include "platform/core/Diagnostics.hpp"
 
 namespace mirello {
 
@@ -59,6 +62,19 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
         {"at 1 focus"},                   // lost or gained
         {"at 1 focus away"},
         {"at 1 focus lost now"},
+        {"at 1 set Nobody.playerLifes 1"},                      // no such record
+        {"at 1 set GameLevelProgress.lives 1"},                 // no such field
+        {"at 1 set GameLevelProgress 1"},                       // no field at all
+        {"at 1 set GameLevelProgress.playerLifes one"},         // not a number
+        {"at 1 set GameLevelProgress.playerLifes 1.5"},         // not whole
+        {"at 1 set GameLevelProgress.playerLifes 3000000000"},  // past 32 bits
+        {"at 1 set GameLevelProgress.timeStop yes"},            // true or false
+        {"at 1 set GameLevelProgress.playerLifes"},             // no value
+        {"at 1 set SpawnManager.tanks 1"},                      // a list is not set
+        {"at 1 bonus 8 10 10"},                                 // kinds are 0 to 7
+        {"at 1 bonus Bonus_Cake 10 10"},
+        {"at 1 bonus 3 10"},  // missing y
+        {"at 1 bonus 3 10 inf"},
     };
     for (auto& c : cases) {
         auto r = ParseScript(std::string("at 0 quit\n# fine\n") + c.line + "\n");
@@ -68,6 +84,54 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
         EXPECT_NE(r.error.find("line 3"), std::string::npos) << c.line;
         EXPECT_TRUE(r.commands.empty()) << "nothing of a bad script may run: " << c.line;
     }
+}
+
+// The playtest aids: a field of a static record, checked when the script is read and set when due;
+// a bonus by number or name at a world position.
+TEST(Script, SetAndBonusAreCheckedWhenReadAndActWhenRun) {
+    auto r = ParseScript(
+        "at 2 set GameLevelProgress.playerLifes -1\n"
+        "at 2 set GameLevelProgress.timeStop true\n"
+        "at 2 set GameLevelProgress.currWorld null\n"
+        "at 3 bonus Bonus_Korablik 288 16\n"
+        "at 3 bonus 4 -10.5 900\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    using K = ScriptCommand::Kind;
+    ASSERT_EQ(r.commands.size(), 5u);
+    EXPECT_EQ(r.commands[3].kind, K::Bonus);
+    EXPECT_EQ(r.commands[3].bonusType, 7);
+    EXPECT_EQ(r.commands[3].point, (Vec2{288, 16}));
+    EXPECT_EQ(r.commands[4].bonusType, 4);
+    EXPECT_EQ(GameLevelProgress::playerLifes, 3) << "nothing is set while the script is read";
+    GameLevelProgress::currWorld = "2";
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(r.commands[k].kind, K::Set);
+        r.commands[k].apply();
+    }
+    EXPECT_EQ(GameLevelProgress::playerLifes, -1);
+    EXPECT_TRUE(GameLevelProgress::timeStop);
+    EXPECT_EQ(GameLevelProgress::currWorld, std::nullopt);
+    GameLevelProgress::ResetToInitial();
+}
+
+// Every field the aid names is a real field: setting it shows in the record's dump.
+TEST(Script, EverySettableFieldReachesItsRecord) {
+    RegisterStaticRecordDumps();
+    for (const std::string& name : SettableRecordFields()) {
+        SCOPED_TRACE(name);
+        const std::string record = name.substr(0, name.find('.')), field = name.substr(name.find('.') + 1);
+        const Json before = Diagnostics::State()[record][field];
+        ASSERT_FALSE(before.is_null() && field != "currWorld" && field != "lastWorld");
+        const std::string value = before.is_boolean()  ? (before.get<bool>() ? "false" : "true")
+                                  : before.is_number() ? "77"
+                                                       : "4";
+        std::function<void()> apply;
+        std::string why;
+        ASSERT_TRUE(ParseRecordSetting(name, value, &apply, &why)) << why;
+        apply();
+        EXPECT_NE(Diagnostics::State()[record][field], before);
+    }
+    ResetStaticRecords();
 }
 
 TEST(Script, GamepadButtonsAreKeys) {

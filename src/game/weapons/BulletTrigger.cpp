@@ -74,8 +74,12 @@ bool IsBrick(GameObject& piece) {
 
 BulletController* BulletTrigger::bullet() const { return gameObject()->GetComponent<BulletController>(); }
 
+// A boat's trigger reaches a cell past its tank to open water ahead; it is no target.
+bool BulletTrigger::IsBoat(GameObject& other) { return other.GetComponent<KorablikBonus>() != nullptr; }
+
 void BulletTrigger::OnTriggerEnter(BoxCollider& otherCollider) {
     GameObject& other = *otherCollider.gameObject();
+    if (IsBoat(other)) return;
     BulletController* self = bullet();
     if (!self || !gameObject()->activeInHierarchy()) return;
     const std::string& tag = other.tag();
@@ -106,6 +110,7 @@ void BulletTrigger::OnTriggerEnter(BoxCollider& otherCollider) {
 
 void BulletTrigger::OnTriggerStay(BoxCollider& otherCollider) {
     GameObject& other = *otherCollider.gameObject();
+    if (IsBoat(other)) return;
     BulletController* self = bullet();
     if (!self) return;
     const std::string& tag = other.tag();

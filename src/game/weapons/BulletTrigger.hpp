@@ -30,6 +30,7 @@ public:
     Routine Lock();
 
 private:
+    static bool IsBoat(GameObject& other);
     BulletController* bullet() const;
     void Blow(const Template& blow);
     void Deactivate();
