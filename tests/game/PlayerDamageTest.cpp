@@ -9,6 +9,7 @@
 #include "game/state/StoredKeys.hpp"
 #include "game/state/TankLayout.hpp"
 #include "game/weapons/WeaponController.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/render/Animator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/storage/Settings.hpp"
@@ -81,6 +82,24 @@ TEST_F(PlayerDamage, ATankAtLevelThreeComesBackAtLevelOneWithEveryCarriedBonusDr
     EXPECT_EQ(Settings::GetInt(keys::kKorablik, -1), 0);
     EXPECT_FALSE(tank->GetComponent<PistoletBonus>()->pistoleteOn);
     EXPECT_FALSE(tank->GetComponent<WeaponController>()->permissionFire) << "until the entrance is over";
+}
+
+// Only the stored text "01" asks for a vibration on a death.
+TEST_F(PlayerDamage, ADeathVibratesOnlyWhenVibroIsExactlyZeroOne) {
+    struct Case {
+        const char* vibro;  // null: never stored
+        bool vibrates;
+    } cases[] = {{nullptr, false}, {"1", false}, {"01 ", false}, {"00", false}, {"01", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vibro ? c.vibro : "missing");
+        Settings::DeleteAll();
+        if (c.vibro) Settings::SetString(keys::kVibro, c.vibro);
+        GameLevelProgress::playerLifes = 3;
+        LogCapture log;
+        EnemyShotAtTank();
+        EXPECT_EQ(log.Contains("vibrate"), c.vibrates);
+        Seconds(3.1);  // past the entrance's shield
+    }
 }
 
 // Shots that a shield, the player's own gun or another tank's box bring do nothing here.

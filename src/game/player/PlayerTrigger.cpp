@@ -18,10 +18,10 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/input/Input.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/Animator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "platform/services/OsBridge.hpp"
 #include "platform/storage/Settings.hpp"
 
 namespace mirello {
@@ -81,7 +81,7 @@ void PlayerTrigger::Death() {
 
 void PlayerTrigger::Die() {
     GameObject& tank = *gameObject();
-    if (Settings::GetString(keys::kVibro) == "01") Input::Vibrate();
+    if (Settings::GetString(keys::kVibro) == "01") OsBridge::Vibrate();
     Settings::SetInt(keys::kPistolet, 0);
     Settings::SetInt(keys::kKorablik, 0);
     if (GameObject* boat = ChildNamed(tank, tank::kPlayerBoatPictureName))

@@ -7,9 +7,9 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/input/Input.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/Animator.hpp"
+#include "platform/services/OsBridge.hpp"
 #include "platform/storage/Settings.hpp"
 
 namespace mirello {
@@ -21,7 +21,7 @@ void BaseTrigger::Start() {
 
 void BaseTrigger::OnTriggerEnter(BoxCollider& other) {
     if (!other.gameObject()->CompareTag(tags::kBullet)) return;
-    if (Settings::GetString(keys::kVibro) == "01") Input::Vibrate();
+    if (Settings::GetString(keys::kVibro) == "01") OsBridge::Vibrate();
     if (AudioSource* sound = Explosion.get()) sound->Play();
     // The base stands on four cells, each its own copy: every copy shows the fallen base.
     for (BaseTrigger* quarter : FindObjectsOfType<BaseTrigger>())
