@@ -138,16 +138,16 @@ TEST_F(Bonuses, ThePistolGivesTheTopLevelAndBulletsThatClearForest) {
     EXPECT_EQ(Settings::GetInt(keys::kPistolet), 1);
     EXPECT_TRUE(tank->GetComponent<Animator>()->GetBool("isLevel4"));
     // Two forest blocks in a column; the player's bullet goes through both.
-    GameObject* near = Block(block::kForest, 20, 3);
-    GameObject* far = Block(block::kForest, 22, 3);
+    Ref<GameObject> near = Block(block::kForest, 20, 3);
+    Ref<GameObject> far = Block(block::kForest, 22, 3);
     Frames(1);
     GameObject* bullet = BulletTemplate().Instantiate({112, 600, 0}, 0);
     bullet->GetComponent<BulletController>()->playerOwner = true;
-    Seconds(0.4);
-    EXPECT_TRUE(near->destroyRequested() || !near->live()) << "the first forest is cleared";
-    Ref<GameObject> farRef = far;
-    Seconds(0.4);
-    EXPECT_FALSE(farRef.alive()) << "and the second";
+    for (int k = 0; k < 30 && near.alive(); ++k) Frames(1);
+    EXPECT_FALSE(near.alive()) << "the first forest is cleared";
+    EXPECT_TRUE(far.alive());
+    for (int k = 0; k < 30 && far.alive(); ++k) Frames(1);
+    EXPECT_FALSE(far.alive()) << "and the second";
     EXPECT_TRUE(bullet->activeSelf()) << "the bullet flies on";
 }
 
