@@ -423,7 +423,8 @@ TEST_F(HeadlessRun, StoredTextWithBrokenUtf8DumpsAsValidJson) {
 // enough and a base wall of steel, renewed by a base defence on the tank every 20 s.
 std::string KeepTheGameGoing(double seconds) {
     std::string script = "at 0 set GameLevelProgress.playerLifes 1000\n";
-    for (double t = 0.1; t < seconds; t += 20.1) script += "at " + std::to_string(t) + " bonus Base_Defense 288 16\n";
+    // The level begins two seconds after its start screen shows.
+    for (double t = 2.5; t < seconds; t += 20.1) script += "at " + std::to_string(t) + " bonus Base_Defense 288 16\n";
     return script;
 }
 
@@ -612,18 +613,21 @@ TEST_F(HeadlessBonuses, AScriptedBonusIsTakenAndTheDumpShowsIt) {
 }
 
 // With one life and nothing to hold the enemies off, the level is lost through its watcher: the
-// last life or the base goes, the world reads "0" and the score screen comes.
+// last life or the base goes, and the world reads "0" until the game-over screens hand back.
 TEST_F(HeadlessBonuses, TheLastLifeOrTheBaseEndsTheLevel) {
-    auto script = Write("one.txt", "at 0 set GameLevelProgress.playerLifes 1\n");
-    auto r = Run("--seed 4 --world 1 --level 1 --run-for 60 --script '" + script.string() + "' --dump-state '" +
-                 (dir / "out.json").string() + "'");
+    std::string script = "at 0 set GameLevelProgress.playerLifes 1\n";
+    for (int t = 5; t <= 40; ++t)
+        script += "at " + std::to_string(t) + " dump " + (dir / ("d" + std::to_string(t) + ".json")).string() + "\n";
+    auto file = Write("one.txt", script);
+    auto r = Run("--seed 4 --world 1 --level 1 --run-for 40 --script '" + file.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    const Json dump = Json::parse(Read(dir / "out.json"));
-    const Json& g = dump["state"]["GameLevelProgress"];
-    EXPECT_EQ(g["playerLifes"], -1);
-    EXPECT_EQ(g["gameOverState"], true);
-    EXPECT_EQ(g["currWorld"], "0");
-    EXPECT_EQ(g["lastWorld"], "1");
+    bool lost = false;
+    for (int t = 5; t <= 40 && !lost; ++t) {
+        const Json dump = Json::parse(Read(dir / ("d" + std::to_string(t) + ".json")));
+        const Json& g = dump["state"]["GameLevelProgress"];
+        lost = g["playerLifes"] == -1 && g["gameOverState"] == true && g["currWorld"] == "0" && g["lastWorld"] == "1";
+    }
+    EXPECT_TRUE(lost);
 }
 
 TEST_F(HeadlessBonuses, ABadSettingStopsTheRunBeforeAnythingRuns) {
