@@ -40,7 +40,9 @@ TEST_F(PlayerDamage, AnEnemyBulletTakesALifeAndTheLastOneEndsTheLevel) {
         EnemyShotAtTank();
         EXPECT_EQ(GameLevelProgress::playerLifes, c.lives - 1);
         EXPECT_EQ(tank->activeSelf(), c.respawns);
-        if (row > 1) EXPECT_EQ(Map::map.At(row, column), 0) << "the cells it died on are free";
+        if (row > 1) {
+            EXPECT_EQ(Map::map.At(row, column), 0) << "the cells it died on are free";
+        }
         if (c.respawns) {
             EXPECT_EQ(tank->transform().position(), (Vec3{256, 32, 0}));
             EXPECT_EQ(Map::map.At(1, 8), block::kPlayerTank);
