@@ -33,6 +33,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/GameObject.hpp"
+#include "services/crosspromo/Main.hpp"
 #include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {
@@ -192,6 +193,8 @@ const std::array kRecords{
                      return Json{{"Explosion", Id(BaseTrigger::Explosion)}};
                  },
                  [] { BaseTrigger::Explosion.reset(); }},
+    // The cross-promotion client's configuration and its place on the screen.
+    StaticRecord{"Crosspromo.Main", false, &Crosspromo::Main::Dump, &Crosspromo::Main::ResetToInitial},
     // The level grids are Map's too: one reset serves both of its rows.
     StaticRecord{"grid", true, &Map::DumpGrid, &Map::ResetToInitial},
 };

@@ -24,6 +24,7 @@
 #include "scenes/BattleControls.hpp"
 #include "scenes/BlockCatalogue.hpp"
 #include "scenes/Bonuses.hpp"
+#include "scenes/CrossPromo.hpp"
 #include "scenes/Bullets.hpp"
 #include "scenes/EnemyTanks.hpp"
 #include "scenes/LevelScreens.hpp"
@@ -167,6 +168,7 @@ void BuildGameScene() {
     CueMusic(menus.menuWordUI, "menu");
     CueMusic(menus.menuChangeLevel, "menu");
     BindScreenTexts(menus);
+    BuildCrossPromo(menus.menuWordUI);
     // Both wait for the level start screen to allow them.
     Button* pauseButton = controls.pauseButton;
     Button* menuButton = controls.menuButton;

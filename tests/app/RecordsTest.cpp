@@ -32,6 +32,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "scenes/Bonuses.hpp"
+#include "services/crosspromo/Main.hpp"
 #include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {
@@ -166,6 +167,23 @@ TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
           R"({"OnBonusPickedUp": 0})"}},
         {"BonusesSpawn", {[&] { BonusesSpawn::SoundSpawnBonus = sound; }, R"({"SoundSpawnBonus": null})"}},
         {"BaseTrigger", {[&] { BaseTrigger::Explosion = sound; }, R"({"Explosion": null})"}},
+        {"Crosspromo.Main",
+         {[&] {
+              using Crosspromo::Main;
+              Main::FirstUse();
+              Main::bundleId = "org.example";
+              Main::platform = Crosspromo::Platform::iOS;
+              Main::ShowedInThisLaunch = Main::enabled = Main::debugOn = true;
+              Main::facebookButton = Main::twitterButton = true;
+              Main::facebookLink = Main::twitterLink = "https://social.example.org";
+              Main::CrosspromoCanvas = Main::CrosslinksVertical = Main::CrosslinksHorizontal = holder;
+              Main::PromoCoinScreenPosition = {1200, 600};
+          },
+          R"({"ServerURL": "", "bundleId": "", "platform": "Android", "systemLanguage": "",
+              "ShowedInThisLaunch": false, "enabled": false, "debugOn": false, "facebookButton": false,
+              "twitterButton": false, "facebookLink": "", "twitterLink": "", "CrosspromoCanvas": null,
+              "CrosslinksVertical": null, "CrosslinksHorizontal": null, "PushMessages": null,
+              "PromoCoin": null, "PromoCoinScreenPosition": [0.0, 0.0], "reportsInFlight": 0})"}},
         {"grid",
          {[] {
               Map::map = Map::mapFPlayer = Grid(2, 3, 1);

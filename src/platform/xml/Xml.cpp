@@ -84,8 +84,11 @@ XmlDocument::~XmlDocument() = default;
 
 std::optional<XmlDocument> XmlDocument::Parse(std::string_view text, std::string* error) {
     XmlDocument doc;
-    // The default set: escapes, CDATA, end-of-line normalisation; no DOCTYPE node, no comments.
-    const pugi::xml_parse_result result = doc.document_->load_buffer(text.data(), text.size(), pugi::parse_default);
+    // The default set (escapes, CDATA, end-of-line normalisation) and the top-level nodes that are
+    // not elements, so that their places count; a document type's entities are still never read.
+    const unsigned options =
+        pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
+    const pugi::xml_parse_result result = doc.document_->load_buffer(text.data(), text.size(), options);
     if (!result) {
         if (error) {
             const auto at = static_cast<size_t>(std::clamp<ptrdiff_t>(result.offset, 0, text.size()));
@@ -109,5 +112,12 @@ std::optional<XmlDocument> XmlDocument::Parse(std::string_view text, std::string
 }
 
 XmlElement XmlDocument::Root() const { return XmlElement(document_->document_element().internal_object()); }
+
+XmlElement XmlDocument::TopLevelElement(size_t index) const {
+    size_t at = 0;
+    for (pugi::xml_node c : document_->children())
+        if (at++ == index) return c.type() == pugi::node_element ? XmlElement(c.internal_object()) : XmlElement();
+    return {};
+}
 
 }  // namespace mirello

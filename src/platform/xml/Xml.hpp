@@ -59,6 +59,10 @@ public:
     ~XmlDocument();
 
     XmlElement Root() const;
+    // The element standing at that place among the document's top-level nodes, where the XML
+    // declaration, comments, processing instructions and a document type count as nodes too; empty
+    // when that node is no element or there is none.
+    XmlElement TopLevelElement(size_t index) const;
 
 private:
     XmlDocument();

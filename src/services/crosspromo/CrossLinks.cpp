@@ -1,0 +1,106 @@
+#include "services/crosspromo/CrossLinks.hpp"
+
+#include "platform/core/GameObject.hpp"
+#include "services/crosspromo/BannerPanel.hpp"
+#include "services/crosspromo/BannerXMLDownloader.hpp"
+#include "services/crosspromo/CrossLinksAppPanel.hpp"
+#include "services/crosspromo/CrossLinksXMLDownloader.hpp"
+#include "services/crosspromo/HorizontalLayoutHack.hpp"
+#include "services/crosspromo/Main.hpp"
+#include "services/crosspromo/PanelParts.hpp"
+#include "services/crosspromo/XMLParser.hpp"
+
+namespace mirello::Crosspromo {
+namespace {
+void Show(GameObject* o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+void DestroyChildren(GameObject* parent) {
+    if (!parent) return;
+    for (Transform* child : parent->transform().children()) Destroy(child->gameObject());
+}
+}  // namespace
+
+void CrossLinks::OnEnable() {
+    Show(LoadingAnimation, true);
+    Show(NoConnection, false);
+    // A handler still attached from an earlier opening is not attached twice.
+    if (auto* links = crossLinksXMLDownloader.get()) {
+        if (!loadedToken_)
+            loadedToken_ =
+                links->OnCrossLinksXMLDownloaded.Subscribe([this](const XmlDocument& d) { CrossLinksLoaded(d); });
+        if (!failedToken_)
+            failedToken_ = links->OnCrossLinksXmlDownloadFailed.Subscribe([this] { CrossLinksFailed(); });
+    }
+    auto* banner = bannerXMLDownloader.get();
+    if (banner && !bannerToken_)
+        bannerToken_ = banner->OnBannerXMLDownloaded.Subscribe([this](const XmlDocument& d) { BannerLoaded(d); });
+    if (auto* links = crossLinksXMLDownloader.get()) links->DownloadCrossLinksXml();
+    if (banner) banner->DownloadBannerXml();
+}
+
+void CrossLinks::CrossLinksLoaded(const XmlDocument& document) {
+    Show(LoadingAnimation, false);
+    CurrentCrossLinks = XMLParser::ParseCrossLinksXML(document);
+    if (AppPanel && AppsContainer)
+        for (const CrossLink& link : CurrentCrossLinks) {
+            GameObject* copy = AppPanel.Instantiate({}, 0, AppsContainer);
+            auto* panel = copy->GetComponent<CrossLinksAppPanel>();
+            if (!panel) continue;
+            panel->SetAppName(link.AppName);
+            panel->SetBundleName(link.BundleName);
+            panel->SetAppPromoText(link.PromoText);
+            panel->SetButtonURL(link.ButtonURL);
+            panel->SetAppIcon(link.ImageURL);
+        }
+    if (auto* links = crossLinksXMLDownloader.get()) links->OnCrossLinksXMLDownloaded.Unsubscribe(loadedToken_);
+    loadedToken_ = 0;
+    if (gameObject()->name == "CrossLinksHorizontal")
+        if (auto* hack = gameObject()->GetComponentInChildren<HorizontalLayoutHack>(true))
+            hack->MoveTwoAppsToSideTable();
+}
+
+void CrossLinks::BannerLoaded(const XmlDocument& document) {
+    if (auto* banner = bannerXMLDownloader.get()) banner->OnBannerXMLDownloaded.Unsubscribe(bannerToken_);
+    bannerToken_ = 0;
+    CurrentBanner = XMLParser::ParseBannerXML(document);
+    if (!bannerPanel) return;
+    bannerPanel->SetButtonURL(CurrentBanner.ButtonURL);
+    bannerPanel->SetBundleName(CurrentBanner.BundleName);
+    bannerPanel->SetBannerImage(CurrentBanner.ImageURL);
+}
+
+void CrossLinks::CrossLinksFailed() {
+    Show(LoadingAnimation, false);
+    Show(NoConnection, true);
+}
+
+void CrossLinks::ClosePanel() { gameObject()->SetActive(false); }
+
+void CrossLinks::pushTwitterButton() {
+    gameObject()->SetActive(false);
+    OpenStoreLink(Main::twitterLink);
+}
+
+void CrossLinks::pushFacebookButton() {
+    gameObject()->SetActive(false);
+    OpenStoreLink(Main::facebookLink);
+}
+
+void CrossLinks::OnDisable() {
+    DestroyChildren(BannerApps);
+    DestroyChildren(Apps);
+}
+
+void CrossLinks::OnDestroy() { Detach(); }
+
+void CrossLinks::Detach() {
+    if (auto* links = crossLinksXMLDownloader.get()) {
+        links->OnCrossLinksXMLDownloaded.Unsubscribe(loadedToken_);
+        links->OnCrossLinksXmlDownloadFailed.Unsubscribe(failedToken_);
+    }
+    if (auto* banner = bannerXMLDownloader.get()) banner->OnBannerXMLDownloaded.Unsubscribe(bannerToken_);
+    loadedToken_ = failedToken_ = bannerToken_ = 0;
+}
+
+}  // namespace mirello::Crosspromo

@@ -1,0 +1,58 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/Template.hpp"
+#include "services/crosspromo/Banner.hpp"
+#include "services/crosspromo/CrossLink.hpp"
+
+namespace mirello {
+class GameObject;
+class XmlDocument;
+}  // namespace mirello
+
+namespace mirello::Crosspromo {
+
+class BannerPanel;
+class BannerXMLDownloader;
+class CrossLinksXMLDownloader;
+
+// The app list: loads the promoted apps and the banner afresh each time it opens, and clears its
+// entries when it closes.
+class CrossLinks : public Component {
+public:
+    // References: the downloaders stand on another object, which may go first when the scene goes.
+    Ref<CrossLinksXMLDownloader> crossLinksXMLDownloader;
+    Ref<BannerXMLDownloader> bannerXMLDownloader;
+    GameObject* AppsContainer = nullptr;
+    Template AppPanel;
+    BannerPanel* bannerPanel = nullptr;
+    GameObject* LoadingAnimation = nullptr;
+    GameObject* NoConnection = nullptr;
+    GameObject* BannerApps = nullptr;
+    GameObject* Apps = nullptr;
+
+    std::vector<CrossLink> CurrentCrossLinks;
+    Banner CurrentBanner;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    void ClosePanel();
+    void pushTwitterButton();
+    void pushFacebookButton();
+
+private:
+    void CrossLinksLoaded(const XmlDocument& document);
+    void CrossLinksFailed();
+    void BannerLoaded(const XmlDocument& document);
+    void Detach();
+    // Zero when not attached. The downloaders live outside the panel, so a feed may still arrive
+    // after it was closed.
+    int loadedToken_ = 0, failedToken_ = 0, bannerToken_ = 0;
+};
+
+}  // namespace mirello::Crosspromo

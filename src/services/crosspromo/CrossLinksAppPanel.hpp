@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Component.hpp"
+
+namespace mirello {
+class GameObject;
+}
+
+namespace mirello::Crosspromo {
+
+// One app of the app list: icon, name, promotion text and its store button.
+class CrossLinksAppPanel : public Component {
+public:
+    GameObject* AppIcon = nullptr;
+    GameObject* AppName = nullptr;
+    GameObject* AppPromoText = nullptr;
+    std::string ButtonURL;
+    std::string BundleName;
+
+    void SetAppName(const std::string& text);
+    void SetBundleName(const std::string& name) { BundleName = name; }
+    void SetAppPromoText(const std::string& text);
+    void SetAppIcon(const std::string& url);
+    void SetButtonURL(const std::string& url) { ButtonURL = url; }
+
+    void OpenLink();
+};
+
+}  // namespace mirello::Crosspromo

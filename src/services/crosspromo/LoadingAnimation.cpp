@@ -1,0 +1,14 @@
+#include "services/crosspromo/LoadingAnimation.hpp"
+
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Time.hpp"
+
+namespace mirello::Crosspromo {
+
+void LoadingAnimation::Update() {
+    const float dt = Time::deltaTime();
+    if (OuterCircle) OuterCircle->transform().SetLocalRotation(OuterCircle->transform().localRotation() - 100 * dt);
+    if (InnerCircle) InnerCircle->transform().SetLocalRotation(InnerCircle->transform().localRotation() - 80 * dt);
+}
+
+}  // namespace mirello::Crosspromo

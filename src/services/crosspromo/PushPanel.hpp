@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Component.hpp"
+
+namespace mirello {
+class GameObject;
+}
+
+namespace mirello::Crosspromo {
+
+// The full-screen push message. Closed, it shrinks and flies into the coin, which gives a quick
+// turn.
+class PushPanel : public Component {
+public:
+    GameObject* AppIcon = nullptr;
+    GameObject* AppName = nullptr;
+    GameObject* AppPromoText = nullptr;
+    GameObject* ButtonText = nullptr;
+    std::string PushCampaignId;
+    std::string ButtonURL;
+
+    void SetAppName(const std::string& text);
+    void SetButtonText(const std::string& text);
+    void SetButtonURL(const std::string& url) { ButtonURL = url; }
+    void SetPushCampaignId(const std::string& id) { PushCampaignId = id; }
+    void SetAppPromoText(const std::string& text);
+    void SetAppIcon(const std::string& url);
+
+    void Start() override;
+    void Update() override;
+
+    void OpenLink();
+    void CloseWindow();
+
+private:
+    Routine Close();
+};
+
+}  // namespace mirello::Crosspromo
