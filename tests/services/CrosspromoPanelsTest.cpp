@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -227,12 +228,11 @@ TEST_F(CrosspromoPanels, TapsOnAppsAndTheBannerAreReportedAndOpened) {
     Press(side->GetChild(0));
     Press(banner->gameObject());
     ASSERT_TRUE(FramesUntilReports(2));
-    auto reports = server->reports();
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0].Get("ReportType"), "CrosspromoTransition");
-    EXPECT_EQ(reports[0].Get("TargetBundleName"), "org.example.moss&gears");
-    EXPECT_EQ(reports[1].Get("ReportType"), "BannerTransition");
-    EXPECT_EQ(reports[1].Get("TargetBundleName"), "org.example.banner app");
+    // Two requests at once may arrive in either order.
+    std::map<std::string, std::string> targets;
+    for (const auto& r : server->reports()) targets[r.Get("ReportType")] = r.Get("TargetBundleName");
+    EXPECT_EQ(targets, (std::map<std::string, std::string>{{"CrosspromoTransition", "org.example.moss&gears"},
+                                                           {"BannerTransition", "org.example.banner app"}}));
     EXPECT_EQ(opened, (std::vector<std::string>{"https://store.example.org/app/org.example.moss&gears",
                                                 "https://store.example.org/banner"}));
 }
