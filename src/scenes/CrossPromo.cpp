@@ -177,14 +177,14 @@ CrossLinks* AppList(GameObject* canvas, const std::string& name, const ListLayou
     list->NoConnection = notice->gameObject();
     list->NoConnection->SetActive(false);
 
-    CaptionButton(frame, name + " Close", "X", {1, 1}, {84, 84}, {-12, -12}, 44)->onClick.Subscribe([list] {
+    CaptionButton(frame, name + "Close", "X", {1, 1}, {84, 84}, {-12, -12}, 44)->onClick.Subscribe([list] {
         list->ClosePanel();
     });
     GameObject* bar = Node(frame, "ButtonsBar", {1, 0}, {560, 100}, {-310, 70});
     auto* buttons = bar->AddComponent<ButtonsBar>();
-    Button* twitter = CaptionButton(bar, name + " Twitter", "Twitter", {0, 0.5f}, {260, 84}, {130, 0}, 32);
+    Button* twitter = CaptionButton(bar, name + "Twitter", "Twitter", {0, 0.5f}, {260, 84}, {130, 0}, 32);
     twitter->onClick.Subscribe([list] { list->pushTwitterButton(); });
-    Button* facebook = CaptionButton(bar, name + " Facebook", "Facebook", {1, 0.5f}, {260, 84}, {-130, 0}, 32);
+    Button* facebook = CaptionButton(bar, name + "Facebook", "Facebook", {1, 0.5f}, {260, 84}, {-130, 0}, 32);
     facebook->onClick.Subscribe([list] { list->pushFacebookButton(); });
     buttons->twitterButton = twitter->gameObject();
     buttons->facebookButton = facebook->gameObject();

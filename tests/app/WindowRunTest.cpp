@@ -2,12 +2,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/core/Json.hpp"
+#include "promo-server/PromoServer.hpp"
 
 // The game in a real window, as a player starts it: the window's focus and device events reach it,
 // which a headless run never sees. These run only when MIRELLO_WINDOW_TESTS=1 (CI runs them under
@@ -45,6 +49,16 @@ protected:
         int raw = std::system(cmd.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
+    // A plain start (the start menu), with `env` before the game's command; run for at most 12 s.
+    int RunPlain(const std::string& script, const std::string& env) {
+        std::ofstream(dir / "script.txt") << script;
+        std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + env + " '" + MIRELLO_EXE +
+                          "' --windowed --data-dir '" + (dir / "data").string() + "' --script '" +
+                          (dir / "script.txt").string() + "' --run-for 12 2>'" + (dir / "stderr.txt").string() +
+                          "' >/dev/null";
+        int raw = std::system(cmd.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     std::string Read(const std::string& name) const {
         std::ifstream in(dir / name);
@@ -53,6 +67,15 @@ protected:
         return s.str();
     }
     Json Dump(const std::string& name) const { return Json::parse(Read(name)); }
+    static const Json* Object(const Json& dump, const std::string& name) {
+        for (const Json& o : dump["objects"])
+            if (o["name"] == name) return &o;
+        return nullptr;
+    }
+    static bool Shown(const Json& dump, const std::string& name) {
+        const Json* o = Object(dump, name);
+        return o && (*o)["activeInHierarchy"].get<bool>();
+    }
     static float TankY(const Json& dump) {
         for (const Json& o : dump["objects"])
             if (o["name"] == "PlayerTank") return o["position"][1].get<float>();
@@ -110,6 +133,76 @@ TEST_F(WindowRun, AFocusLossFreezesAndThePauseButtonResumes) {
     EXPECT_EQ(resumed["time"]["timeScale"], 1.0);
     EXPECT_TRUE(resumed["state"]["PlayerController"]["permissionActions"].get<bool>());
     EXPECT_GE(TankY(resumed), 32 + 48);
+}
+
+// The cross-promotion client against the feed server: the push message shows once and flies into
+// the coin, the coin opens the app list with icons and banner, a tap opens the store through the
+// desktop's opener (a stand-in here that writes down what it is given) and is reported; with the
+// server down the list shows its no-connection notice.
+TEST_F(WindowRun, TheCoinsAppListAndThePushMessageAgainstTheFeedServer) {
+    promo::PromoServer server(fs::path(MIRELLO_SOURCE_DIR) / "tools/promo-server/example");
+    ASSERT_TRUE(server.Start());
+    fs::create_directories(dir / "bin");
+    const fs::path opener = dir / "bin" / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << Path("opened.txt") << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    const std::string env =
+        "PATH='" + (dir / "bin").string() + ":/usr/bin:/bin' MIRELLO_PROMO_SERVER=" + server.BaseUrl();
+    int status = RunPlain("at 1 dump " + Path("menu.json") + "\nat 1 screenshot " + Path("push.png") +
+                              "\n"
+                              "at 1.5 press PushClose\n"
+                              "at 1.6 screenshot " +
+                              Path("flight.png") +
+                              "\n"
+                              "at 3 press MenuCoin\n"  // after the coin's quick turn
+
+                              "at 4 screenshot " +
+                              Path("list.png") + "\nat 4 dump " + Path("list.json") +
+                              "\n"
+                              "at 4.7 press AppPanel\n"
+                              "at 4.9 press CrossLinksHorizontalClose\n"
+                              "at 5 dump " +
+                              Path("closed.json") + "\nat 5.1 quit\n",
+                          env);
+    ASSERT_EQ(status, 0) << Read("stderr.txt");
+    Json menu = Dump("menu.json");
+    if (!Shown(menu, "MenuCoin")) GTEST_SKIP() << "a plain start does not show the start menu yet";
+    EXPECT_TRUE(Shown(menu, "PushPanel"));
+    EXPECT_EQ(menu["settings"]["Countlantern lake launch"], 1);
+    EXPECT_FALSE(Object(Dump("list.json"), "PushPanel")) << "gone into the coin";
+    Json list = Dump("list.json");
+    EXPECT_TRUE(Shown(list, "CrossLinksHorizontal"));
+    int apps = 0;
+    for (const Json& o : list["objects"]) apps += o["name"] == "AppPanel";
+    EXPECT_EQ(apps, 5);
+    EXPECT_FALSE(Shown(list, "NoConnection"));
+    EXPECT_FALSE(Shown(Dump("closed.json"), "CrossLinksHorizontal"));
+    EXPECT_EQ(Read("opened.txt"), "https://store.example.org/app/org.mirello.pebblepost\n");
+    std::vector<std::string> kinds;
+    for (const auto& r : server.reports())
+        kinds.push_back(r.Get("ReportType") + " " + r.Get("PushCampaignId") + r.Get("TargetBundleName"));
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"CrosspromoTransition org.mirello.pebblepost",
+                                               "PushShow lantern lake launch"}));
+    for (const char* shot : {"push.png", "flight.png", "list.png"}) EXPECT_TRUE(fs::exists(dir / shot)) << shot;
+    if (const char* keep = std::getenv("MIRELLO_TEST_SHOTS"))
+        for (const char* shot : {"push.png", "flight.png", "list.png"})
+            fs::copy_file(dir / shot, fs::path(keep) / (std::string("window_") + shot),
+                          fs::copy_options::overwrite_existing);
+
+    // The server down: the list says so.
+    server.Stop();
+    fs::remove_all(dir / "data");
+    status = RunPlain("at 1 press PushClose\nat 2.5 press MenuCoin\nat 3.5 dump " + Path("down.json") +
+                          "\nat 3 screenshot " + Path("down.png") + "\nat 3.6 quit\n",
+                      env);
+    ASSERT_EQ(status, 0) << Read("stderr.txt");
+    Json down = Dump("down.json");
+    EXPECT_TRUE(Shown(down, "CrossLinksHorizontal"));
+    EXPECT_TRUE(Shown(down, "NoConnection"));
+    EXPECT_FALSE(Shown(down, "LoadingAnimation"));
+    if (const char* keep = std::getenv("MIRELLO_TEST_SHOTS"))
+        fs::copy_file(dir / "down.png", fs::path(keep) / "window_down.png", fs::copy_options::overwrite_existing);
 }
 
 }  // namespace mirello

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/xml/Xml.hpp"
+#include "services/crosspromo/PanelParts.hpp"
 #include "services/crosspromo/XMLParser.hpp"
 
 namespace mirello {
@@ -136,6 +137,23 @@ TEST(CrosspromoFeed, FieldsAreTheFirstChildOfTheirName) {
     EXPECT_EQ(banner.BundleName, "first");
     EXPECT_EQ(banner.ButtonURL, "https://s.example.org/?a=1&b=2");
     EXPECT_EQ(banner.ImageURL, " https://i.example.org/x.png ");
+}
+
+// Labels break only at '\n', so a feed's long text is wrapped at spaces before it is shown.
+TEST(CrosspromoFeed, PromotionTextsWrapAtSpaces) {
+    struct Case {
+        const char* text;
+        size_t columns;
+        const char* shown;
+    } cases[] = {
+        {"Race the evening tide along an endless beach.", 20, "Race the evening\ntide along an\nendless beach."},
+        {"short", 20, "short"},
+        {"", 20, ""},
+        {"averyveryverylongword fits", 10, "averyveryverylongword\nfits"},
+        {"kept\nbreak here", 40, "kept\nbreak here"},
+        {"Ночная рыбалка при свете фонаря", 14, "Ночная рыбалка\nпри свете\nфонаря"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Wrapped(c.text, c.columns), c.shown) << c.text;
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST_F(CrosspromoPanels, LandscapeListsOfEveryLength) {
         EXPECT_EQ(Names(side), c.side) << c.apps;
         EXPECT_EQ(Names(common), c.common) << c.apps;
         WaitIdle();
-        Press(Named(Horizontal(), "CrossLinksHorizontal Close"));
+        Press(Named(Horizontal(), "CrossLinksHorizontalClose"));
         EXPECT_FALSE(Horizontal()->activeSelf());
         Frames(1);
         EXPECT_EQ(side->childCount() + common->childCount(), 0) << "closing clears the entries";
@@ -241,8 +241,8 @@ TEST_F(CrosspromoPanels, TheSocialButtonsCloseTheListAndOpenTheirPages) {
     Build();
     Main::twitterButton = false;
     Press(Named(startMenu, "MenuCoin"));
-    EXPECT_FALSE(Named(Horizontal(), "CrossLinksHorizontal Twitter")->activeSelf());
-    GameObject* facebook = Named(Horizontal(), "CrossLinksHorizontal Facebook");
+    EXPECT_FALSE(Named(Horizontal(), "CrossLinksHorizontalTwitter")->activeSelf());
+    GameObject* facebook = Named(Horizontal(), "CrossLinksHorizontalFacebook");
     ASSERT_TRUE(facebook->activeSelf());
     Press(facebook);
     EXPECT_FALSE(Horizontal()->activeSelf());

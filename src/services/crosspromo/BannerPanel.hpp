@@ -2,11 +2,12 @@
 #include <string>
 
 #include "platform/core/Component.hpp"
+#include "services/crosspromo/FeedRequest.hpp"
 
 namespace mirello::Crosspromo {
 
 // The large banner of the app list; it carries the banner's image itself.
-class BannerPanel : public Component {
+class BannerPanel : public PicturePanel {
 public:
     std::string ButtonURL;
     std::string BundleName;

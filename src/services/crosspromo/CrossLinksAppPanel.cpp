@@ -10,7 +10,7 @@ namespace mirello::Crosspromo {
 
 void CrossLinksAppPanel::SetAppName(const std::string& text) { SetLabel(AppName, text); }
 
-void CrossLinksAppPanel::SetAppPromoText(const std::string& text) { SetLabel(AppPromoText, text); }
+void CrossLinksAppPanel::SetAppPromoText(const std::string& text) { SetLabel(AppPromoText, Wrapped(text, 24)); }
 
 void CrossLinksAppPanel::SetAppIcon(const std::string& url) {
     if (Image* icon = AppIcon ? AppIcon->GetComponent<Image>() : nullptr) StartRoutine(FetchPicture(url, icon));

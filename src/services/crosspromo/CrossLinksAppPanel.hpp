@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/Component.hpp"
+#include "services/crosspromo/FeedRequest.hpp"
 
 namespace mirello {
 class GameObject;
@@ -10,7 +11,7 @@ class GameObject;
 namespace mirello::Crosspromo {
 
 // One app of the app list: icon, name, promotion text and its store button.
-class CrossLinksAppPanel : public Component {
+class CrossLinksAppPanel : public PicturePanel {
 public:
     GameObject* AppIcon = nullptr;
     GameObject* AppName = nullptr;

@@ -5,11 +5,12 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/xml/Xml.hpp"
+#include "services/crosspromo/FeedRequest.hpp"
 
 namespace mirello::Crosspromo {
 
 // Fetches the cross-links feed: the promoted apps, or a failure for the no-connection notice.
-class CrossLinksXMLDownloader : public Component {
+class CrossLinksXMLDownloader : public FeedDownloader {
 public:
     // The document of the latest download to arrive; none before.
     std::shared_ptr<const XmlDocument> DownloadedCrossLinksXml;

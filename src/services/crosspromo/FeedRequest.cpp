@@ -46,7 +46,7 @@ std::optional<XmlDocument> ReadFeed(const std::string& feed, const WebResponse& 
 }
 }  // namespace
 
-Routine FetchFeed(std::string url, std::string feed, std::optional<XmlDocument>* document) {
+Routine FeedDownloader::FetchFeed(std::string url, std::string feed, std::optional<XmlDocument>* document) {
     auto answer = std::make_shared<std::optional<WebResponse>>();
     WebRequest request = WebRequest::Get(std::move(url));
     request.timeoutSeconds = kFeedTimeoutSeconds;
@@ -68,7 +68,7 @@ void ShowPicture(Image* image, const std::shared_ptr<const RuntimeTexture>& text
 }
 }  // namespace
 
-Routine FetchPicture(std::string url, Image* image) {
+Routine PicturePanel::FetchPicture(std::string url, Image* image) {
     struct Answer {
         bool done = false;
         std::shared_ptr<const RuntimeTexture> texture;

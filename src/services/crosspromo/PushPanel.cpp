@@ -14,7 +14,7 @@ namespace mirello::Crosspromo {
 
 void PushPanel::SetAppName(const std::string& text) { SetLabel(AppName, text); }
 void PushPanel::SetButtonText(const std::string& text) { SetLabel(ButtonText, text); }
-void PushPanel::SetAppPromoText(const std::string& text) { SetLabel(AppPromoText, text); }
+void PushPanel::SetAppPromoText(const std::string& text) { SetLabel(AppPromoText, Wrapped(text, 34)); }
 
 void PushPanel::SetAppIcon(const std::string& url) {
     if (Image* icon = AppIcon ? AppIcon->GetComponent<Image>() : nullptr) StartRoutine(FetchPicture(url, icon));

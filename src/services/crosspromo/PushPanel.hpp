@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/Component.hpp"
+#include "services/crosspromo/FeedRequest.hpp"
 
 namespace mirello {
 class GameObject;
@@ -11,7 +12,7 @@ namespace mirello::Crosspromo {
 
 // The full-screen push message. Closed, it shrinks and flies into the coin, which gives a quick
 // turn.
-class PushPanel : public Component {
+class PushPanel : public PicturePanel {
 public:
     GameObject* AppIcon = nullptr;
     GameObject* AppName = nullptr;
