@@ -42,6 +42,7 @@ Button* CornerButton(GameObject* parent, const std::string& name, const std::str
     Image* image = Picture(parent, name, sprite, {1, 1}, centre, 72);
     auto* button = image->gameObject()->AddComponent<Button>();
     button->targetGraphic = image;
+    button->navigation = Selectable::Navigation::None;  // P, Escape and the menu reach them
     if (pressed) *pressed = Overlay(image->gameObject(), "Pressed", sprite + "_pressed", 72);
     if (bigPressed) *bigPressed = Overlay(image->gameObject(), "Big Pressed", sprite + "_pressed", 96);
     return button;
@@ -98,6 +99,7 @@ BattleControls BuildBattleControls() {
                                 fires[k].side * 1.5f);
         auto* control = button->gameObject()->AddComponent<Selectable>();
         control->transition = Selectable::Transition::None;
+        control->navigation = Selectable::Navigation::None;  // the arrow keys drive the tank
         (k == 0 ? controls.fire : controls.fireTillEnd) = control;
         auto* trigger = button->gameObject()->AddComponent<EventTrigger>();
         if (k == 0) {
@@ -123,7 +125,9 @@ BattleControls BuildBattleControls() {
     controls.pauseButton = CornerButton(root, "PauseButton", "button_pause", {-60, -60}, &pause->pauseButtonClicked,
                                         &pause->BigPauseButtonClicked);
     controls.pauseButton->onClick.Subscribe([pause] { pause->ButtonClicked(); });
-    controls.menuButton = CornerButton(root, "MenuButton", "button_menu", {-150, -60}, nullptr, nullptr);
+    GameObject* menuPressed = nullptr;
+    GameObject* menuBigPressed = nullptr;
+    controls.menuButton = CornerButton(root, "MenuButton", "button_menu", {-150, -60}, &menuPressed, &menuBigPressed);
     Image* picture = Picture(root, "Pause Picture", "pause", {0.5f, 0.5f}, {0, 0}, 1);
     picture->gameObject()->GetComponent<RectTransform>()->sizeDelta = {320, 112};
     picture->raycastTarget = false;

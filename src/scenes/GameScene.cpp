@@ -200,6 +200,7 @@ void BuildGameScene() {
     GameObject* spawner = GameObject::Create("Spawn Manager", field);
     FillRosters(*spawner, *spawner->AddComponent<SpawnManager>());
     CueMusic(field, "battle");
+    ConnectMenus(menus, cameraObject, field);
 
     LevelScreens screens = BuildLevelScreens(progress, sidePanel);
     auto* start = GameObject::Create("Game Start")->AddComponent<GameStart>();

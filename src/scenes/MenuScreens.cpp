@@ -1,29 +1,282 @@
 #include "scenes/MenuScreens.hpp"
 
+#include <functional>
 #include <string>
 
+#include "game/map/CameraAspect.hpp"
+#include "game/state/InterfaceLevelsNDLifes.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/Toggle.hpp"
 #include "scenes/BattleControls.hpp"
+#include "ui/menus/InitializeMenu.hpp"
+#include "ui/menus/LevelChooser.hpp"
 #include "ui/menus/MenuNavigate.hpp"
+#include "ui/menus/Pause.hpp"
+#include "ui/menus/Widgets.hpp"
 
 namespace mirello {
 namespace {
-// Stand-in until the menus are built: a captioned, full-screen panel.
-GameObject* Panel(GameObject* parent, const std::string& name, const std::string& caption) {
-    GameObject* panel = GameObject::Create(name, parent);
-    panel->AddComponent<RectTransform>()->Stretch();
-    if (!caption.empty()) {
-        GameObject* label = GameObject::Create("Caption", panel);
-        label->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {900, 120});
-        label->AddComponent<Text>(caption, 56);
-    }
-    panel->SetActive(false);
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Color kInk{0.93f, 0.9f, 0.8f, 1};
+constexpr Color kGold{1, 0.8f, 0.25f, 1};
+constexpr Color kDim{0.62f, 0.64f, 0.7f, 1};
+
+GameObject* Box(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 at = {}) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->AddComponent<RectTransform>()->Place(anchor, size, at);
+    return o;
+}
+
+GameObject* FullScreen(GameObject* parent, const std::string& name) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->AddComponent<RectTransform>()->Stretch();
+    return o;
+}
+
+Text* Label(GameObject* parent, const std::string& name, const std::string& text, float size, Vec2 anchor, Vec2 box,
+            Vec2 at = {}, Color color = kInk) {
+    auto* t = Box(parent, name, anchor, box, at)->AddComponent<Text>(text, size);
+    t->color = color;
+    t->raycastTarget = false;
+    t->shrinkToFit = true;
+    return t;
+}
+
+// A window of the menus: the sliced panel over a shade that keeps pointers off what lies under it.
+GameObject* Window(GameObject* parent, const std::string& name, Vec2 size, bool shade) {
+    GameObject* holder = FullScreen(parent, name);
+    if (shade) holder->AddComponent<Image>()->color = {0.02f, 0.03f, 0.05f, 0.6f};
+    GameObject* panel = Box(holder, "Panel", kCentre, size);
+    auto* image = panel->AddComponent<Image>("panel");
+    image->type = ImageType::Sliced;
+    image->border = {4, 4, 4, 4};
+    image->borderScale = 4;
+    holder->SetActive(false);
     return panel;
+}
+
+Button* MakeButton(GameObject* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 at,
+                   Vec2 size, std::function<void()> onClick) {
+    GameObject* o = Box(parent, name, anchor, size, at);
+    auto* image = o->AddComponent<Image>("button");
+    image->type = ImageType::Sliced;
+    image->border = {3, 3, 3, 3};
+    image->borderScale = 3;
+    auto* button = o->AddComponent<Button>();
+    button->transition = Selectable::Transition::SpriteSwap;
+    button->targetGraphic = image;
+    button->pressedSprite = "button_pressed";
+    button->disabledSprite = "button_disabled";
+    if (!caption.empty()) Label(o, "Caption", caption, size.y * 0.5f, kCentre, {size.x - 16, size.y - 8});
+    if (onClick) button->onClick.Subscribe(std::move(onClick));
+    return button;
+}
+
+Toggle* MakeToggle(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 at) {
+    GameObject* o = Box(parent, name, anchor, {96, 48}, at);
+    o->AddComponent<Image>("toggle_off");
+    auto* toggle = o->AddComponent<Toggle>();
+    auto* on = Box(o, "On", kCentre, {96, 48})->AddComponent<Image>("toggle_on");
+    on->raycastTarget = false;
+    toggle->graphic = on;
+    return toggle;
+}
+
+// Yes and No under a question; No takes the keys first.
+void Answers(GameObject* panel, std::function<void()> no, std::function<void()> yes) {
+    MakeButton(panel, "No", "NO", {0.5f, 0}, {-110, 70}, {180, 64}, std::move(no))->selectFirst = true;
+    MakeButton(panel, "Yes", "YES", {0.5f, 0}, {110, 70}, {180, 64}, std::move(yes));
+}
+
+void BuildInGameMenu(GameObject* root, MenuNavigate* menu) {
+    GameObject* panel = Window(root, "Menu", {460, 560}, false);
+    menu->menuUI = panel->parent();
+    Label(panel, "Title", "MENU", 40, {0.5f, 1}, {400, 60}, {0, -50}, kGold);
+    float y = -120;
+    auto row = [&](const char* name, const char* caption, std::function<void()> click) {
+        Button* b = MakeButton(panel, name, caption, {0.5f, 1}, {0, y}, {340, 58}, std::move(click));
+        y -= 72;
+        return b;
+    };
+    menu->Continue = row("Continue", "CONTINUE", [menu] { menu->ButtonContinue(); });
+    menu->Continue->selectFirst = true;
+    row("PlayAgain", "PLAY AGAIN", [menu] { menu->PlayAgainThisLevel(); });
+    row("ChangeLevel", "CHOOSE LEVEL", [menu] { menu->ChangeLevel(); });
+    Button* layout = row("BigButtons", "", [menu] {
+        menu->bigButtons();
+        menu->SwitchBSMenuButton();  // the pressed looks are showing while the menu is open
+    });
+    menu->TextButtons =
+        Label(layout->gameObject(), "Caption", MenuNavigate::LayoutLabel(false), 26, kCentre, {320, 50});
+    row("Leave", "LEAVE", [menu] { menu->closeGame(); });
+    Label(panel, "Sound Label", "SOUND", 26, {0.5f, 1}, {160, 48}, {-70, y - 4});
+    menu->soundToogle = MakeToggle(panel, "Sound", {0.5f, 1}, {80, y - 4});
+    menu->soundToogle->onValueChanged.Subscribe([menu](bool on) { menu->SoundToogle(on); });
+
+    GameObject* leave = Window(root, "Leave Question", {560, 280}, false);
+    menu->menuAreUSure = leave->parent();
+    Label(leave, "Question", "Leave this level for the level choice?", 28, {0.5f, 1}, {500, 100}, {0, -80});
+    Answers(
+        leave, [menu] { menu->AreUSureNo(); }, [menu] { menu->AreUSureYes(); });
+
+    GameObject* again = Window(root, "Again Question", {560, 280}, false);
+    menu->menuPlayLevelAgain = again->parent();
+    Label(again, "Question", "Play this level again from the start?", 28, {0.5f, 1}, {500, 100}, {0, -80});
+    Answers(
+        again, [menu] { menu->AreUSureNo(); }, [menu] { menu->PlayAgainThisLevelYesButton(); });
+}
+
+// A thin frame around a level button, lit while the cursor is on it.
+GameObject* Highlight(GameObject* button, Vec2 size) {
+    GameObject* frame = Box(button, "Highlight", kCentre, {size.x + 12, size.y + 12});
+    const float t = 4;
+    const Vec2 half{(size.x + 12) / 2, (size.y + 12) / 2};
+    struct Bar {
+        Vec2 at, size;
+    } bars[] = {{{0, half.y - t / 2}, {size.x + 12, t}},
+                {{0, -half.y + t / 2}, {size.x + 12, t}},
+                {{-half.x + t / 2, 0}, {t, size.y + 12}},
+                {{half.x - t / 2, 0}, {t, size.y + 12}}};
+    for (auto& b : bars) {
+        auto* image = Box(frame, "Bar", kCentre, b.size, b.at)->AddComponent<Image>();
+        image->color = kGold;
+        image->raycastTarget = false;
+    }
+    frame->SetActive(false);
+    return frame;
+}
+
+// The 35 levels in seven columns and five rows, and button 36 for the world choice below them.
+void BuildLevelChoice(GameObject* root, MenuNavigate* menu, MenuScreens& screens) {
+    GameObject* choice = FullScreen(root, "Level Choice");
+    choice->SetActive(false);
+    screens.menuChangeLevel = choice;
+    Label(choice, "Title", "CHOOSE A LEVEL", 40, {0.5f, 1}, {700, 60}, {-90, -60}, kGold);
+    const Vec2 size{84, 60};
+    const float dx = 100, dy = 76;
+    for (int n = 1; n <= 35; ++n) {
+        const int column = (n - 1) % 7, row = (n - 1) / 7;
+        Vec2 at{-90 + (column - 3) * dx, 150 - row * dy};
+        GameObject* o = Box(choice, std::to_string(n), kCentre, size, at);
+        auto* hit = o->AddComponent<Image>();
+        hit->color = {0, 0, 0, 0};  // the looks below are what shows; this takes the pointer
+        auto* button = o->AddComponent<Button>();
+        button->navigation = Selectable::Navigation::None;  // the cursor has the keys here
+        auto* open = Box(o, "Enabled", kCentre, size)->AddComponent<Image>("button");
+        open->type = ImageType::Sliced;
+        open->border = {3, 3, 3, 3};
+        open->borderScale = 2;
+        open->color = {0.62f, 0.82f, 1, 1};
+        open->raycastTarget = false;
+        button->targetGraphic = open;
+        auto* enabler = o->AddComponent<ButtonEnabler>();
+        enabler->enabled = open->gameObject();
+        if (n != 1) {
+            auto* closed = Box(o, "Disabled", kCentre, size)->AddComponent<Image>("button_disabled");
+            closed->type = ImageType::Sliced;
+            closed->border = {3, 3, 3, 3};
+            closed->borderScale = 2;
+            closed->raycastTarget = false;
+            closed->gameObject()->SetActive(false);
+            enabler->disabled = closed->gameObject();
+            button->interactable = false;  // opened by the enabler once the level before is won
+        }
+        Text* number = Label(o, "Number", std::to_string(n), 30, kCentre, size);
+        enabler->highlight = Highlight(o, size);
+        screens.levelButtons.emplace_back(button, number);
+    }
+    Button* worlds =
+        MakeButton(choice, "36", "", kCentre, {-90, 150 - 5 * dy - 10}, {300, 60}, [menu] { menu->ChangeCartridge(); });
+    worlds->navigation = Selectable::Navigation::None;
+    // Its label must be child 0: the enabler colours it.
+    GameObject* caption = worlds->gameObject()->GetChild(0);
+    if (!caption) caption = Label(worlds->gameObject(), "Caption", "", 28, kCentre, {280, 52})->gameObject();
+    caption->GetComponent<Text>()->text = "WORLDS";
+    auto* enabler36 = worlds->gameObject()->AddComponent<ButtonEnabler>();
+    enabler36->highlight = Highlight(worlds->gameObject(), {300, 60});
+}
+
+// Four arrows and a select button beside the grid: the level chooser for those without a pointer
+// to aim, which the arrow keys and the d-pad drive too.
+void BuildChooser(GameObject* root, MenuNavigate* menu, MenuScreens& screens) {
+    GameObject* chooser = Box(root, "Level Chooser", {1, 0.5f}, {240, 260}, {-150, 20});
+    chooser->SetActive(false);
+    screens.ButtonsForPeople = chooser;
+    auto* cursor = chooser->AddComponent<LevelCursor>();
+    cursor->menu = menu;
+    struct Arrow {
+        const char* name;
+        const char* sprite;
+        Vec2 at;
+        void (LevelCursor::*move)();
+    } arrows[] = {{"Left", "arrow_left", {-76, 0}, &LevelCursor::leftBtn_Clicked},
+                  {"Right", "arrow_right", {76, 0}, &LevelCursor::rightBtn_Clicked},
+                  {"Up", "arrow_up", {0, 76}, &LevelCursor::upBtn_Clicked},
+                  {"Down", "arrow_down", {0, -76}, &LevelCursor::downBtn_Clicked}};
+    for (auto& a : arrows) {
+        GameObject* o = Box(chooser, std::string(a.name) + " Arrow", kCentre, {64, 64}, a.at);
+        auto* image = o->AddComponent<Image>(a.sprite);
+        image->preserveAspect = true;
+        auto* button = o->AddComponent<Button>();
+        button->navigation = Selectable::Navigation::None;
+        button->onClick.Subscribe([cursor, move = a.move] { (cursor->*move)(); });
+    }
+    MakeButton(chooser, "Select", "GO", kCentre, {0, 0}, {72, 56}, [menu] {
+        menu->ChooseBtn_forPeople();
+    })->navigation = Selectable::Navigation::None;
+}
+
+// The start menu: the record and the share of won levels, the sound switch, the coin, the exit
+// with its question, and room in the middle for the cartridge carousel.
+void BuildStartMenu(GameObject* root, MenuScreens& screens) {
+    GameObject* start = FullScreen(root, "World Choice");
+    start->SetActive(false);
+    screens.menuWordUI = start;
+    auto* menu = start->AddComponent<InitializeMenu>();
+    screens.startMenu = menu;
+    Label(start, "Title", "MIRELLO", 64, {0.5f, 1}, {600, 90}, {0, -62}, kGold);
+    Label(start, "Record Caption", "RECORD", 22, {0, 1}, {220, 30}, {150, -150}, kDim);
+    menu->Hiscore = Label(start, "Hiscore", "20 000", 40, {0, 1}, {220, 50}, {150, -190});
+    Label(start, "Percent Caption", "LEVELS WON", 22, {1, 1}, {220, 30}, {-150, -150}, kDim);
+    menu->PassedPercent = Label(start, "PassedPercent", "0%", 40, {1, 1}, {220, 50}, {-150, -190});
+
+    // The carousel of the worlds is built into this box.
+    screens.cartridges = Box(start, "Cartridges", kCentre, {760, 340}, {0, -30});
+
+    // The coin of the cross-promotion client; what it opens comes with that client.
+    menu->MenuCoin = MakeButton(start, "MenuCoin", "MORE GAMES", {0, 1}, {130, -60}, {200, 56}, nullptr)->gameObject();
+    Label(start, "Sound Label", "SOUND", 24, {1, 1}, {120, 40}, {-200, -60});
+    menu->soundToogle = MakeToggle(start, "Sound", {1, 1}, {-86, -60});
+    menu->soundToogle->onValueChanged.Subscribe([menu](bool on) { menu->SoundToogle(on); });
+    menu->Exit = MakeButton(start, "Exit", "EXIT", {0, 0}, {120, 60}, {180, 60}, [menu] {
+                     menu->ButtonSureExit();
+                 })->gameObject();
+
+    GameObject* question = Window(start, "Quit Question", {520, 260}, true);
+    menu->ExitFromGame = question->parent();
+    question->parent()->AddComponent<ExitScript>();
+    Label(question, "Question", "Quit Mirello?", 34, {0.5f, 1}, {460, 80}, {0, -70});
+    Answers(
+        question, [menu] { menu->ButtonReturnToGame(); }, [menu] { menu->ButtonExitGame(); });
+}
+
+// Black over everything while a scene comes in; it clears in 0.8 s.
+void BuildFader() {
+    GameObject* root = GameObject::Create("Scene Fader");
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->referenceResolution = {1280, 720};
+    canvas->sortingOrder = 100;
+    root->AddComponent<RectTransform>()->Stretch();
+    auto* image = FullScreen(root, "Fade")->AddComponent<Image>();
+    image->color = {0, 0, 0, 1};
+    image->raycastTarget = false;
+    root->AddComponent<SceneFader>()->fadeOutUIImage = image;
 }
 }  // namespace
 
@@ -35,18 +288,66 @@ MenuScreens BuildMenuScreens(const BattleControls& controls) {
     canvas->sortingOrder = 20;
     root->AddComponent<RectTransform>()->Stretch();
 
-    screens.menuBackground = Panel(root, "Menu Background", "");
-    screens.menuBackground->AddComponent<Image>("")->color = {12, 14, 20, 255};
-    screens.menuWordUI = Panel(root, "World Choice", "CLASSIC");
-    screens.menuChangeLevel = Panel(root, "Level Choice", "");
-    screens.ButtonsForPeople = Panel(root, "Level Chooser", "Level 1");
+    // The backdrop lets pointers through: the menu button beside it stays in reach.
+    screens.menuBackground = FullScreen(root, "Menu Background");
+    auto* shade = screens.menuBackground->AddComponent<Image>();
+    shade->color = {0.03f, 0.04f, 0.06f, 0.88f};
+    shade->raycastTarget = false;
+    screens.menuBackground->SetActive(false);
 
     auto* menu = GameObject::Create("In-game Menu")->AddComponent<MenuNavigate>();
+    screens.navigate = menu;
+    menu->menuBackground = screens.menuBackground;
+    BuildStartMenu(root, screens);
+    BuildLevelChoice(root, menu, screens);
+    BuildChooser(root, menu, screens);
+    BuildInGameMenu(root, menu);
+    menu->menuWordUI = screens.menuWordUI;
+    menu->menuChangeLevel = screens.menuChangeLevel;
+    menu->ButtonsForPeople = screens.ButtonsForPeople;
+
     menu->scriptPause = controls.pause;
     menu->scriptJoystick = controls.joystick;
     menu->PauseButton = controls.pauseButton;
-    screens.navigate = menu;
+    menu->MenuButton = controls.menuButton;
+    if (controls.menuButton) controls.menuButton->onClick.Subscribe([menu] { menu->MenuClicked(); });
+    menu->Fire = controls.fire;
+    menu->FireTILLENDOFTIMES = controls.fireTillEnd;
+    menu->canvas = controls.root;
+    if (controls.fire) menu->FireButton1 = controls.fire->gameObject();
+    if (controls.fireTillEnd) menu->FireButton2 = controls.fireTillEnd->gameObject();
+    if (controls.pause) menu->pauseSprite = controls.pause->pauseSprite;
+
+    // The frame around the screen, over the field and under the controls.
+    GameObject* frameRoot = GameObject::Create("Screen Frame");
+    auto* frameCanvas = frameRoot->AddComponent<Canvas>();
+    frameCanvas->referenceResolution = {1280, 720};
+    frameCanvas->sortingOrder = 5;
+    frameRoot->AddComponent<RectTransform>()->Stretch();
+    menu->PixoraScreen = FullScreen(frameRoot, "PixoraScreen")->AddComponent<Image>(menu->PixoraScreenStandart);
+    menu->PixoraScreen->raycastTarget = false;
+
+    BuildFader();
     return screens;
+}
+
+void ConnectMenus(const MenuScreens& menus, GameObject* camera, GameObject* field) {
+    MenuNavigate* menu = menus.navigate;
+    if (!menu) return;
+    if (camera) {
+        menu->mainCameraLook = camera;
+        if (auto* fit = camera->GetComponent<CameraAspect>()) fit->bigButtons = menu;
+    }
+    if (!field) return;
+    for (int i = 0; i < field->childCount(); ++i) {
+        GameObject* child = field->GetChild(i);
+        auto* hud = child->GetComponent<InterfaceLevelsNDLifes>();
+        if (!hud) continue;
+        menu->interfacePos = child;
+        hud->ButtonClicked = menu;
+        for (auto [button, label] : menus.levelButtons)
+            button->onClick.Subscribe([hud, label = label] { hud->ButtonClick(label); });
+    }
 }
 
 }  // namespace mirello

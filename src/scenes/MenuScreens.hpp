@@ -1,9 +1,14 @@
 #pragma once
+#include <utility>
+#include <vector>
 
 namespace mirello {
 
+class Button;
 class GameObject;
+class InitializeMenu;
 class MenuNavigate;
+class Text;
 struct BattleControls;
 
 // The menus of the "Game" scene. The level start screen decides which of the four screens shows:
@@ -14,8 +19,17 @@ struct MenuScreens {
     GameObject* menuChangeLevel = nullptr;   // the level choice panel
     GameObject* ButtonsForPeople = nullptr;  // the directional level chooser
     MenuNavigate* navigate = nullptr;        // the in-game menu
+    InitializeMenu* startMenu = nullptr;     // on menuWordUI
+    // The middle of the start menu, left free for the cartridge carousel.
+    GameObject* cartridges = nullptr;
+    // The level choice's buttons 1 to 35 with their number labels, for the side panel's handler.
+    std::vector<std::pair<Button*, Text*>> levelButtons;
 };
 
 MenuScreens BuildMenuScreens(const BattleControls& controls);
+
+// Hands the menus what the rest of the scene built: the camera (shifted by the big layout and
+// applying it at start), and the battlefield, whose side panel starts the chosen levels.
+void ConnectMenus(const MenuScreens& menus, GameObject* camera, GameObject* field);
 
 }  // namespace mirello

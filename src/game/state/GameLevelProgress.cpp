@@ -90,23 +90,6 @@ Json GameLevelProgress::Dump() {
             {"passedLevelsPrefs", passedLevelsPrefs}};
 }
 
-float InitializeMenu::Aspect() {
-    if (!aspect_) aspect_ = Screen::aspect();
-    return *aspect_;
-}
-
-void InitializeMenu::SetAspect(float aspect) { aspect_ = aspect; }
-
-void InitializeMenu::ResetToInitial() {
-    currScore = 0;
-    fstLogged = false;
-    aspect_.reset();
-}
-
-Json InitializeMenu::Dump() {
-    return {{"currScore", currScore}, {"fstLogged", fstLogged}, {"Aspect", aspect_ ? Json(*aspect_) : Json()}};
-}
-
 // --- The level's watcher: the end of a level, won or lost, and the hand-over to the score screen.
 
 namespace {

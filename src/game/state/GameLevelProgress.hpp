@@ -7,6 +7,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Object.hpp"
+#include "ui/menus/InitializeMenu.hpp"  // the start menu's shared record
 
 namespace mirello {
 
@@ -95,21 +96,6 @@ public:
 private:
     void HandOverToScoreScreen();
     bool IsRewardLoaded() const;
-};
-
-// The start menu's shared record.
-struct InitializeMenu {
-    static inline int32_t currScore = 0;
-    static inline bool fstLogged = false;
-    // Screen width / height, taken when first asked for.
-    static float Aspect();
-    static void SetAspect(float aspect);
-
-    static void ResetToInitial();
-    static Json Dump();
-
-private:
-    static inline std::optional<float> aspect_;
 };
 
 }  // namespace mirello

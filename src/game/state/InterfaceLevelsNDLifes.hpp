@@ -3,17 +3,20 @@
 
 namespace mirello {
 
+class MenuNavigate;
+class Text;
 class TextMesh;
-class Component;
 
 // Keeps the side panel's lives and level numbers current.
 class InterfaceLevelsNDLifes : public Component {
 public:
     TextMesh* PlayerLifes = nullptr;
     TextMesh* CurrentLevel = nullptr;
-    Component* ButtonClicked = nullptr;  // the in-game menu, for the level buttons
+    MenuNavigate* ButtonClicked = nullptr;  // the in-game menu, for the level buttons
 
     void FixedUpdate() override;
+    // A level button of the level choice: starts the level its label names, afresh.
+    void ButtonClick(Text* txt);
 };
 
 }  // namespace mirello

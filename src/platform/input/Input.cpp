@@ -95,6 +95,11 @@ float Input::GetAxisRaw(std::string_view axis) {
 
 void Input::ResetInputAxes() { S().suppressed = true; }
 
+void Input::UseKeyDown(std::string_view key) {
+    auto it = S().keys.find(key);
+    if (it != S().keys.end()) it->second.down = false;
+}
+
 Vec2 Input::pointerPosition() { return S().pointer; }
 bool Input::pointerHeld() { return S().pointerHeld; }
 

@@ -21,6 +21,9 @@ public:
     static constexpr float kStickDeadZone = 0.2f;
     // Everything reads released for the rest of this frame; held keys count again from the next.
     static void ResetInputAxes();
+    // This frame's press of one key has been answered: later readers in the frame see no press
+    // (the key still reads held). A menu that takes Return must not also start what it opened.
+    static void UseKeyDown(std::string_view key);
 
     static Vec2 pointerPosition();
     static bool pointerHeld();

@@ -1,13 +1,18 @@
 #include "platform/ui/EventSystem.hpp"
 
+#include <cmath>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "platform/ui/Pressable.hpp"
+#include "platform/ui/Selectable.hpp"
+#include "platform/ui/Slider.hpp"
 
 namespace mirello {
 namespace {
@@ -20,6 +25,7 @@ struct Press {
 
 struct State {
     std::map<int, Press> presses;
+    Ref<Selectable> selected;
     // Alive while the hooks of the engine they were hung into are.
     std::weak_ptr<int> installed;
     const Engine* engine = nullptr;
@@ -76,6 +82,96 @@ void RouteFrame() {
     // A copy: a handler may queue pointers of its own (a script, a test).
     auto events = Input::pointerEvents();
     for (const auto& e : events) EventSystem::Dispatch(e.pointerId, e.position, e.phase);
+    EventSystem::RouteKeys();
+}
+
+bool Within(const GameObject* o, const GameObject* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
+Vec2 Centre(Rect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+// What the keys can reach now: interactable controls drawn on screen whose centre no other
+// raycast target covers (a dialog's backdrop hides what lies under it).
+struct Reachable {
+    std::vector<UiNode> nodes = CollectUi();
+
+    bool Uncovered(const Selectable* s, Rect* where) const {
+        const auto* rect = s->gameObject()->GetComponent<RectTransform>();
+        if (!rect) return false;
+        Rect r = rect->ScreenRect();
+        if (r.width <= 0 || r.height <= 0) return false;
+        Vec2 c = Centre(r);
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+            if (!it->graphic->raycastTarget || !it->blocksRaycasts) continue;
+            if (!it->space.ScreenRect().Contains(c)) continue;
+            if (!Within(it->graphic->gameObject(), s->gameObject())) return false;
+            if (where) *where = r;
+            return true;
+        }
+        return false;
+    }
+    bool Takes(const Selectable* s, Rect* where = nullptr) const {
+        return s && s->navigation == Selectable::Navigation::Automatic && s->IsInteractable() && Uncovered(s, where);
+    }
+    std::vector<std::pair<Selectable*, Rect>> All() const {
+        std::vector<std::pair<Selectable*, Rect>> out;
+        for (const UiNode& n : nodes) {
+            auto* s = n.graphic->gameObject()->GetComponent<Selectable>();
+            Rect r;
+            if (!s || !Takes(s, &r)) continue;
+            bool seen = false;
+            for (auto& [o, _] : out) seen = seen || o == s;
+            if (!seen) out.emplace_back(s, r);
+        }
+        return out;
+    }
+    Selectable* First() const {
+        Selectable* best = nullptr;
+        Rect bestRect;
+        bool bestFirst = false;
+        for (auto& [s, r] : All()) {
+            // Marked first wins; then the top row, then the left.
+            bool better = !best || (s->selectFirst && !bestFirst) ||
+                          (s->selectFirst == bestFirst &&
+                           (r.y < bestRect.y - 1 || (std::abs(r.y - bestRect.y) <= 1 && r.x < bestRect.x)));
+            if (better) {
+                best = s;
+                bestRect = r;
+                bestFirst = s->selectFirst;
+            }
+        }
+        return best;
+    }
+    // The nearest control whose centre lies that way, closeness to the line counting most.
+    Selectable* Next(Selectable* from, Vec2 direction) const {
+        Rect fromRect;
+        if (!Takes(from, &fromRect)) return nullptr;
+        Vec2 c = Centre(fromRect);
+        Selectable* best = nullptr;
+        float bestScore = 0;
+        for (auto& [s, r] : All()) {
+            if (s == from) continue;
+            Vec2 v = Centre(r) - c;
+            float length = std::sqrt(v.x * v.x + v.y * v.y);
+            float along = v.x * direction.x + v.y * direction.y;
+            if (length <= 0 || along <= 0.01f * length) continue;
+            float score = along / (length * length);
+            if (score > bestScore) {
+                best = s;
+                bestScore = score;
+            }
+        }
+        return best;
+    }
+};
+
+bool Down(std::string_view a, std::string_view b) { return Input::GetKeyDown(a) || Input::GetKeyDown(b); }
+void Use(std::string_view a, std::string_view b) {
+    Input::UseKeyDown(a);
+    Input::UseKeyDown(b);
 }
 }  // namespace
 
@@ -97,10 +193,15 @@ void EventSystem::Dispatch(int id, Vec2 at, int phase) {
         // A down with no up before it (a lost release) ends the old press first.
         Release(id, at);
         Graphic* hit = Raycast(at);
+        S().selected = nullptr;
         if (!hit) return;
         GameObject* target = hit->gameObject();
         GameObject* press = HandlerAbove<PointerDownHandler>(target);
         if (!press) press = HandlerAbove<PointerClickHandler>(target);
+        if (press)
+            if (auto* control = press->GetComponent<Selectable>();
+                control && control->navigation == Selectable::Navigation::Automatic && control->IsInteractable())
+                S().selected = control;
         GameObject* drag = HandlerAbove<DragHandler>(target);
         if (!press && !drag) return;
         Press p;
@@ -139,6 +240,57 @@ Graphic* EventSystem::Raycast(Vec2 screen) {
 
 bool EventSystem::IsPressing(int pointerId) { return S().presses.count(pointerId) > 0; }
 
-void EventSystem::Reset() { S().presses.clear(); }
+void EventSystem::Reset() {
+    S().presses.clear();
+    S().selected = nullptr;
+}
+
+Selectable* EventSystem::selected() { return S().selected.get(); }
+void EventSystem::SetSelected(Selectable* selectable) { S().selected = selectable; }
+
+void EventSystem::RouteKeys() {
+    struct Key {
+        const char *key, *pad;
+        Vec2 direction;  // on the screen, y down
+    } static constexpr kMoves[] = {{"Up", "GamepadUp", {0, -1}},
+                                   {"Down", "GamepadDown", {0, 1}},
+                                   {"Left", "GamepadLeft", {-1, 0}},
+                                   {"Right", "GamepadRight", {1, 0}}};
+    const Key* move = nullptr;
+    for (const Key& k : kMoves)
+        if (Down(k.key, k.pad)) move = &k;
+    const bool submit = Down("Return", "GamepadA");
+    auto& s = S();
+    // Nothing to look at: the common frame of play costs no walk over the UI.
+    if (!s.selected && !move) return;
+    Reachable ui;
+    Selectable* focus = s.selected.get();
+    if (focus && !ui.Takes(focus)) focus = nullptr;
+    if (move) {
+        const bool vertical = move->direction.x == 0;
+        if (!focus) {
+            // Left, Right and Return with nothing in focus stay the screen's own (a carousel).
+            if (vertical) focus = ui.First();
+            if (focus) Use(move->key, move->pad);
+        } else if (auto* slider = dynamic_cast<Slider*>(focus); slider && !vertical) {
+            float step = (slider->maxValue - slider->minValue) / 10;
+            bool rising = (move->direction.x > 0) == (slider->direction != Slider::Direction::RightToLeft);
+            slider->SetValue(slider->value() + (rising ? step : -step));
+            Use(move->key, move->pad);
+        } else {
+            Selectable* next = ui.Next(focus, move->direction);
+            if (next || vertical) focus = next;
+            Use(move->key, move->pad);
+        }
+    }
+    s.selected = focus;
+    if (submit && focus) {
+        Use("Return", "GamepadA");
+        if (auto* pressable = dynamic_cast<Pressable*>(focus)) pressable->Press();
+        // The press may have closed the panel or opened another: the keys follow into it.
+        Reachable after;
+        if (!after.Takes(s.selected.get())) s.selected = after.First();
+    }
+}
 
 }  // namespace mirello

@@ -16,8 +16,14 @@ namespace mirello {
 class Selectable : public Component, public PointerDownHandler, public PointerUpHandler {
 public:
     enum class Transition { None, ColorTint, SpriteSwap };
+    // Automatic: the arrow keys and the d-pad reach it (EventSystem). None: only pointers do, for
+    // controls whose screen reads the keys itself or that play uses (the fire and pause buttons).
+    enum class Navigation { Automatic, None };
 
     bool interactable = true;
+    Navigation navigation = Navigation::Automatic;
+    // Where the keys land first on a screen with nothing in focus (a dialog's safe answer).
+    bool selectFirst = false;
     Ref<Graphic> targetGraphic;
     Transition transition = Transition::ColorTint;
     Color normalColor{1, 1, 1, 1};

@@ -6,11 +6,14 @@
 #include <cmath>
 #include <set>
 
+#include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/RuntimeTexture.hpp"
 #include "platform/render/SpriteAtlas.hpp"
+#include "platform/ui/EventSystem.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "platform/ui/Selectable.hpp"
 
 namespace mirello {
 namespace {
@@ -49,6 +52,22 @@ void UiPainter::Install() {
 void UiPainter::PaintAll() {
     for (UiNode& node : CollectUi())
         if (node.alpha > 0) node.graphic->Paint(*this, node.space, node.alpha);
+    PaintFocus();
+}
+
+void UiPainter::PaintFocus() {
+    Selectable* focus = EventSystem::selected();
+    if (!focus || !focus->IsInteractable()) return;
+    const auto* rect = focus->gameObject()->GetComponent<RectTransform>();
+    if (!rect) return;
+    Rect r = rect->ScreenRect();
+    // A frame just outside the control, thick enough to see on a phone-sized window.
+    float t = std::clamp(std::round(r.height / 14), 2.0f, 6.0f);
+    const Color kFocus{1.0f, 0.84f, 0.2f, 1};
+    Fill({r.x - t, r.y - t, r.width + 2 * t, t}, kFocus);
+    Fill({r.x - t, r.y + r.height, r.width + 2 * t, t}, kFocus);
+    Fill({r.x - t, r.y, t, r.height}, kFocus);
+    Fill({r.x + r.width, r.y, t, r.height}, kFocus);
 }
 
 void UiPainter::Fill(Rect s, Color color) {

@@ -21,8 +21,9 @@ public:
 
     // Hangs the painting of every canvas into the renderer's overlays, once per program.
     static void Install();
-    // Paints every active root canvas, bottom first.
+    // Paints every active root canvas, bottom first, then the frame of the keys' focus.
     void PaintAll();
+    void PaintFocus();
 
     void Fill(Rect screen, Color color);
     // A missing name draws magenta, so the gap shows.

@@ -1,17 +1,99 @@
 #include "ui/menus/MenuNavigate.hpp"
 
 #include "game/player/Joystick.hpp"
+#include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/StoredKeys.hpp"
 #include "game/state/Tags.hpp"
 #include "platform/audio/AudioSystem.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/storage/Settings.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/Toggle.hpp"
+#include "ui/menus/InitializeMenu.hpp"
 #include "ui/menus/Pause.hpp"
 
 namespace mirello {
+namespace {
+bool Shown(const GameObject* o) { return o && o->activeSelf(); }
+void Show(GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+void Allow(Button* b, bool on) {
+    if (b) b->interactable = on;
+}
+void Allow(Selectable* s, bool on) {
+    if (s) s->interactable = on;
+}
+bool BigLayoutStored() { return Settings::GetString(keys::kButtons) != "00"; }
+bool BackKeyHeld() { return Input::GetKey("Escape") || Input::GetKey("GamepadBack"); }
+}  // namespace
+
+// --- State
+
+MenuNavigate::State MenuNavigate::state() const {
+    if (!Shown(menuBackground)) return State::Closed;
+    if (Shown(menuChangeLevel)) return State::LevelChoice;
+    if (Shown(menuAreUSure)) return State::LeaveConfirmation;
+    if (Shown(menuPlayLevelAgain)) return State::AgainConfirmation;
+    return State::Menu;
+}
+
+std::string MenuNavigate::ShownPanel() const {
+    if (menuWordUI && menuWordUI->activeInHierarchy()) {
+        auto* start = menuWordUI->GetComponent<InitializeMenu>();
+        return start && Shown(start->ExitFromGame) ? "QuitQuestion" : "WorldChoice";
+    }
+    switch (state()) {
+        case State::Closed: return "Closed";
+        case State::Menu: return "Menu";
+        case State::LeaveConfirmation: return "LeaveConfirmation";
+        case State::AgainConfirmation: return "AgainConfirmation";
+        case State::LevelChoice: return "LevelChoice";
+    }
+    return "Closed";
+}
+
+void MenuNavigate::Start() {
+    const bool on = Settings::GetString(keys::kSound) != "00";
+    if (soundToogle) soundToogle->SetIsOnWithoutNotify(on);
+    AudioListener::SetVolume(on ? 1 : 0);
+}
+
+void MenuNavigate::Update() {
+    if (Input::GetKeyDown("P") || Input::GetKeyDown("GamepadStart"))
+        if (PauseButton) PauseButton->Press();  // a button that cannot be pressed now ignores it
+}
 
 void MenuNavigate::LateUpdate() {
     for (GameObject* blow : GameObject::FindGameObjectsWithTag(tags::kBlow)) Destroy(blow, kBlowLifetime);
+
+    if (!BackKeyHeld() || GameLevelProgress::gameOverState) return;
+    if (menuADS && menuADS->activeInHierarchy()) return;
+    if (menuWordUI && menuWordUI->activeInHierarchy()) return;
+    const bool levelChoice = state() == State::LevelChoice;
+    // Before the pause button comes alive (the start screen, a level's first second) a freeze could
+    // never be undone; the level choice has no game to resume.
+    const bool paused = scriptPause && scriptPause->paused;
+    if (PauseButton && !PauseButton->IsInteractable() && !paused && !levelChoice) return;
+    if (scriptPause && !paused) scriptPause->PauseMethod();
+    MenuBtnClicked();
+    if (levelChoice) {
+        // The question replaces the level choice; once it was opened the level cannot go on.
+        Show(menuChangeLevel, false);
+        Show(ButtonsForPeople, false);
+        Allow(Continue, false);
+    }
+    Show(menuBackground, true);
+    Allow(PauseButton, false);
+    Show(menuUI, false);
+    Show(menuAreUSure, true);
 }
 
 void MenuNavigate::FocusChanged() {
@@ -25,8 +107,234 @@ void MenuNavigate::FocusChanged() {
     }
 }
 
+// --- The menu's buttons
+
+void MenuNavigate::SetControls(bool interactable) {
+    Allow(PauseButton, interactable);
+    Allow(Fire, interactable);
+    Allow(FireTILLENDOFTIMES, interactable);
+}
+
+void MenuNavigate::MenuClicked() {
+    switch (state()) {
+        case State::Closed:
+            MenuBtnClicked();
+            Show(menuBackground, true);
+            Show(menuUI, true);
+            SetControls(false);
+            if (scriptPause && !scriptPause->paused) scriptPause->PauseMethod();
+            break;
+        case State::LevelChoice:
+            MenuBtnClicked();
+            Show(menuChangeLevel, false);
+            Show(ButtonsForPeople, false);
+            Show(menuUI, true);
+            Allow(PauseButton, false);
+            Allow(Continue, false);
+            break;
+        case State::LeaveConfirmation:
+            MenuBtnClicked();
+            Show(menuAreUSure, false);
+            Show(menuUI, true);
+            break;
+        default:
+            // Closing the menu leaves the game paused until the pause button.
+            if (!GameLevelProgress::LevelSelected) break;
+            Show(menuBackground, false);
+            Show(menuUI, false);
+            SetControls(true);
+            MenuBtnUnClicked();
+            break;
+    }
+}
+
+void MenuNavigate::ButtonContinue() {
+    Show(menuBackground, false);
+    Show(menuUI, false);
+    SetControls(true);
+    MenuBtnUnClicked();
+}
+
+void MenuNavigate::PlayAgainThisLevel() {
+    Show(menuUI, false);
+    Show(menuPlayLevelAgain, true);
+    SetControls(false);
+    Allow(MenuButton, false);
+}
+
+void MenuNavigate::closeGame() {
+    Show(menuUI, false);
+    Show(menuAreUSure, true);
+    SetControls(false);
+    Allow(MenuButton, false);
+}
+
+void MenuNavigate::AreUSureNo() {
+    Show(menuAreUSure, false);
+    Show(menuPlayLevelAgain, false);
+    Show(menuUI, true);
+    Allow(MenuButton, true);
+}
+
+void MenuNavigate::PlayAgainThisLevelYesButton() {
+    using G = GameLevelProgress;
+    if (G::currWorld == "0") G::currWorld = G::lastWorld;
+    SetControls(true);
+    Allow(MenuButton, true);
+    G::ResetEnemyCounters();
+    G::playerLifes = 3;
+    G::playerTankLevel = 1;
+    G::score = 0;
+    G::gameOverState = false;
+    if (scriptPause && scriptPause->paused) scriptPause->UnPause();
+    G::SweepBattlefield();
+    PlayerController::permissionActions = true;
+    UpgradeADS();
+    Time::SetTimeScale(1);
+    SceneManager::LoadScene("Game");
+}
+
+void MenuNavigate::AreUSureYes() {
+    using G = GameLevelProgress;
+    SetControls(true);
+    Allow(MenuButton, true);
+    G::ResetEnemyCounters();
+    G::playerLifes = 3;
+    G::playerTankLevel = 1;
+    G::score = 0;
+    G::gameOverState = false;
+    // Unpausing sets the time scale back to 1.
+    if (scriptPause && scriptPause->paused) scriptPause->UnPause();
+    G::SweepBattlefield();
+    PlayerController::permissionActions = true;
+    G::LevelSelected = false;
+    UpgradeADS();
+    SceneManager::LoadScene("Game");
+}
+
+void MenuNavigate::ChangeLevel() {
+    using G = GameLevelProgress;
+    if (G::currWorld == "0") G::currWorld = G::lastWorld;
+    currLevelSelected = 1;
+    Show(ButtonsForPeople, true);
+    G::LevelSelected = false;
+    Show(menuUI, false);
+    Show(menuChangeLevel, true);
+    SetControls(false);
+    UpgradeADS();
+}
+
+void MenuNavigate::ChangeCartridge() {
+    currLevelSelected = 1;
+    GameLevelProgress::WordSelected = false;
+    SceneManager::LoadScene("Game");
+}
+
+void MenuNavigate::SoundToogle(bool isOn) {
+    Settings::SetString(keys::kSound, isOn ? "01" : "00");
+    AudioListener::SetVolume(isOn ? 1 : 0);
+}
+
+void MenuNavigate::UpgradeADS() {
+    GameLevelProgress::adsCount = 3;
+    GameLevelProgress::adsPermission = true;
+}
+
+void MenuNavigate::ChooseBtn_forPeople() {
+    const int32_t n = currLevelSelected;
+    if (n == 36) {
+        ChangeCartridge();
+    } else if (n >= 1 && n <= GameLevelProgress::kLevelsPerWorld) {
+        GameLevelProgress::currLevel = n;
+        GameLevelProgress::LevelSelected = true;
+        PlayAgainThisLevelYesButton();
+    }
+}
+
+// --- The two layouts
+
+std::string MenuNavigate::LayoutLabel(bool on) {
+    // The menu's texts come from the language tables once they are in the game.
+    return std::string("Big buttons") + ": " + (on ? "On" : "Off");
+}
+
+void MenuNavigate::Shift(GameObject* object, Vec2 by) {
+    if (!object) return;
+    if (auto* rect = object->GetComponent<RectTransform>()) {
+        rect->anchoredPosition = rect->anchoredPosition + by;
+        return;
+    }
+    object->transform().Translate({by.x, by.y, 0});
+}
+
+void MenuNavigate::ApplyLayout(float sign) {
+    auto by = [sign](float x, float y) { return Vec2{x * sign, y * sign}; };
+    Shift(canvas, by(-70, 0));
+    Shift(mainCameraLook, by(-70, 0));
+    Shift(interfacePos, by(70, 0));
+    Shift(scoreScreen, by(200, 0));
+    Shift(gameOverScreen, by(30, 0));
+    Shift(gameoverSprite, by(100, 0));
+    Shift(pauseSprite, by(70, 0));
+    Shift(recordScreen, by(70, 0));
+    Shift(FireButton1, by(-80, 180));
+    if (FireButton1)
+        if (auto* rect = FireButton1->GetComponent<RectTransform>()) rect->sizeDelta = rect->sizeDelta + by(0, -200);
+    Shift(FireButton2, by(130, -315));
+}
+
+void MenuNavigate::bigButtons() {
+    const bool turnOff = bigButtOn && Settings::GetString(keys::kButtons) != "00";
+    if (PixoraScreen) PixoraScreen->sprite = turnOff ? PixoraScreenStandart : PixoraScreenBig;
+    bigButtOn = !turnOff;
+    ApplyLayout(turnOff ? -1 : 1);
+    Settings::SetString(keys::kButtons, turnOff ? "00" : "01");
+    if (TextButtons) TextButtons->text = LayoutLabel(!turnOff);
+}
+
+void MenuNavigate::MenuBtnClicked() {
+    if (!MenuButton) return;
+    if (GameObject* look = MenuButton->gameObject()->GetChild(BigLayoutStored() ? 1 : 0)) look->SetActive(true);
+}
+
+void MenuNavigate::MenuBtnUnClicked() {
+    if (!MenuButton) return;
+    if (GameObject* look = MenuButton->gameObject()->GetChild(BigLayoutStored() ? 1 : 0)) look->SetActive(false);
+}
+
+void MenuNavigate::SwitchBSMenuButton() {
+    if (!MenuButton) return;
+    GameObject* menu0 = MenuButton->gameObject()->GetChild(0);
+    GameObject* menu1 = MenuButton->gameObject()->GetChild(1);
+    GameObject* pause0 = PauseButton ? PauseButton->gameObject()->GetChild(0) : nullptr;
+    GameObject* pause1 = PauseButton ? PauseButton->gameObject()->GetChild(1) : nullptr;
+    if (Shown(menu0)) {
+        Show(menu0, false);
+        Show(menu1, true);
+        Show(pause0, false);
+        Show(pause1, true);
+    } else if (Shown(menu1)) {
+        Show(menu1, false);
+        Show(menu0, true);
+        Show(pause1, false);
+        Show(pause0, true);
+    }
+}
+
+// --- The record
+
 void MenuNavigate::ResetToInitial() { currLevelSelected = 1; }
 
-Json MenuNavigate::Dump() { return {{"currLevelSelected", currLevelSelected}}; }
+Json MenuNavigate::Dump() {
+    Json dump = {
+        {"currLevelSelected", currLevelSelected}, {"menu", nullptr}, {"paused", nullptr}, {"bigButtOn", nullptr}};
+    if (Engine::CurrentOrNull())
+        if (auto* menu = FindObjectOfType<MenuNavigate>()) {
+            dump["menu"] = menu->ShownPanel();
+            dump["paused"] = menu->scriptPause ? Json(menu->scriptPause->paused) : Json();
+            dump["bigButtOn"] = menu->bigButtOn;
+        }
+    return dump;
+}
 
 }  // namespace mirello

@@ -1,29 +1,78 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Json.hpp"
+#include "platform/core/Math.hpp"
 
 namespace mirello {
 
-// The in-game menu of the battle screen, and the level chooser's shared cursor.
 class Button;
-class Pause;
-class Joystick;
 class GameObject;
+class Image;
+class Joystick;
+class Pause;
+class Selectable;
+class Text;
+class Toggle;
 
+// The in-game menu of the battle screen with its confirmations and the level choice, the layout
+// switch between the standard and the big buttons, the back key, and the level chooser's shared
+// cursor. It also clears finished explosions and freezes the game when the app loses focus.
 class MenuNavigate : public Component {
 public:
+    // The panels under the backdrop; which of them are active is the menu's state.
+    GameObject* menuBackground = nullptr;
+    GameObject* menuUI = nullptr;
+    GameObject* menuAreUSure = nullptr;  // leave?
+    GameObject* menuPlayLevelAgain = nullptr;
+    GameObject* menuChangeLevel = nullptr;
+    GameObject* ButtonsForPeople = nullptr;
+    GameObject* menuADS = nullptr;  // the extra-life offer
+    GameObject* Loading = nullptr;  // the loading overlay
+    // The start menu: while it shows, the back key is its own quit question.
+    GameObject* menuWordUI = nullptr;
     Pause* scriptPause = nullptr;
     Joystick* scriptJoystick = nullptr;
-    GameObject* Loading = nullptr;  // the loading overlay
+    Toggle* soundToogle = nullptr;
+    Button* MenuButton = nullptr;
     Button* PauseButton = nullptr;
+    Button* Continue = nullptr;
+    Selectable* Fire = nullptr;
+    Selectable* FireTILLENDOFTIMES = nullptr;
+
+    // The big-button layout.
+    bool bigButtOn = false;
+    Image* PixoraScreen = nullptr;  // the frame around the screen
+    std::string PixoraScreenBig = "frame_big";
+    std::string PixoraScreenStandart = "frame_normal";
+    GameObject* canvas = nullptr;
+    GameObject* mainCameraLook = nullptr;
+    GameObject* interfacePos = nullptr;
+    GameObject* scoreScreen = nullptr;
+    GameObject* gameOverScreen = nullptr;
+    GameObject* gameoverSprite = nullptr;
+    GameObject* pauseSprite = nullptr;
+    GameObject* recordScreen = nullptr;
+    GameObject* FireButton1 = nullptr;
+    GameObject* FireButton2 = nullptr;
+    Text* TextButtons = nullptr;
+
     // The level chooser's cursor: 1..35, or 36 for its change-cartridge button.
     static inline int32_t currLevelSelected = 1;
 
     static constexpr float kBlowLifetime = 1.0f;
 
-    // Explosions go one second after they are first seen.
+    enum class State { Closed, Menu, LeaveConfirmation, AgainConfirmation, LevelChoice };
+    State state() const;
+    // What shows, for the state dump: the menu's state, or the start menu and its question.
+    std::string ShownPanel() const;
+
+    void Start() override;
+    // P and gamepad Start press the pause button.
+    void Update() override;
+    // Explosions go one second after they are first seen; the back key asks whether to leave.
     void LateUpdate() override;
 
     // Losing or regaining focus, going out of sight or coming back: the game never runs unseen.
@@ -31,8 +80,34 @@ public:
     void OnApplicationPause(bool) override { FocusChanged(); }
     void FocusChanged();
 
+    void MenuClicked();
+    void ButtonContinue();
+    void PlayAgainThisLevel();
+    void PlayAgainThisLevelYesButton();
+    void closeGame();
+    void AreUSureYes();
+    void AreUSureNo();
+    void ChangeLevel();
+    void ChangeCartridge();
+    void SoundToogle(bool isOn);
+    void UpgradeADS();
+    // The level chooser's select button.
+    void ChooseBtn_forPeople();
+
+    void bigButtons();
+    void MenuBtnClicked();
+    void MenuBtnUnClicked();
+    void SwitchBSMenuButton();
+    // The layout switch's label: "Big buttons: On" or "Off".
+    static std::string LayoutLabel(bool on);
+
     static void ResetToInitial();
     static Json Dump();
+
+private:
+    void SetControls(bool interactable);
+    void ApplyLayout(float sign);
+    static void Shift(GameObject* object, Vec2 by);
 };
 
 }  // namespace mirello

@@ -1,0 +1,113 @@
+#include "ui/menus/InitializeMenu.hpp"
+
+#include <cstdio>
+
+#include "game/state/GameLevelProgress.hpp"
+#include "game/state/StoredKeys.hpp"
+#include "platform/audio/AudioSystem.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Locale.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/render/Screen.hpp"
+#include "platform/storage/Settings.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/Toggle.hpp"
+
+namespace mirello {
+
+float InitializeMenu::Aspect() {
+    if (!aspect_) aspect_ = Screen::aspect();
+    return *aspect_;
+}
+
+void InitializeMenu::SetAspect(float aspect) { aspect_ = aspect; }
+
+void InitializeMenu::ResetToInitial() {
+    currScore = 0;
+    fstLogged = false;
+    aspect_.reset();
+}
+
+Json InitializeMenu::Dump() {
+    return {{"currScore", currScore}, {"fstLogged", fstLogged}, {"Aspect", aspect_ ? Json(*aspect_) : Json()}};
+}
+
+std::string InitializeMenu::PercentText(int32_t passed, char decimalSeparator, std::string* uncut) {
+    if (passed == 0) return "0%";
+    // In 32-bit float, as the share has always been worked out: 1 of 175 is 0.5714286.
+    const float share = static_cast<float>(passed) / static_cast<float>(kAllLevels) * 100.0f;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(share));
+    std::string general = text;
+    for (char& c : general)
+        if (c == '.') c = decimalSeparator;
+    if (uncut) *uncut = general;
+    return general.substr(0, 4) + "%";
+}
+
+std::string InitializeMenu::RecordText(int32_t record) {
+    return record > GameLevelProgress::kRecordFloor ? std::to_string(record) : "20 000";
+}
+
+void InitializeMenu::Start() {
+    if (!fstLogged) {
+        // Once a run: later visits show what the run has won since, from the game state.
+        fstLogged = true;
+        GameLevelProgress::gameHiScore = Settings::GetInt(keys::kHiScore);
+        GameLevelProgress::passedLevelsPrefs = Settings::GetInt(keys::kPassedLevelsInt);
+        GameLevelProgress::passedLevels = GameLevelProgress::passedLevelsPrefs;
+    }
+    std::string uncut;
+    std::string percent = PercentText(GameLevelProgress::passedLevelsPrefs, SystemDecimalSeparator(), &uncut);
+    if (GameLevelProgress::passedLevelsPrefs != 0) passedlevels = uncut;
+    if (PassedPercent) PassedPercent->text = percent;
+    if (Hiscore) Hiscore->text = RecordText(GameLevelProgress::gameHiScore);
+    // The desktop window is landscape already; there is no rotation to lock.
+    const bool on = Settings::GetString(keys::kSound) != "00";
+    if (soundToogle) soundToogle->SetIsOnWithoutNotify(on);
+    AudioListener::SetVolume(on ? 1 : 0);
+}
+
+void InitializeMenu::Update() {
+    // Read every frame rather than every physics step, so that no press falls between two steps.
+    if (Input::GetKeyDown("Escape") || Input::GetKeyDown("GamepadBack")) {
+        if (Exit) Exit->SetActive(false);
+        if (MenuCoin) MenuCoin->SetActive(false);
+        if (ExitFromGame) ExitFromGame->SetActive(true);
+    }
+}
+
+void InitializeMenu::ButtonSureExit() {
+    if (ExitFromGame) ExitFromGame->SetActive(true);
+}
+
+void InitializeMenu::ButtonExitGame() { Application::Quit(); }
+
+void InitializeMenu::ButtonReturnToGame() {
+    if (ExitFromGame) ExitFromGame->SetActive(false);
+    if (Exit) Exit->SetActive(true);
+    if (MenuCoin) MenuCoin->SetActive(true);
+}
+
+void InitializeMenu::SoundToogle(bool isOn) {
+    Settings::SetString(keys::kSound, isOn ? "01" : "00");
+    AudioListener::SetVolume(isOn ? 1 : 0);
+}
+
+void InitializeMenu::ButtonWorld(GameObject* Button) {
+    if (!Button) return;
+    GameLevelProgress::currWorld = Button->name;
+    SceneManager::LoadScene("Game");
+}
+
+void MainMenu::PushPlay() {
+    // The interstitial request joins here once the ads facade is in the game.
+    Log::Warning("MainMenu: play pressed; an interstitial would be asked of the ad network here");
+}
+
+void ExitScript::PushYes() { Application::Quit(); }
+
+}  // namespace mirello

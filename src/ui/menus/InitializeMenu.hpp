@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Json.hpp"
+
+namespace mirello {
+
+class GameObject;
+class Text;
+class Toggle;
+
+// The start menu: the stored record and the share of won levels, the sound switch and the quit
+// question. Its statics are the start menu's record, which the high-score screen shares.
+class InitializeMenu : public Component {
+public:
+    static inline int32_t currScore = 0;
+    static inline bool fstLogged = false;
+    // Screen width / height, taken when first asked for.
+    static float Aspect();
+    static void SetAspect(float aspect);
+
+    static void ResetToInitial();
+    static Json Dump();
+
+    GameObject* ExitFromGame = nullptr;  // the quit question
+    GameObject* Exit = nullptr;
+    GameObject* MenuCoin = nullptr;
+    Toggle* soundToogle = nullptr;
+    Text* PassedPercent = nullptr;
+    Text* Hiscore = nullptr;
+    std::optional<std::string> passedlevels;  // the percentage before it is cut to four characters
+
+    // Every level of every world.
+    static constexpr int32_t kAllLevels = 175;
+    // "0.57%" for one won level: the share in 32-bit float, seven significant digits, the given
+    // decimal separator, cut to four characters.
+    static std::string PercentText(int32_t passed, char decimalSeparator, std::string* uncut = nullptr);
+    static std::string RecordText(int32_t record);
+
+    void Start() override;
+    // The back key asks whether to quit.
+    void Update() override;
+
+    void ButtonSureExit();
+    void ButtonExitGame();
+    void ButtonReturnToGame();
+    void SoundToogle(bool isOn);
+    // The button's object name is its world's digit.
+    void ButtonWorld(GameObject* Button);
+
+private:
+    static inline std::optional<float> aspect_;
+};
+
+// The start menu's play button.
+class MainMenu : public Component {
+public:
+    void PushPlay();
+};
+
+// The answers of a quit question.
+class ExitScript : public Component {
+public:
+    void PushYes();
+    void PushNo() {}
+};
+
+}  // namespace mirello
