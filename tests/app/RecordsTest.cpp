@@ -102,7 +102,10 @@ TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
               InitializeMenu::SetAspect(1.5f);
           },
           R"({"currScore": 0, "fstLogged": false, "Aspect": null})"}},
-        {"MenuNavigate", {[] { MenuNavigate::currLevelSelected = 36; }, R"({"currLevelSelected": 1})"}},
+        {"MenuNavigate",
+         {[] { MenuNavigate::currLevelSelected = 36; },
+          // No menu in the scene: its panel, pause and layout show as null.
+          R"({"currLevelSelected": 1, "menu": null, "paused": null, "bigButtOn": null})"}},
         {"PlayerController",
          {[&] {
               PlayerController::playerX = 8;
