@@ -14,6 +14,9 @@
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
 #include "scenes/BattleControls.hpp"
+#include "audio/AudioManager.hpp"
+#include "platform/ui/Slider.hpp"
+#include "ui/menus/AudioWidgets.hpp"
 #include "ui/menus/InitializeMenu.hpp"
 #include "ui/menus/LevelChooser.hpp"
 #include "ui/menus/MenuNavigate.hpp"
@@ -75,7 +78,30 @@ Button* MakeButton(GameObject* parent, const std::string& name, const std::strin
     button->disabledSprite = "button_disabled";
     if (!caption.empty()) Label(o, "Caption", caption, size.y * 0.5f, kCentre, {size.x - 16, size.y - 8});
     if (onClick) button->onClick.Subscribe(std::move(onClick));
+    o->AddComponent<ButtonSound>();
     return button;
+}
+
+// A volume slider that shows the stored volume whenever the menu opens and stores what the player
+// sets.
+Slider* VolumeSlider(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 at, bool music) {
+    GameObject* o = Box(parent, name, anchor, {240, 36}, at);
+    auto* track = o->AddComponent<Image>("slider_track");
+    track->type = ImageType::Sliced;
+    track->border = {2, 2, 2, 2};
+    track->borderScale = 3;
+    auto* slider = o->AddComponent<Slider>();
+    auto* knob = Box(o, "Knob", {0, 0.5f}, {36, 36});
+    knob->AddComponent<Image>("slider_knob")->raycastTarget = false;
+    slider->handleRect = knob->GetComponent<RectTransform>();
+    auto* shows = o->AddComponent<SliderAudio>();
+    shows->slider = slider;
+    shows->isMusic = music;
+    slider->onValueChanged.Subscribe([music](float v) {
+        auto* audio = GameTool::AudioManager::Instance();
+        music ? audio->ChangeMusicVolume(v) : audio->ChangeSFXVolume(v);
+    });
+    return slider;
 }
 
 Toggle* MakeToggle(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 at) {
@@ -95,12 +121,12 @@ void Answers(GameObject* panel, std::function<void()> no, std::function<void()> 
 }
 
 void BuildInGameMenu(GameObject* root, MenuNavigate* menu) {
-    GameObject* panel = Window(root, "Menu", {460, 560}, false);
+    GameObject* panel = Window(root, "Menu", {780, 520}, false);
     menu->menuUI = panel->parent();
     Label(panel, "Title", "MENU", 40, {0.5f, 1}, {400, 60}, {0, -50}, kGold);
-    float y = -120;
+    float y = -124;
     auto row = [&](const char* name, const char* caption, std::function<void()> click) {
-        Button* b = MakeButton(panel, name, caption, {0.5f, 1}, {0, y}, {340, 58}, std::move(click));
+        Button* b = MakeButton(panel, name, caption, {0.5f, 1}, {-170, y}, {340, 58}, std::move(click));
         y -= 72;
         return b;
     };
@@ -112,12 +138,18 @@ void BuildInGameMenu(GameObject* root, MenuNavigate* menu) {
         menu->bigButtons();
         menu->SwitchBSMenuButton();  // the pressed looks are showing while the menu is open
     });
-    menu->TextButtons =
-        Label(layout->gameObject(), "Caption", MenuNavigate::LayoutLabel(false), 26, kCentre, {320, 50});
+    menu->TextButtons = Label(layout->gameObject(), "Caption", MenuNavigate::LayoutLabel(false), 29, kCentre,
+                              {320, 50});
     row("Leave", "LEAVE", [menu] { menu->closeGame(); });
-    Label(panel, "Sound Label", "SOUND", 26, {0.5f, 1}, {160, 48}, {-70, y - 4});
-    menu->soundToogle = MakeToggle(panel, "Sound", {0.5f, 1}, {80, y - 4});
+
+    // The right column: the sound switch and the two volumes.
+    Label(panel, "Sound Label", "SOUND", 26, {0.5f, 1}, {200, 48}, {150, -124}, kDim);
+    menu->soundToogle = MakeToggle(panel, "Sound", {0.5f, 1}, {300, -124});
     menu->soundToogle->onValueChanged.Subscribe([menu](bool on) { menu->SoundToogle(on); });
+    Label(panel, "Music Label", "MUSIC", 24, {0.5f, 1}, {240, 36}, {220, -196}, kDim);
+    VolumeSlider(panel, "MusicVolume", {0.5f, 1}, {220, -236}, true);
+    Label(panel, "Effects Label", "EFFECTS", 24, {0.5f, 1}, {240, 36}, {220, -292}, kDim);
+    VolumeSlider(panel, "EffectsVolume", {0.5f, 1}, {220, -332}, false);
 
     GameObject* leave = Window(root, "Leave Question", {560, 280}, false);
     menu->menuAreUSure = leave->parent();

@@ -12,6 +12,7 @@
 #include "platform/core/Time.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Screen.hpp"
+#include "platform/services/OsBridge.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
@@ -37,7 +38,7 @@ Json InitializeMenu::Dump() {
 
 std::string InitializeMenu::PercentText(int32_t passed, char decimalSeparator, std::string* uncut) {
     if (passed == 0) return "0%";
-    // In 32-bit float, as the share has always been worked out: 1 of 175 is 0.5714286.
+    // In 32-bit float, as the share has always been worked out: 1 of 175 is 0.5714285.
     const float share = static_cast<float>(passed) / static_cast<float>(kAllLevels) * 100.0f;
     char text[32];
     std::snprintf(text, sizeof text, "%.7g", static_cast<double>(share));
@@ -84,7 +85,7 @@ void InitializeMenu::ButtonSureExit() {
     if (ExitFromGame) ExitFromGame->SetActive(true);
 }
 
-void InitializeMenu::ButtonExitGame() { Application::Quit(); }
+void InitializeMenu::ButtonExitGame() { OsBridge::Quit(); }
 
 void InitializeMenu::ButtonReturnToGame() {
     if (ExitFromGame) ExitFromGame->SetActive(false);
@@ -108,6 +109,6 @@ void MainMenu::PushPlay() {
     Log::Warning("MainMenu: play pressed; an interstitial would be asked of the ad network here");
 }
 
-void ExitScript::PushYes() { Application::Quit(); }
+void ExitScript::PushYes() { OsBridge::Quit(); }
 
 }  // namespace mirello
