@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "audio/AudioManager.hpp"
 #include "game/map/CameraAspect.hpp"
 #include "game/state/InterfaceLevelsNDLifes.hpp"
 #include "platform/core/GameObject.hpp"
@@ -11,11 +12,10 @@
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Slider.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
 #include "scenes/BattleControls.hpp"
-#include "audio/AudioManager.hpp"
-#include "platform/ui/Slider.hpp"
 #include "ui/menus/AudioWidgets.hpp"
 #include "ui/menus/InitializeMenu.hpp"
 #include "ui/menus/LevelChooser.hpp"
@@ -138,8 +138,8 @@ void BuildInGameMenu(GameObject* root, MenuNavigate* menu) {
         menu->bigButtons();
         menu->SwitchBSMenuButton();  // the pressed looks are showing while the menu is open
     });
-    menu->TextButtons = Label(layout->gameObject(), "Caption", MenuNavigate::LayoutLabel(false), 29, kCentre,
-                              {320, 50});
+    menu->TextButtons =
+        Label(layout->gameObject(), "Caption", MenuNavigate::LayoutLabel(false), 29, kCentre, {320, 50});
     row("Leave", "LEAVE", [menu] { menu->closeGame(); });
 
     // The right column: the sound switch and the two volumes.

@@ -6,8 +6,8 @@
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
-#include "ui/menus/Pause.hpp"
 #include "ui/menus/InitializeMenu.hpp"
+#include "ui/menus/Pause.hpp"
 
 namespace mirello {
 using G = GameLevelProgress;
@@ -29,7 +29,7 @@ TEST(StartMenuTexts, PercentageAndRecord) {
         int passed;
         char separator;
         const char* shown;
-    } cases[] = {{0, '.', "0%"},    {1, '.', "0.57%"},   {35, '.', "20%"},  {174, '.', "99.4%"},
+    } cases[] = {{0, '.', "0%"},     {1, '.', "0.57%"}, {35, '.', "20%"},  {174, '.', "99.4%"},
                  {175, '.', "100%"}, {1, ',', "0,57%"}, {2, '.', "1.14%"}, {88, ',', "50,2%"}};
     for (auto& c : cases) EXPECT_EQ(InitializeMenu::PercentText(c.passed, c.separator), c.shown) << c.passed;
     std::string uncut;

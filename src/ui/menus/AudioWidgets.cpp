@@ -8,9 +8,7 @@
 
 namespace mirello {
 namespace {
-float Volume(bool music) {
-    return music ? GameTool::AudioManager::musicVolume() : GameTool::AudioManager::sfxVolume();
-}
+float Volume(bool music) { return music ? GameTool::AudioManager::musicVolume() : GameTool::AudioManager::sfxVolume(); }
 }  // namespace
 
 void SliderAudio::Awake() {
