@@ -89,10 +89,15 @@ BattleControls BuildBattleControls() {
         const char* sprite;
         Vec2 centre;
         float side;
-    } fires[2] = {{"Fire Button 1", "fire_a", {-110, 120}, 144}, {"Fire Button 2", "fire_b", {-250, 90}, 112}};
+    } fires[2] = {{"Fire Button 1", "fire_a", {-110, 120}, 144}, {"Fire Button 2", "fire_b", {-250, 400}, 112}};
     GameObject* pressed[2][2];
     for (int k = 0; k < 2; ++k) {
         Image* button = Picture(root, fires[k].name, fires[k].sprite, {1, 0}, fires[k].centre, fires[k].side);
+        if (k == 0) {
+            // A tall touch area around the round button; the big layout makes it square.
+            button->gameObject()->GetComponent<RectTransform>()->sizeDelta = {fires[k].side, fires[k].side + 200};
+            button->preserveAspect = true;
+        }
         pressed[k][0] =
             Overlay(button->gameObject(), "Pressed", std::string(fires[k].sprite) + "_pressed", fires[k].side);
         pressed[k][1] = Overlay(button->gameObject(), "Big Pressed", std::string(fires[k].sprite) + "_big_pressed",

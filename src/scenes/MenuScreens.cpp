@@ -358,6 +358,9 @@ MenuScreens BuildMenuScreens(const BattleControls& controls) {
     frameRoot->AddComponent<RectTransform>()->Stretch();
     menu->PixoraScreen = FullScreen(frameRoot, "PixoraScreen")->AddComponent<Image>(menu->PixoraScreenStandart);
     menu->PixoraScreen->raycastTarget = false;
+    // Its bezels would cover the side panel of this scene's field: switched off until the scene is
+    // arranged around the frame. The layouts still swap its picture.
+    menu->PixoraScreen->SetEnabled(false);
 
     BuildFader();
     return screens;
