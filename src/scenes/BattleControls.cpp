@@ -89,7 +89,7 @@ BattleControls BuildBattleControls() {
         const char* sprite;
         Vec2 centre;
         float side;
-    } fires[2] = {{"Fire Button 1", "fire_a", {-110, 120}, 144}, {"Fire Button 2", "fire_b", {-250, 400}, 112}};
+    } fires[2] = {{"Fire Button 1", "fire_a", {-110, 120}, 144}, {"Fire Button 2", "fire_b", {-185, 400}, 112}};
     GameObject* pressed[2][2];
     for (int k = 0; k < 2; ++k) {
         Image* button = Picture(root, fires[k].name, fires[k].sprite, {1, 0}, fires[k].centre, fires[k].side);
