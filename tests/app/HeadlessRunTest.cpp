@@ -643,4 +643,57 @@ TEST_F(HeadlessBonuses, ABadSettingStopsTheRunBeforeAnythingRuns) {
 }
 
 }  // namespace
+
+// The menus by keys through the executable: a focus loss and P, the back key's question, the level
+// choice's cursor and Return starting the level afresh.
+TEST_F(HeadlessRun, TheMenusAnswerTheKeys) {
+    std::string script;
+    auto at = [&](double t, const std::string& command) { script += "at " + std::to_string(t) + " " + command + "\n"; };
+    auto key = [&](double t, const std::string& k) {
+        at(t, "key down " + k);
+        at(t + 0.05, "key up " + k);
+    };
+    auto dump = [&](double t, const std::string& name) { at(t, "dump " + (dir / (name + ".json")).string()); };
+    at(1.2, "focus lost");
+    dump(1.3, "focus");
+    key(1.4, "P");
+    dump(1.6, "resumed");
+    key(1.8, "Escape");
+    dump(1.9, "leave");
+    at(2.0, "press No");
+    at(2.1, "press ChangeLevel");
+    key(2.2, "Left");
+    dump(2.3, "choice");
+    key(2.4, "Right");
+    key(2.5, "Return");
+    dump(2.7, "restart");
+    at(2.8, "quit");
+    auto r = Run("--script '" + Write("menus.txt", script).string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto state = [&](const std::string& name) { return Json::parse(Read(dir / (name + ".json"))); };
+    struct Expect {
+        const char* dump;
+        const char* menu;
+        bool paused;
+        double timeScale;
+    } expects[] = {{"focus", "Closed", true, 0},
+                   {"resumed", "Closed", false, 1},
+                   {"leave", "LeaveConfirmation", true, 0},
+                   {"choice", "LevelChoice", true, 0},
+                   {"restart", "Closed", false, 1}};
+    for (auto& e : expects) {
+        Json d = state(e.dump);
+        EXPECT_EQ(d["state"]["MenuNavigate"]["menu"], e.menu) << e.dump;
+        EXPECT_EQ(d["state"]["MenuNavigate"]["paused"], e.paused) << e.dump;
+        EXPECT_EQ(d["time"]["timeScale"], e.timeScale) << e.dump;
+    }
+    EXPECT_EQ(state("choice")["state"]["MenuNavigate"]["currLevelSelected"], 36);
+    EXPECT_EQ(state("choice")["state"]["GameLevelProgress"]["LevelSelected"], false);
+    Json restart = state("restart");
+    EXPECT_EQ(restart["state"]["MenuNavigate"]["currLevelSelected"], 1);
+    EXPECT_EQ(restart["state"]["GameLevelProgress"]["LevelSelected"], true);
+    EXPECT_EQ(restart["state"]["GameLevelProgress"]["currLevel"], 1);
+    EXPECT_EQ(restart["state"]["GameLevelProgress"]["playerLifes"], 3);
+}
+
 }  // namespace mirello
