@@ -283,8 +283,9 @@ void BuildStartMenu(GameObject* root, MenuScreens& screens) {
 
     // The coin of the cross-promotion client; what it opens comes with that client.
     menu->MenuCoin = MakeButton(start, "MenuCoin", "MORE GAMES", {0, 1}, {130, -60}, {200, 56}, nullptr)->gameObject();
-    Label(start, "Sound Label", "SOUND", 24, {1, 1}, {120, 40}, {-200, -60});
-    menu->soundToogle = MakeToggle(start, "Sound", {1, 1}, {-86, -60});
+    // Bottom right: the top right corner is the battle screen's menu and pause buttons.
+    Label(start, "Sound Label", "SOUND", 24, {1, 0}, {120, 40}, {-200, 60});
+    menu->soundToogle = MakeToggle(start, "Sound", {1, 0}, {-86, 60});
     menu->soundToogle->onValueChanged.Subscribe([menu](bool on) { menu->SoundToogle(on); });
     menu->Exit = MakeButton(start, "Exit", "EXIT", {0, 0}, {120, 60}, {180, 60}, [menu] {
                      menu->ButtonSureExit();
