@@ -89,4 +89,25 @@ TEST_F(InputTest, PointerEventsLastOneFrameInOrder) {
     EXPECT_TRUE(Input::pointerEvents().empty());
 }
 
+// A press used by one reader is gone for the later ones of the frame; the key still reads held.
+TEST_F(InputTest, AUsedPressAndTheAnyKeyTest) {
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::anyKeyDown());
+    Input::QueueKey("Return", true);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::anyKeyDown());
+    Input::UseKeyDown("Return");
+    EXPECT_FALSE(Input::GetKeyDown("Return"));
+    EXPECT_TRUE(Input::GetKey("Return"));
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::anyKeyDown()) << "held is not a new press";
+    Input::QueueKey("Return", false);
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::anyKeyDown()) << "a release is not a press";
+    Input::QueueKey("P", true);
+    Input::BeginFrame();
+    Input::ResetInputAxes();
+    EXPECT_FALSE(Input::anyKeyDown());
+}
+
 }  // namespace mirello

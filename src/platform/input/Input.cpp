@@ -21,6 +21,7 @@ struct InputState {
     bool stickQueued = false;
     bool pointerHeld = false;
     bool suppressed = false;  // after a reset, everything reads released for the rest of the frame
+    bool anyDown = false;
 };
 InputState& S() {
     static InputState s;
@@ -71,6 +72,8 @@ bool Input::GetKeyDown(std::string_view key) {
     auto it = S().keys.find(key);
     return it != S().keys.end() && it->second.down;
 }
+bool Input::anyKeyDown() { return S().anyDown && !S().suppressed; }
+
 bool Input::GetKeyUp(std::string_view key) {
     if (S().suppressed) return false;
     auto it = S().keys.find(key);
@@ -158,9 +161,10 @@ void Input::BeginFrame() {
     auto& s = S();
     s.suppressed = false;
     for (auto& [name, k] : s.keys) k.down = k.up = false;
+    s.anyDown = false;
     for (auto& [name, down] : s.queuedKeys) {
         auto& k = s.keys[name];
-        if (down && !k.held) k.down = true;
+        if (down && !k.held) k.down = s.anyDown = true;
         if (!down && k.held) k.up = true;
         k.held = down;
     }

@@ -15,6 +15,8 @@ public:
     static bool GetKey(std::string_view key);
     static bool GetKeyDown(std::string_view key);
     static bool GetKeyUp(std::string_view key);
+    // Some key went down this frame: a cheap test before asking for particular keys.
+    static bool anyKeyDown();
     // -1 to 1 from the arrow keys, WASD, a gamepad's d-pad and its left stick ("Horizontal",
     // "Vertical"); a stick inside its dead zone counts as centred.
     static float GetAxisRaw(std::string_view axis);

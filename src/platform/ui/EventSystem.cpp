@@ -249,6 +249,9 @@ Selectable* EventSystem::selected() { return S().selected.get(); }
 void EventSystem::SetSelected(Selectable* selectable) { S().selected = selectable; }
 
 void EventSystem::RouteKeys() {
+    auto& s = S();
+    // Nothing to look at: the common frame of play costs no walk over the UI.
+    if (!s.selected && !Input::anyKeyDown()) return;
     struct Key {
         const char *key, *pad;
         Vec2 direction;  // on the screen, y down
@@ -260,8 +263,6 @@ void EventSystem::RouteKeys() {
     for (const Key& k : kMoves)
         if (Down(k.key, k.pad)) move = &k;
     const bool submit = Down("Return", "GamepadA");
-    auto& s = S();
-    // Nothing to look at: the common frame of play costs no walk over the UI.
     if (!s.selected && !move) return;
     Reachable ui;
     Selectable* focus = s.selected.get();

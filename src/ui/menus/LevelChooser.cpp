@@ -37,6 +37,7 @@ bool LevelOpen(int32_t level) { return level == 1 || LevelWon(level - 1); }
 void LevelCursor::Start() { MenuNavigate::currLevelSelected = 1; }
 
 void LevelCursor::Update() {
+    if (!Input::anyKeyDown()) return;
     if (Pressed("Left", "GamepadLeft")) leftBtn_Clicked();
     if (Pressed("Right", "GamepadRight")) rightBtn_Clicked();
     if (Pressed("Up", "GamepadUp")) upBtn_Clicked();

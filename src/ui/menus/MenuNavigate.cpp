@@ -67,6 +67,7 @@ void MenuNavigate::Start() {
 }
 
 void MenuNavigate::Update() {
+    if (!Input::anyKeyDown()) return;
     if (Input::GetKeyDown("P") || Input::GetKeyDown("GamepadStart"))
         if (PauseButton) PauseButton->Press();  // a button that cannot be pressed now ignores it
 }
