@@ -668,7 +668,7 @@ TEST_F(HeadlessRun, TheMenusAnswerTheKeys) {
     key(2.5, "Return");
     dump(2.7, "restart");
     at(2.8, "quit");
-    auto r = Run("--script '" + Write("menus.txt", script).string() + "'");
+    auto r = Run("--world 1 --level 1 --script '" + Write("menus.txt", script).string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     auto state = [&](const std::string& name) { return Json::parse(Read(dir / (name + ".json"))); };
     struct Expect {
