@@ -160,16 +160,18 @@ TEST_F(LevelChooser, ALevelButtonStartsTheLevelItsLabelNames) {
     OpenLevel();
     auto* hud = FindObjectOfType<InterfaceLevelsNDLifes>();
     ASSERT_TRUE(hud);
+    G::LevelSelected = false;
+    Text notANumber("17a");
+    hud->ButtonClick(&notANumber);
+    EXPECT_EQ(G::currLevel, 1);
+    EXPECT_FALSE(G::LevelSelected);
+    Ref<MenuNavigate> before = Menu();
     Text label("17");
     hud->ButtonClick(&label);
     EXPECT_EQ(G::currLevel, 17);
     EXPECT_TRUE(G::LevelSelected);
     Frames(1);
-    Text notANumber("17a");
-    G::LevelSelected = false;
-    FindObjectOfType<InterfaceLevelsNDLifes>()->ButtonClick(&notANumber);
-    EXPECT_EQ(G::currLevel, 17);
-    EXPECT_FALSE(G::LevelSelected);
+    EXPECT_FALSE(before.get()) << "started afresh: the scene was loaded again";
 }
 
 }  // namespace mirello
