@@ -200,9 +200,9 @@ void BuildGameScene() {
     GameObject* spawner = GameObject::Create("Spawn Manager", field);
     FillRosters(*spawner, *spawner->AddComponent<SpawnManager>());
     CueMusic(field, "battle");
-    ConnectMenus(menus, cameraObject, field);
 
     LevelScreens screens = BuildLevelScreens(progress, sidePanel);
+    ConnectMenus(menus, cameraObject, field, screens);
     auto* start = GameObject::Create("Game Start")->AddComponent<GameStart>();
     start->StartLevel = screens.StartLevel;
     start->menuWordUI = menus.menuWordUI;

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
 #include "scenes/BattleControls.hpp"
+#include "scenes/LevelScreens.hpp"
 #include "ui/menus/AudioWidgets.hpp"
 #include "ui/menus/InitializeMenu.hpp"
 #include "ui/menus/LevelChooser.hpp"
@@ -367,9 +368,15 @@ MenuScreens BuildMenuScreens(const BattleControls& controls) {
     return screens;
 }
 
-void ConnectMenus(const MenuScreens& menus, GameObject* camera, GameObject* field) {
+void ConnectMenus(const MenuScreens& menus, GameObject* camera, GameObject* field, const LevelScreens& screens) {
     MenuNavigate* menu = menus.navigate;
     if (!menu) return;
+    menu->menuADS = screens.adsMenu;
+    menu->Loading = screens.Loading;
+    menu->scoreScreen = screens.scoreScreen;
+    menu->gameOverScreen = screens.gameOverScreen;
+    menu->gameoverSprite = screens.gameOverSprite;
+    menu->recordScreen = screens.highScore;
     if (camera) {
         menu->mainCameraLook = camera;
         if (auto* fit = camera->GetComponent<CameraAspect>()) fit->bigButtons = menu;

@@ -10,6 +10,7 @@ class InitializeMenu;
 class MenuNavigate;
 class Text;
 struct BattleControls;
+struct LevelScreens;
 
 // The menus of the "Game" scene. The level start screen decides which of the four screens shows:
 // every one of them is built inactive.
@@ -29,7 +30,9 @@ struct MenuScreens {
 MenuScreens BuildMenuScreens(const BattleControls& controls);
 
 // Hands the menus what the rest of the scene built: the camera (shifted by the big layout and
-// applying it at start), and the battlefield, whose side panel starts the chosen levels.
-void ConnectMenus(const MenuScreens& menus, GameObject* camera, GameObject* field);
+// applying it at start), the battlefield, whose side panel starts the chosen levels, and the level's
+// screens (the offer and the loading overlay mute the back key and the focus freeze; the big
+// layout shifts the score, game-over and high-score screens).
+void ConnectMenus(const MenuScreens& menus, GameObject* camera, GameObject* field, const LevelScreens& screens);
 
 }  // namespace mirello

@@ -648,7 +648,10 @@ TEST_F(HeadlessBonuses, ABadSettingStopsTheRunBeforeAnythingRuns) {
 // choice's cursor and Return starting the level afresh.
 TEST_F(HeadlessRun, TheMenusAnswerTheKeys) {
     std::string script;
-    auto at = [&](double t, const std::string& command) { script += "at " + std::to_string(t) + " " + command + "\n"; };
+    // Times from the level's start: its start screen takes two seconds.
+    auto at = [&](double t, const std::string& command) {
+        script += "at " + std::to_string(t + 2) + " " + command + "\n";
+    };
     auto key = [&](double t, const std::string& k) {
         at(t, "key down " + k);
         at(t + 0.05, "key up " + k);

@@ -51,12 +51,12 @@ TEST_F(InGameMenu, TheMenuButtonOpensTheMenuAndPausesWhileContinueLeavesItPaused
     EXPECT_EQ(Time::timeScale(), 0);
     EXPECT_TRUE(Object("MenuButton")->GetChild(0)->activeSelf()) << "the menu button's pressed look";
     EXPECT_FALSE(Menu()->PauseButton->interactable);
-    EXPECT_FALSE(Menu()->Fire->blocksRaycasts);
+    EXPECT_FALSE(Menu()->Fire->interactable);
     Tap("Continue");
     EXPECT_EQ(Shown(), "Closed");
     EXPECT_TRUE(Menu()->scriptPause->paused) << "the game stays frozen until the pause button";
     EXPECT_FALSE(Object("MenuButton")->GetChild(0)->activeSelf());
-    EXPECT_TRUE(Menu()->Fire->blocksRaycasts);
+    EXPECT_TRUE(Menu()->Fire->interactable);
     Key("P");
     EXPECT_FALSE(Menu()->scriptPause->paused);
     EXPECT_EQ(Time::timeScale(), 1);

@@ -41,11 +41,12 @@ protected:
         GameTest::TearDown();
     }
 
-    // Level n of world w, built at once, its pause button alive (a second in).
+    // Level n of world w past its start screen (two seconds), its pause button alive (a second
+    // later).
     void OpenLevel(int world = 1, int level = 1) {
         SetPlaytest(world, level);
         engine.LoadSceneNow("Game");
-        Frames(70);
+        Frames(190);
     }
     // The scene without a level: what the level start screen would show comes from the caller.
     void OpenEmpty() {
