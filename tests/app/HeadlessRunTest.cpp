@@ -700,3 +700,30 @@ TEST_F(HeadlessRun, TheMenusAnswerTheKeys) {
 }
 
 }  // namespace mirello
+
+namespace mirello {
+
+// From a level to the start menu by its menu, then its exit: asked, answered by keys, the run ends
+// at once with status 0 and the settings are in the store for the next run.
+TEST_F(HeadlessRun, TheStartMenusExitQuitsCleanly) {
+    auto script = Write("exit.txt",
+                        "at 3.5 press MenuButton\n"
+                        "at 3.6 press ChangeLevel\n"
+                        "at 3.7 press 36\n"
+                        "at 4.6 press Sound\n"
+                        "at 4.7 press Exit\n"
+                        "at 4.9 key down Down\nat 4.95 key up Down\n"
+                        "at 5.0 key down Right\nat 5.05 key up Right\n"
+                        "at 5.1 key down Return\nat 5.15 key up Return\n");
+    auto r = Run("--world 1 --level 1 --run-for 20 --script '" + script.string() + "' --dump-state '" +
+                 (dir / "end.json").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json end = Json::parse(Read(dir / "end.json"));
+    EXPECT_LT(end["time"]["realTime"].get<double>(), 5.5) << "the run ended at the answer";
+    EXPECT_EQ(end["state"]["MenuNavigate"]["menu"], "QuitQuestion");
+    // The next run reads what this one stored.
+    ASSERT_EQ(Run("--run-for 0.1 --dump-state '" + (dir / "next.json").string() + "'").status, 0);
+    EXPECT_EQ(Json::parse(Read(dir / "next.json"))["settings"]["Sound"], "00");
+}
+
+}  // namespace mirello

@@ -200,6 +200,8 @@ TEST_F(InGameMenu, ChangeCartridgeGoesBackToTheWorldChoice) {
     EXPECT_FALSE(before.get());
     EXPECT_FALSE(G::WordSelected);
     EXPECT_EQ(MenuNavigate::currLevelSelected, 1);
+    EXPECT_EQ(Time::timeScale(), 1) << "the world choice runs";
+    EXPECT_FALSE(AudioListener::pause());
 }
 
 TEST_F(InGameMenu, TheSoundSwitchStoresTheChoiceAndSetsTheVolume) {

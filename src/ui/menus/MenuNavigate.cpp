@@ -228,6 +228,10 @@ void MenuNavigate::ChangeLevel() {
 void MenuNavigate::ChangeCartridge() {
     currLevelSelected = 1;
     GameLevelProgress::WordSelected = false;
+    // The menu froze the game, and time scale and listener outlive the load: the world choice would
+    // open frozen, silent and black behind its fader.
+    if (scriptPause && scriptPause->paused) scriptPause->UnPause();
+    Time::SetTimeScale(1);
     SceneManager::LoadScene("Game");
 }
 
