@@ -282,11 +282,10 @@ void BuildStartMenu(GameObject* root, MenuScreens& screens) {
     // The carousel of the worlds is built into this box.
     screens.cartridges = Box(start, "Cartridges", kCentre, {760, 340}, {0, -30});
 
-    // The coin of the cross-promotion client; what it opens comes with that client.
-    menu->MenuCoin = MakeButton(start, "MenuCoin", "MORE GAMES", {0, 1}, {130, -60}, {200, 56}, nullptr)->gameObject();
-    // Bottom right: the top right corner is the battle screen's menu and pause buttons.
-    Label(start, "Sound Label", "SOUND", 24, {1, 0}, {120, 40}, {-200, 60});
-    menu->soundToogle = MakeToggle(start, "Sound", {1, 0}, {-86, 60});
+    // The cross-promotion client puts its coin at the bottom right (ConnectMenus finds it); the
+    // top right corner is the battle screen's menu and pause buttons.
+    Label(start, "Sound Label", "SOUND", 24, {0, 1}, {120, 40}, {90, -60});
+    menu->soundToogle = MakeToggle(start, "Sound", {0, 1}, {206, -60});
     menu->soundToogle->onValueChanged.Subscribe([menu](bool on) { menu->SoundToogle(on); });
     menu->Exit = MakeButton(start, "Exit", "EXIT", {0, 0}, {120, 60}, {180, 60}, [menu] {
                      menu->ButtonSureExit();
@@ -377,6 +376,10 @@ void ConnectMenus(const MenuScreens& menus, GameObject* camera, GameObject* fiel
     menu->gameOverScreen = screens.gameOverScreen;
     menu->gameoverSprite = screens.gameOverSprite;
     menu->recordScreen = screens.highScore;
+    if (InitializeMenu* start = menus.startMenu)
+        for (int i = 0; i < start->gameObject()->childCount(); ++i)
+            if (GameObject* child = start->gameObject()->GetChild(i); child->name == "MenuCoin")
+                start->MenuCoin = child;
     if (camera) {
         menu->mainCameraLook = camera;
         if (auto* fit = camera->GetComponent<CameraAspect>()) fit->bigButtons = menu;

@@ -32,7 +32,8 @@ MenuScreens BuildMenuScreens(const BattleControls& controls);
 // Hands the menus what the rest of the scene built: the camera (shifted by the big layout and
 // applying it at start), the battlefield, whose side panel starts the chosen levels, and the level's
 // screens (the offer and the loading overlay mute the back key and the focus freeze; the big
-// layout shifts the score, game-over and high-score screens).
+// layout shifts the score, game-over and high-score screens), and the start menu the
+// cross-promotion coin under it, which hides behind the quit question.
 void ConnectMenus(const MenuScreens& menus, GameObject* camera, GameObject* field, const LevelScreens& screens);
 
 }  // namespace mirello
