@@ -189,11 +189,11 @@ int RunApp(int argc, char** argv) {
     RegisterScenes(engine);
     AIMovement::debugAI = options.debugAI;
     if (options.language) SystemLanguage::overrideName = *options.language;
-    // Until the world choice's cartridges choose a world, a plain start opens world 1, level 1 (its
-    // start screen first), as a playtest does.
+    // Until the level chooser opens a level, a plain start opens world 1, level 1 (its start screen
+    // first), as a playtest does; --menu opens on the world choice, as a first start will.
     if (options.world > 0)
         SetPlaytest(options.world, options.level);
-    else if (!options.showcase)
+    else if (!options.showcase && !options.menu)
         SetPlaytest(1, 1);
     engine.LoadSceneNow(options.showcase ? "Showcase" : FirstScene());
 

@@ -27,7 +27,7 @@ const char* Usage() {
     return "usage: mirello [--data-dir DIR] [--seed N] [--lang NAME] [--windowed | --fullscreen]\n"
            "               [--window-size WxH] [--headless] [--script FILE] [--run-for SECONDS]\n"
            "               [--dump-state FILE] [--screenshot FILE] [--world W --level N] [--showcase]\n"
-           "               [--debug-ai]\n";
+           "               [--menu] [--debug-ai]\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -55,6 +55,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             o.fullscreen = true;
         } else if (a == "--showcase") {
             o.showcase = true;
+        } else if (a == "--menu") {
+            o.menu = true;
         } else if (a == "--debug-ai") {
             o.debugAI = true;
         } else if (a == "--help" || a == "-h") {
@@ -108,6 +110,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     if (o.windowed && o.fullscreen) return fail("--windowed and --fullscreen exclude each other");
     if ((o.world > 0) != (o.level > 0)) return fail("--world and --level go together");
+    if (o.menu && (o.world > 0 || o.showcase)) return fail("--menu excludes --world, --level and --showcase");
     return r;
 }
 

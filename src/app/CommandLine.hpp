@@ -28,6 +28,8 @@ struct Options {
     int world = 0;
     int level = 0;
     bool showcase = false;
+    // Playtest: open the game scene at the world choice at once.
+    bool menu = false;
     // Every enemy shows its weight maps as labels.
     bool debugAI = false;
     bool help = false;

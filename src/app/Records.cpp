@@ -35,6 +35,7 @@
 #include "platform/core/GameObject.hpp"
 #include "services/crosspromo/Main.hpp"
 #include "ui/menus/MenuNavigate.hpp"
+#include "ui/worlds/CartridgeMove.hpp"
 
 namespace mirello {
 namespace {
@@ -75,6 +76,7 @@ const std::array kRecords{
     StaticRecord{"GameLevelProgress", false, &GameLevelProgress::Dump, &GameLevelProgress::ResetToInitial},
     StaticRecord{"InitializeMenu", false, &InitializeMenu::Dump, &InitializeMenu::ResetToInitial},
     StaticRecord{"MenuNavigate", false, &MenuNavigate::Dump, &MenuNavigate::ResetToInitial},
+    StaticRecord{"CartridgeMove", false, &CartridgeMove::Dump, &CartridgeMove::ResetToInitial},
     StaticRecord{"PlayerController", false,
                  [] {
                      Json record = PlayerController::Dump();

@@ -21,10 +21,12 @@
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "scenes/BattleControls.hpp"
 #include "scenes/BlockCatalogue.hpp"
 #include "scenes/Bonuses.hpp"
 #include "scenes/Bullets.hpp"
+#include "scenes/Cartridges.hpp"
 #include "scenes/CrossPromo.hpp"
 #include "scenes/EnemyTanks.hpp"
 #include "scenes/LevelScreens.hpp"
@@ -169,6 +171,10 @@ void BuildGameScene() {
     CueMusic(menus.menuChangeLevel, "menu");
     BindScreenTexts(menus);
     BuildCrossPromo(menus.menuWordUI);
+    // The menus and the controls are the main camera's: while the cartridge camera has the screen,
+    // they wait.
+    for (GameObject* ui : {controls.root, menus.menuWordUI ? menus.menuWordUI->parent() : nullptr})
+        if (Canvas* canvas = ui ? ui->GetComponent<Canvas>() : nullptr) canvas->worldCamera = camera;
     // Both wait for the level start screen to allow them.
     Button* pauseButton = controls.pauseButton;
     Button* menuButton = controls.menuButton;
@@ -223,6 +229,7 @@ void BuildGameScene() {
     start->GameOverScreen = screens.gameOverScreen;
     start->HighScore = screens.highScore;
     start->Loading = screens.Loading;
+    BuildCartridges(menus.menuWordUI, menus.menuChangeLevel, controls.pause, camera, start);
 }
 
 }  // namespace mirello

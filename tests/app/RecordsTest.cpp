@@ -34,6 +34,7 @@
 #include "scenes/Bonuses.hpp"
 #include "services/crosspromo/Main.hpp"
 #include "ui/menus/MenuNavigate.hpp"
+#include "ui/worlds/CartridgeMove.hpp"
 
 namespace mirello {
 using Records = testing::GameTest;
@@ -106,6 +107,7 @@ TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
          {[] { MenuNavigate::currLevelSelected = 36; },
           // No menu in the scene: its panel, pause and layout show as null.
           R"({"currLevelSelected": 1, "menu": null, "paused": null, "bigButtOn": null})"}},
+        {"CartridgeMove", {[] { CartridgeMove::currCartridge = 3; }, R"({"currCartridge": 1})"}},
         {"PlayerController",
          {[&] {
               PlayerController::playerX = 8;

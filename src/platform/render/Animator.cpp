@@ -6,6 +6,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/render/SpriteAnimator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "platform/ui/Image.hpp"
 
 namespace mirello {
 
@@ -89,6 +90,7 @@ void Animator::Refresh(bool force) {
     if (picture && state->visible) picture->SetEnabled(*state->visible);
     if (state->visible == false) {
         if (player) player->SetEnabled(false);
+        if (auto* image = look->GetComponent<Image>()) image->SetEnabled(false);
         return;
     }
     if (!state->animation.empty() && player) {
@@ -98,6 +100,11 @@ void Animator::Refresh(bool force) {
     }
     if (player) player->SetEnabled(false);
     if (picture && !state->sprite.empty()) picture->sprite = state->sprite;
+    // A UI picture (a button's look) takes the still sprite the same way.
+    if (auto* image = look->GetComponent<Image>()) {
+        if (state->visible) image->SetEnabled(*state->visible);
+        if (!state->sprite.empty()) image->sprite = state->sprite;
+    }
 }
 
 Json Animator::Dump() const {

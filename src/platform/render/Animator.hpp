@@ -13,8 +13,9 @@ namespace mirello {
 class GameObject;
 
 // A small animation state machine: named bool and integer parameters, and states chosen by them.
-// The first state whose conditions all hold decides what the target's picture shows: a looping or
-// one-shot atlas animation or a still sprite, and whether it shows at all. The look changes only when the
+// The first state whose conditions all hold decides what the target's picture (a sprite, or a UI
+// image for stills) shows: a looping or one-shot atlas animation or a still sprite, and whether it
+// shows at all. The look changes only when the
 // chosen state does, so a parameter set every frame never restarts an animation.
 class Animator : public Component {
 public:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.hpp"
+#include "platform/render/Camera.hpp"
 #include "platform/render/Screen.hpp"
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/UiPainter.hpp"
@@ -50,10 +51,16 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
+bool Canvas::CameraOn() const {
+    // A camera that is gone leaves the canvas on the screen, as one that never had a camera.
+    Camera* camera = worldCamera.get();
+    return !camera || camera->IsActiveAndEnabled();
+}
+
 std::vector<Canvas*> Canvas::RootsInDrawOrder() {
     std::vector<Canvas*> out;
     for (Canvas* c : Registry())
-        if (c->gameObject() && c->IsActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+        if (c->gameObject() && c->IsActiveAndEnabled() && c->isRootCanvas() && c->CameraOn()) out.push_back(c);
     std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->creationOrder() < b->creationOrder();

@@ -4,8 +4,11 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
+#include "platform/core/Object.hpp"
 
 namespace mirello {
+
+class Camera;
 
 // The root of a UI tree, drawn over the world in screen space. Its children lay out in reference
 // pixels: the canvas scales them so that the reference resolution fits the real screen, blending
@@ -23,6 +26,9 @@ public:
     float constantScale = 1;
     // Canvases draw from the lowest order up; a later one lies on top and takes the pointer first.
     int sortingOrder = 0;
+    // A canvas that belongs to a camera is seen (and takes the pointer) only while that camera is
+    // active and enabled: another camera that has the screen for a while shows no menus over it.
+    Ref<Camera> worldCamera;
 
     float scaleFactor() const;
     // The blend of the width and height ratios, taken geometrically so that a screen twice as wide
@@ -31,11 +37,13 @@ public:
 
     // No canvas above it.
     bool isRootCanvas() const;
+    // No camera, or its camera is on.
+    bool CameraOn() const;
     uint64_t creationOrder() const { return creationOrder_; }
 
     void Awake() override;
 
-    // Active and enabled root canvases, bottom first.
+    // Active and enabled root canvases whose camera, if any, is on; bottom first.
     static std::vector<Canvas*> RootsInDrawOrder();
 
 private:

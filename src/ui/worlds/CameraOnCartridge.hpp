@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/core/Component.hpp"
+
+namespace mirello {
+
+class Camera;
+class GameObject;
+
+// The cartridge camera: it rides down with the dropping cartridge while its zoom and its screen
+// rectangle grow towards the main camera's, then slides down to the main view and gives the screen
+// back to the main camera.
+class CameraOnCartridge : public Component {
+public:
+    Camera* mainCam = nullptr;
+    Camera* forCartridge = nullptr;
+    GameObject* Cartridge = nullptr;
+    bool started = false;  // the closing slide has begun
+
+    // The drop ends this far above the main camera.
+    static constexpr float kDropEnd = 575;
+    static constexpr float kDropStep = 50;   // units a frame, whatever the frame's length
+    static constexpr float kSlideStep = 15;  // units a frame
+
+    void Update() override;
+
+private:
+    Routine CorNormPosition();
+};
+
+}  // namespace mirello
