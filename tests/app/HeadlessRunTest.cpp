@@ -148,7 +148,8 @@ TEST_F(HeadlessRun, PlaytestShowsTheStartScreenForTwoSecondsThenThePlay) {
 }
 
 TEST_F(HeadlessRun, PlaytestFlagsAreChecked) {
-    for (const char* args : {"--world 6 --level 1", "--world 1 --level 36", "--world 2", "--level 3 --world x"})
+    for (const char* args : {"--world 6 --level 1", "--world 1 --level 36", "--world 2", "--level 3 --world x",
+                             "--menu --world 1 --level 1", "--menu --showcase"})
         EXPECT_EQ(Run(args).status, 2) << args;
 }
 
@@ -724,6 +725,48 @@ TEST_F(HeadlessRun, TheStartMenusExitQuitsCleanly) {
     // The next run reads what this one stored.
     ASSERT_EQ(Run("--run-for 0.1 --dump-state '" + (dir / "next.json").string() + "'").status, 0);
     EXPECT_EQ(Json::parse(Read(dir / "next.json"))["settings"]["Sound"], "00");
+}
+
+// The world choice as a player opens it with --menu: the carousel, a cartridge pressed, and the
+// drop of the chosen world's cartridge on the cartridge camera before the level choice.
+TEST_F(HeadlessRun, MenuFlagOpensTheWorldChoiceAndTheChosenCartridgeDropsIn) {
+    fs::path carousel = dir / "carousel.png", drop = dir / "drop.png", end = dir / "end.json";
+    fs::path script = Write("s.txt", "at 0.3 screenshot " + carousel.string() + "\nat 0.4 press RightArrow\n" +
+                                         "at 1.5 press Cartridge4\nat 2.3 screenshot " + drop.string() +
+                                         "\nat 4 dump " + end.string() + "\nat 4.1 quit\n");
+    auto r = Run("--menu --script '" + script.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto count = [](const Picture& p, Color32 colour) {
+        size_t n = 0;
+        for (const Color32& c : p.TopDownPixels()) n += c.r == colour.r && c.g == colour.g && c.b == colour.b;
+        return n;
+    };
+    const Color32 grey{0x7c, 0x84, 0x94, 255}, red{0x7c, 0x32, 0x22, 255}, blue{0x2f, 0x66, 0xbe, 255},
+        olive{0x6f, 0x8a, 0x3c, 255}, violet{0x5a, 0x3c, 0x96, 255};
+    auto first = Picture::LoadPng(carousel);
+    ASSERT_TRUE(first.has_value());
+    // The first three cartridges' bodies, and nothing of the two parked outside the view.
+    for (Color32 body : {grey, red, blue}) EXPECT_GT(count(*first, body), 2000u);
+    EXPECT_EQ(count(*first, olive), 0u);
+    EXPECT_EQ(count(*first, violet), 0u);
+
+    auto dropped = Picture::LoadPng(drop);
+    ASSERT_TRUE(dropped.has_value());
+    // The cartridge camera's band across the middle of the screen, black above it, and the
+    // chosen fourth world's cartridge in it with its neighbours on the shelf.
+    EXPECT_GT(count(*dropped, {26, 20, 44, 255}), 1280u * 200);
+    EXPECT_EQ(dropped->GetPixel(640, 2), (Color32{0, 0, 0, 255}));
+    EXPECT_GT(count(*dropped, olive), 1000u);
+    EXPECT_GT(count(*dropped, blue), 500u);
+
+    Json dump = Json::parse(Read(end));
+    EXPECT_EQ(dump["state"]["CartridgeMove"]["currCartridge"], 2);
+    EXPECT_EQ(dump["state"]["GameLevelProgress"]["currWorld"], "4");
+    EXPECT_EQ(dump["state"]["GameLevelProgress"]["WordSelected"], true);
+    bool mainCamera = false;
+    for (const Json& o : dump["objects"])
+        if (o["name"] == "Main Camera") mainCamera = o["activeInHierarchy"];
+    EXPECT_TRUE(mainCamera);  // back on the main view once the drop is over
 }
 
 }  // namespace mirello

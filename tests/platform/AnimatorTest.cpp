@@ -13,6 +13,7 @@
 #include "platform/render/SpriteAnimator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/storage/Settings.hpp"
+#include "platform/ui/Image.hpp"
 #include "scenes/PlayerTank.hpp"
 
 namespace mirello {
@@ -42,6 +43,32 @@ protected:
     SpriteRenderer* picture() const { return object->GetComponent<SpriteRenderer>(); }
     SpriteAnimator* clip() const { return object->GetComponent<SpriteAnimator>(); }
 };
+
+// A carousel arrow on the screen is a UI image: its stills and its visibility follow the states too.
+TEST_F(AnimatorTest, AUiImageTakesTheStillsAndTheVisibilityOfItsStates) {
+    GameObject* arrow = GameObject::Create("Arrow");
+    auto* image = arrow->AddComponent<Image>("arrow_left");
+    auto* a = arrow->AddComponent<Animator>();
+    a->AddInteger("currCart", 1);
+    using State = Animator::State;
+    a->AddState(State::Named("Spent").If("currCart", 1).Still("arrow_spent_left"));
+    a->AddState(State::Named("Hidden").If("currCart", 4).Visible(false));
+    a->AddState(State::Named("Ready").Still("arrow_left").Visible(true));
+    Frames(1);
+    struct Case {
+        int currCart;
+        const char* sprite;
+        bool shown;
+    } cases[] = {
+        {1, "arrow_spent_left", true}, {2, "arrow_left", true}, {4, "arrow_left", false}, {3, "arrow_left", true}};
+    EXPECT_EQ(image->sprite, "arrow_spent_left");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currCart);
+        a->SetInteger("currCart", c.currCart);
+        EXPECT_EQ(image->sprite, c.sprite);
+        EXPECT_EQ(image->enabled(), c.shown);
+    }
+}
 
 TEST_F(AnimatorTest, TheFirstStateThatHoldsDecidesTheLook) {
     struct Case {

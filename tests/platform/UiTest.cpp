@@ -699,6 +699,63 @@ TEST_F(UiRender, ButtonImageDrawsOverTheWorld) {
     EXPECT_TRUE(Near(Pixel(p, 50, 190), {255, 0, 0, 255}));
 }
 
+TEST_F(UiRender, ACanvasOfACameraShowsAndTakesThePointerOnlyWhileThatCameraIsOn) {
+    World();
+    Camera* world = GameObject::Find("Camera")->GetComponent<Camera>();
+    // A second camera that, switched on, has the screen with a colour of its own.
+    auto* otherObject = GameObject::Create("Other Camera");
+    auto* other = otherObject->AddComponent<Camera>();
+    other->backgroundColor = {0, 0, 200, 255};
+    other->depth = 1;
+    otherObject->SetActive(false);
+    Image* button = ImageBox(canvasObject, "Button", 40, 180, 60, 40);
+    button->color = {1, 1, 0, 1};
+    auto* b = button->gameObject()->AddComponent<Button>();
+    b->onClick.Subscribe([this] { journal.push_back("clicked"); });
+    canvas->worldCamera = world;
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Color32 seen;  // at the button's place
+        bool clicks;
+    } cases[] = {
+        {"its camera on", [] {}, {255, 255, 0, 255}, true},
+        {"its camera off, another on",
+         [&] {
+             world->gameObject()->SetActive(false);
+             otherObject->SetActive(true);
+         },
+         {0, 0, 200, 255},
+         false},
+        {"its camera's component disabled",
+         [&] {
+             world->gameObject()->SetActive(true);
+             world->SetEnabled(false);
+             otherObject->SetActive(false);
+         },
+         {0, 0, 0, 255},
+         false},
+        {"its camera back", [&] { world->SetEnabled(true); }, {255, 255, 0, 255}, true},
+        {"its camera gone: the canvas shows as one of no camera",
+         [&] {
+             Destroy(world->gameObject());
+             Frames(1);
+         },
+         {255, 255, 0, 255},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        journal.clear();
+        Picture p = Frame();
+        EXPECT_TRUE(Near(Pixel(p, 50, 190), c.seen));
+        Click({50, 190});
+        EXPECT_EQ(journal.size(), c.clicks ? 1u : 0u);
+    }
+}
+
 TEST_F(UiRender, SpriteImagesSliceAndFitAndTextSitsByItsAlignment) {
     // Two frames of 60 x 60 pixels, drawn with a corner scale of 2: sliced keeps a 2-pixel rim;
     // simple stretches the rim to 10 pixels.
