@@ -763,6 +763,7 @@ TEST_F(HeadlessRun, MenuFlagOpensTheWorldChoiceAndTheChosenCartridgeDropsIn) {
     EXPECT_EQ(dump["state"]["CartridgeMove"]["currCartridge"], 2);
     EXPECT_EQ(dump["state"]["GameLevelProgress"]["currWorld"], "4");
     EXPECT_EQ(dump["state"]["GameLevelProgress"]["WordSelected"], true);
+    EXPECT_EQ(dump["screen"], "levelChoice");
     bool mainCamera = false;
     for (const Json& o : dump["objects"])
         if (o["name"] == "Main Camera") mainCamera = o["activeInHierarchy"];

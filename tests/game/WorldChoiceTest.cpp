@@ -58,9 +58,10 @@ protected:
         GameTest::SetUp();
         Open();
     }
+    // The level start screen shows the world choice in the first frame; the choice starts in the next.
     void Open() {
         ASSERT_TRUE(engine.LoadSceneNow("Game"));
-        Frames(1);
+        Frames(2);
     }
     // Back to a first start of the app.
     void Restart() {
@@ -226,7 +227,7 @@ TEST_F(WorldChoice, ACartridgeChoosesItsWorldAndTheLevelChoiceOpens) {
             Click(press);
         else
             Key(press);
-        Frames(1);
+        Frames(2);  // the new load's first frames
         EXPECT_EQ(GameLevelProgress::currWorld, std::optional<std::string>(c.world));
         EXPECT_TRUE(GameLevelProgress::WordSelected);
         // The scene was loaded again and opened on the chosen world's level choice.
@@ -239,6 +240,7 @@ TEST_F(WorldChoice, ACartridgeChoosesItsWorldAndTheLevelChoiceOpens) {
 
 TEST_F(WorldChoice, TheDropRunsOnTheCartridgeCameraAndHandsBackToTheMainOne) {
     Key("Return");  // world 2
+    Frames(1);      // the level choice shows, and the drop begins
     GameObject* mainCam = Named("Main Camera");
     ASSERT_EQ(mainCam, nullptr);  // switched off in the first frame of the level choice
     GameObject* cartridgeCam = Named("Cartridge Camera");
