@@ -195,7 +195,8 @@ int RunApp(int argc, char** argv) {
         SetPlaytest(options.world, options.level);
     else if (!options.showcase && !options.menu)
         SetPlaytest(1, 1);
-    engine.LoadSceneNow(options.showcase ? "Showcase" : FirstScene());
+    // --menu goes straight to the game scene, past any consent or splash scene before it.
+    engine.LoadSceneNow(options.showcase ? "Showcase" : options.menu ? std::string("Game") : FirstScene());
 
     ScriptPlayer player(engine, renderer.get(), std::move(script));
     player.RunDue();
