@@ -203,34 +203,35 @@ TEST_F(WindowRun, TheCoinsAppListAndThePushMessageAgainstTheFeedServer) {
     EXPECT_FALSE(Shown(down, "LoadingAnimation"));
     if (const char* keep = std::getenv("MIRELLO_TEST_SHOTS"))
         fs::copy_file(dir / "down.png", fs::path(keep) / "window_down.png", fs::copy_options::overwrite_existing);
+}
 
-    // The world choice by mouse and keyboard in a window: a step right, a click on the middle cartridge,
-    // and the drop on the cartridge camera hands back to the main view over the level choice.
-    TEST_F(WindowRun, AClickOnACartridgeChoosesItsWorldAndTheDropPlays) {
-        int status =
-            Run("at 0.5 key down Right\n"
-                "at 0.6 key up Right\n"
-                "at 2 pointer down 640 243\n"  // the middle cartridge
-                "at 2.05 pointer up 640 243\n"
-                "at 2.9 dump " +
-                    Path("drop.json") + "\nat 2.9 screenshot " + Path("drop.png") + "\nat 5 dump " +
-                    Path("after.json") + "\nat 5.1 quit\n",
-                "--menu");
-        ASSERT_EQ(status, 0) << Read("stderr.txt");
-        Json drop = Dump("drop.json"), after = Dump("after.json");
-        EXPECT_EQ(drop["state"]["GameLevelProgress"]["currWorld"], "3");
-        EXPECT_EQ(drop["state"]["CartridgeMove"]["currCartridge"], 2);
-        auto active = [](const Json& dump, const char* name) {
-            for (const Json& o : dump["objects"])
-                if (o["name"] == name) return o["activeInHierarchy"].get<bool>();
-            return false;
-        };
-        EXPECT_TRUE(active(drop, "Cartridge Camera"));
-        EXPECT_FALSE(active(drop, "Main Camera"));
-        EXPECT_FALSE(active(after, "Cartridge Camera"));
-        EXPECT_TRUE(active(after, "Main Camera"));
-        EXPECT_TRUE(active(after, "Level Choice"));
-        EXPECT_TRUE(fs::exists(dir / "drop.png"));
-    }
+// The world choice by mouse and keyboard in a window: a step right, a click on the middle cartridge,
+// and the drop on the cartridge camera hands back to the main view over the level choice.
+TEST_F(WindowRun, AClickOnACartridgeChoosesItsWorldAndTheDropPlays) {
+    int status =
+        Run("at 0.5 key down Right\n"
+            "at 0.6 key up Right\n"
+            "at 2 pointer down 640 243\n"  // the middle cartridge
+            "at 2.05 pointer up 640 243\n"
+            "at 2.9 dump " +
+                Path("drop.json") + "\nat 2.9 screenshot " + Path("drop.png") + "\nat 5 dump " + Path("after.json") +
+                "\nat 5.1 quit\n",
+            "--menu");
+    ASSERT_EQ(status, 0) << Read("stderr.txt");
+    Json drop = Dump("drop.json"), after = Dump("after.json");
+    EXPECT_EQ(drop["state"]["GameLevelProgress"]["currWorld"], "3");
+    EXPECT_EQ(drop["state"]["CartridgeMove"]["currCartridge"], 2);
+    auto active = [](const Json& dump, const char* name) {
+        for (const Json& o : dump["objects"])
+            if (o["name"] == name) return o["activeInHierarchy"].get<bool>();
+        return false;
+    };
+    EXPECT_TRUE(active(drop, "Cartridge Camera"));
+    EXPECT_FALSE(active(drop, "Main Camera"));
+    EXPECT_FALSE(active(after, "Cartridge Camera"));
+    EXPECT_TRUE(active(after, "Main Camera"));
+    EXPECT_TRUE(active(after, "Level Choice"));
+    EXPECT_TRUE(fs::exists(dir / "drop.png"));
+}
 
 }  // namespace mirello
