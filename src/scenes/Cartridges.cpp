@@ -186,8 +186,10 @@ void BuildDrop(GameObject* menuChangeLevel, Pause* scriptPause, Camera* mainCam)
     wait->mainCam = mainObject;
     wait->CartridgeCam = camObject;
     wait->scriptPause = scriptPause;
+}
 
-    // The chosen world's row along the top of the level choice.
+// The chosen world's row along the top of the level choice.
+void BuildChosenWorld(GameObject* menuChangeLevel) {
     GameObject* strip = GameObject::Create("Chosen World", menuChangeLevel);
     strip->AddComponent<RectTransform>()->Place({0.5f, 1}, {900, 44}, {0, -26});
     auto* chosen = strip->AddComponent<WorldChoosen>();
@@ -200,7 +202,12 @@ void BuildDrop(GameObject* menuChangeLevel, Pause* scriptPause, Camera* mainCam)
 void BuildCartridges(GameObject* menuWordUI, GameObject* menuChangeLevel, Pause* scriptPause, Camera* mainCam,
                      GameStart* gameStart) {
     if (menuWordUI) BuildCarousel(menuWordUI, gameStart);
-    if (menuChangeLevel && mainCam) BuildDrop(menuChangeLevel, scriptPause, mainCam);
+    if (!menuChangeLevel) return;
+    BuildChosenWorld(menuChangeLevel);
+    // The drop belongs to the loads that open on the level choice; the in-game menu's change of
+    // level shows the same panel over a paused level, which must stay as it is.
+    if (mainCam && GameLevelProgress::WordSelected && !GameLevelProgress::LevelSelected)
+        BuildDrop(menuChangeLevel, scriptPause, mainCam);
 }
 
 }  // namespace mirello

@@ -246,7 +246,13 @@ TEST_F(WorldChoice, TheDropRunsOnTheCartridgeCameraAndHandsBackToTheMainOne) {
     GameObject* cartridgeCam = Named("Cartridge Camera");
     ASSERT_NE(cartridgeCam, nullptr);
     // Nothing of the menus or the controls covers the drop.
-    EXPECT_TRUE(Canvas::RootsInDrawOrder().empty());
+    auto drawn = [](const char* root) {
+        for (Canvas* c : Canvas::RootsInDrawOrder())
+            if (c->gameObject()->name == root) return true;
+        return false;
+    };
+    EXPECT_FALSE(drawn("Menus"));
+    EXPECT_FALSE(drawn("Battle Controls"));
     GameObject* dropping = Named("Dropping Cartridge");
     ASSERT_NE(dropping, nullptr);
     EXPECT_EQ(dropping->GetComponentInChildren<TextMesh>()->text, "BONUS 2");
@@ -287,7 +293,8 @@ TEST_F(WorldChoice, TheDropRunsOnTheCartridgeCameraAndHandsBackToTheMainOne) {
     ASSERT_NE(mainCam, nullptr);
     EXPECT_FALSE(cartridgeCam->activeInHierarchy());
     EXPECT_LE(cartridgeCam->transform().position().y, 416);
-    EXPECT_EQ(Canvas::RootsInDrawOrder().size(), 2u);
+    EXPECT_TRUE(drawn("Menus"));
+    EXPECT_TRUE(drawn("Battle Controls"));
     EXPECT_TRUE(Named("Cartridge Light")->GetComponent<Animator>()->enabled());
 }
 

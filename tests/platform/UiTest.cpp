@@ -699,7 +699,7 @@ TEST_F(UiRender, ButtonImageDrawsOverTheWorld) {
     EXPECT_TRUE(Near(Pixel(p, 50, 190), {255, 0, 0, 255}));
 }
 
-TEST_F(UiRender, ACanvasOfACameraShowsAndTakesThePointerOnlyWhileThatCameraIsOn) {
+TEST_F(UiRender, ACanvasOfACameraShowsOnlyWhileThatCameraIsOnAndTakesThePointerAlways) {
     World();
     Camera* world = GameObject::Find("Camera")->GetComponent<Camera>();
     // A second camera that, switched on, has the screen with a colour of its own.
@@ -718,7 +718,7 @@ TEST_F(UiRender, ACanvasOfACameraShowsAndTakesThePointerOnlyWhileThatCameraIsOn)
         const char* what;
         std::function<void()> change;
         Color32 seen;  // at the button's place
-        bool clicks;
+        bool clicks;   // always: what a player does never waits for the picture
     } cases[] = {
         {"its camera on", [] {}, {255, 255, 0, 255}, true},
         {"its camera off, another on",
@@ -727,7 +727,7 @@ TEST_F(UiRender, ACanvasOfACameraShowsAndTakesThePointerOnlyWhileThatCameraIsOn)
              otherObject->SetActive(true);
          },
          {0, 0, 200, 255},
-         false},
+         true},
         {"its camera's component disabled",
          [&] {
              world->gameObject()->SetActive(true);
@@ -735,7 +735,7 @@ TEST_F(UiRender, ACanvasOfACameraShowsAndTakesThePointerOnlyWhileThatCameraIsOn)
              otherObject->SetActive(false);
          },
          {0, 0, 0, 255},
-         false},
+         true},
         {"its camera back", [&] { world->SetEnabled(true); }, {255, 255, 0, 255}, true},
         {"its camera gone: the canvas shows as one of no camera",
          [&] {

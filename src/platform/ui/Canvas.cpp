@@ -57,10 +57,11 @@ bool Canvas::CameraOn() const {
     return !camera || camera->IsActiveAndEnabled();
 }
 
-std::vector<Canvas*> Canvas::RootsInDrawOrder() {
+std::vector<Canvas*> Canvas::RootsInDrawOrder(bool drawing) {
     std::vector<Canvas*> out;
     for (Canvas* c : Registry())
-        if (c->gameObject() && c->IsActiveAndEnabled() && c->isRootCanvas() && c->CameraOn()) out.push_back(c);
+        if (c->gameObject() && c->IsActiveAndEnabled() && c->isRootCanvas() && (!drawing || c->CameraOn()))
+            out.push_back(c);
     std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->creationOrder() < b->creationOrder();

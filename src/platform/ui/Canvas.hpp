@@ -26,8 +26,9 @@ public:
     float constantScale = 1;
     // Canvases draw from the lowest order up; a later one lies on top and takes the pointer first.
     int sortingOrder = 0;
-    // A canvas that belongs to a camera is seen (and takes the pointer) only while that camera is
-    // active and enabled: another camera that has the screen for a while shows no menus over it.
+    // A canvas that belongs to a camera is seen only while that camera is active and enabled:
+    // another camera that has the screen for a while shows no menus over it. It still takes the
+    // pointer, so nothing a player does waits for the picture.
     Ref<Camera> worldCamera;
 
     float scaleFactor() const;
@@ -43,8 +44,9 @@ public:
 
     void Awake() override;
 
-    // Active and enabled root canvases whose camera, if any, is on; bottom first.
-    static std::vector<Canvas*> RootsInDrawOrder();
+    // Active and enabled root canvases, bottom first; for drawing, only those whose camera, if
+    // any, is on.
+    static std::vector<Canvas*> RootsInDrawOrder(bool drawing = true);
 
 private:
     uint64_t creationOrder_ = 0;

@@ -96,7 +96,7 @@ Vec2 Centre(Rect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 // What the keys can reach now: interactable controls drawn on screen whose centre no other
 // raycast target covers (a dialog's backdrop hides what lies under it).
 struct Reachable {
-    std::vector<UiNode> nodes = CollectUi();
+    std::vector<UiNode> nodes = CollectUi(false);
 
     bool Uncovered(const Selectable* s, Rect* where) const {
         const auto* rect = s->gameObject()->GetComponent<RectTransform>();
@@ -230,7 +230,7 @@ void EventSystem::Dispatch(int id, Vec2 at, int phase) {
 }
 
 Graphic* EventSystem::Raycast(Vec2 screen) {
-    std::vector<UiNode> nodes = CollectUi();
+    std::vector<UiNode> nodes = CollectUi(false);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         if (!it->graphic->raycastTarget || !it->blocksRaycasts) continue;
         if (it->space.ScreenRect().Contains(screen)) return it->graphic;

@@ -41,9 +41,9 @@ Color Graphic::FinalColor(float groupAlpha) const {
     return {color.r * stateTint.r, color.g * stateTint.g, color.b * stateTint.b, color.a * stateTint.a * groupAlpha};
 }
 
-std::vector<UiNode> CollectUi() {
+std::vector<UiNode> CollectUi(bool drawing) {
     std::vector<UiNode> out;
-    for (Canvas* canvas : Canvas::RootsInDrawOrder()) {
+    for (Canvas* canvas : Canvas::RootsInDrawOrder(drawing)) {
         GameObject* o = canvas->gameObject();
         // Groups above the canvas still count.
         GameObject* parent = o->parent();

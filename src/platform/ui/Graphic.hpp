@@ -36,6 +36,6 @@ struct UiNode {
 
 // Every active and enabled graphic of the active root canvases, bottom first: canvases by their
 // sorting order, then tree order inside each.
-std::vector<UiNode> CollectUi();
+std::vector<UiNode> CollectUi(bool drawing = true);
 
 }  // namespace mirello
