@@ -34,6 +34,7 @@
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/GameObject.hpp"
 #include "services/crosspromo/Main.hpp"
+#include "services/social/RateMessageControl.hpp"
 #include "ui/menus/MenuNavigate.hpp"
 #include "ui/worlds/CartridgeMove.hpp"
 
@@ -197,6 +198,7 @@ const std::array kRecords{
                  [] { BaseTrigger::Explosion.reset(); }},
     // The cross-promotion client's configuration and its place on the screen.
     StaticRecord{"Crosspromo.Main", false, &Crosspromo::Main::Dump, &Crosspromo::Main::ResetToInitial},
+    StaticRecord{"RateMessageControl", false, &RateMessageControl::Dump, &RateMessageControl::ResetToInitial},
     // The level grids are Map's too: one reset serves both of its rows.
     StaticRecord{"grid", true, &Map::DumpGrid, &Map::ResetToInitial},
 };

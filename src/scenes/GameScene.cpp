@@ -34,6 +34,7 @@
 #include "scenes/PlayerTank.hpp"
 #include "scenes/SceneAudio.hpp"
 #include "scenes/SceneText.hpp"
+#include "scenes/Social.hpp"
 
 namespace mirello {
 namespace {
@@ -162,6 +163,7 @@ void BuildGameScene() {
     cameraObject->AddComponent<CameraAspect>()->camera = camera;
 
     BuildSoundSources();
+    BuildSocial();
     BuildAudioManager();
     RegisterBulletTemplate();
     BattleControls controls = BuildBattleControls();

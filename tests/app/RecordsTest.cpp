@@ -33,6 +33,7 @@
 #include "platform/core/Diagnostics.hpp"
 #include "scenes/Bonuses.hpp"
 #include "services/crosspromo/Main.hpp"
+#include "services/social/RateMessageControl.hpp"
 #include "ui/menus/MenuNavigate.hpp"
 #include "ui/worlds/CartridgeMove.hpp"
 
@@ -189,6 +190,7 @@ TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
               "twitterButton": false, "facebookLink": "", "twitterLink": "", "CrosspromoCanvas": null,
               "CrosslinksVertical": null, "CrosslinksHorizontal": null, "PushMessages": null,
               "PromoCoin": null, "PromoCoinScreenPosition": [0.0, 0.0], "reportsInFlight": 0})"}},
+        {"RateMessageControl", {[] { RateMessageControl::Shown = true; }, R"({"Shown": false})"}},
         {"grid",
          {[] {
               Map::map = Map::mapFPlayer = Grid(2, 3, 1);

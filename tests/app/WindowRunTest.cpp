@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "LocalHttpServer.hpp"
 #include "platform/core/Json.hpp"
 #include "promo-server/PromoServer.hpp"
 
@@ -40,9 +42,11 @@ protected:
 
     // Level 1 of world 1 in a window, driven by the script; the test environment's offscreen
     // driver is dropped so that SDL opens a real window on the display.
-    int Run(const std::string& script, const std::string& start = "--world 1 --level 1") {
+    // `start` is the game's start options; `env` adds variables of the run's environment
+    // ("NAME='value' ...").
+    int Run(const std::string& script, const std::string& start = "--world 1 --level 1", const std::string& env = "") {
         std::ofstream(dir / "script.txt") << script;
-        std::string cmd = std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy '") + MIRELLO_EXE +
+        std::string cmd = std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ") + env + " '" + MIRELLO_EXE +
                           "' --windowed " + start + " --data-dir '" + (dir / "data").string() + "' --script '" +
                           (dir / "script.txt").string() + "' --run-for 12 2>'" + (dir / "stderr.txt").string() +
                           "' >/dev/null";
@@ -232,6 +236,49 @@ TEST_F(WindowRun, AClickOnACartridgeChoosesItsWorldAndTheDropPlays) {
     EXPECT_TRUE(active(after, "Main Camera"));
     EXPECT_TRUE(active(after, "Level Choice"));
     EXPECT_TRUE(fs::exists(dir / "drop.png"));
+}
+
+// Four starts of the game on one machine: each sends one usage report to the analytics server;
+// the fourth shows the rate prompt, which closes; the share button then saves the screen to the
+// pictures folder and a toast says where it went.
+TEST_F(WindowRun, RatePromptOnTheFourthStartShareAndOneReportARun) {
+    std::mutex mutex;
+    int reports = 0;
+    testing::LocalHttpServer analytics;
+    analytics.server.Post("/Analytics/user", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        if (req.get_param_value("package") == "com.Halvenworks.zolvar" && req.get_param_value("DeviceID").size() == 32)
+            ++reports;
+        res.set_content("ok", "text/plain");
+    });
+    analytics.Start();
+    const fs::path home = dir / "home";
+    fs::create_directories(home);
+    const std::string env = "HOME='" + home.string() + "' XDG_CONFIG_HOME='" + (home / "config").string() +
+                            "' MIRELLO_ANALYTICS_SERVER='" + analytics.Url("") + "'";
+    for (int start = 1; start <= 3; ++start) {
+        ASSERT_EQ(Run("at 1 dump " + Path("start.json") + "\nat 1.5 quit\n", "--world 1 --level 1", env), 0)
+            << Read("stderr.txt");
+        const Json* prompt = Object(Dump("start.json"), "Rate Message");
+        ASSERT_TRUE(prompt);
+        EXPECT_FALSE((*prompt)["active"].get<bool>()) << "start " << start;
+    }
+    int status = Run("at 1 dump " + Path("prompt.json") + "\nat 1 screenshot " + Path("prompt.png") +
+                         "\nat 1.2 press NoBtn\n"
+                         "at 1.5 press ShareButton\n"
+                         "at 3 dump " +
+                         Path("shared.json") + "\nat 3 screenshot " + Path("shared.png") + "\nat 3.2 quit\n",
+                     "--world 1 --level 1", env);
+    ASSERT_EQ(status, 0) << Read("stderr.txt");
+    EXPECT_TRUE((*Object(Dump("prompt.json"), "Rate Message"))["active"].get<bool>());
+    Json shared = Dump("shared.json");
+    EXPECT_FALSE((*Object(shared, "Rate Message"))["active"].get<bool>());
+    EXPECT_TRUE((*Object(shared, "Toast"))["active"].get<bool>());
+    EXPECT_EQ(shared["settings"]["GameLaunch"], 4);
+    EXPECT_TRUE(fs::exists(home / "Pictures" / "Mirello screenshot.png"));
+    EXPECT_TRUE(fs::exists(dir / "data" / "screenshot.png"));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(reports, 4);
 }
 
 }  // namespace mirello

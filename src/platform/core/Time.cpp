@@ -1,6 +1,7 @@
 #include "platform/core/Time.hpp"
 
 #include "platform/core/Engine.hpp"
+#include "platform/storage/SettingsStore.hpp"
 
 namespace mirello {
 
@@ -23,5 +24,18 @@ bool Time::inFixedStep() { return Engine::Current().clock().inFixedStep; }
 int Application::targetFrameRate() { return Engine::Current().clock().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { Engine::Current().clock().targetFrameRate = fps; }
 void Application::Quit() { Engine::Current().RequestQuit(); }
+
+namespace {
+std::filesystem::path& DataPath() {
+    static std::filesystem::path folder;
+    return folder;
+}
+}  // namespace
+
+std::filesystem::path Application::persistentDataPath() {
+    if (DataPath().empty()) return SettingsStore::DefaultDataDir();
+    return DataPath();
+}
+void Application::SetPersistentDataPath(std::filesystem::path folder) { DataPath() = std::move(folder); }
 
 }  // namespace mirello

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 
 namespace mirello {
 
@@ -29,6 +30,10 @@ struct Application {
     // kept for platforms that stop it.
     static bool runInBackground() { return runInBackground_; }
     static void SetRunInBackground(bool run) { runInBackground_ = run; }
+
+    // The folder the app keeps its own files in (the settings store's folder once it is open).
+    static std::filesystem::path persistentDataPath();
+    static void SetPersistentDataPath(std::filesystem::path folder);
 
 private:
     static inline bool runInBackground_ = false;

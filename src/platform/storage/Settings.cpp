@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/Time.hpp"
 
 namespace mirello {
 namespace {
@@ -16,6 +17,7 @@ bool Settings::Open(const std::filesystem::path& dataDir) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) Log::Warning("cannot create the data folder " + dataDir.string() + ": " + ec.message());
+    Application::SetPersistentDataPath(dataDir);
     return Instance().Open(dataDir / SettingsStore::kFileName);
 }
 

@@ -1,0 +1,120 @@
+#include "scenes/Social.hpp"
+
+#include <string>
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/CanvasGroup.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
+#include "services/social/LeaderBoardMgr.hpp"
+#include "services/social/NativeShareMgr.hpp"
+#include "services/social/OrvaneAnalytics.hpp"
+#include "services/social/RateMessage.hpp"
+#include "services/social/RateMessageControl.hpp"
+#include "services/social/ToastMgr.hpp"
+
+namespace mirello {
+namespace {
+// The prompt's English texts. The menu's text binding (MenuLocalisation) replaces them by the
+// system language's once it exists; until then they are the stand-in.
+constexpr const char* kRateQuestion = "Enjoying the game? How about giving us a positive review?";
+constexpr const char* kRateYes = "Rate";
+constexpr const char* kRateNo = "Close";
+
+constexpr Color kPanel{0.10f, 0.12f, 0.17f, 0.96f};
+constexpr Color kButton{0.86f, 0.55f, 0.16f, 1};
+
+Text* Label(GameObject* parent, const std::string& name, const std::string& text, float size, Vec2 anchor, Vec2 box,
+            Vec2 at = {}) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->AddComponent<RectTransform>()->Place(anchor, box, at);
+    auto* label = o->AddComponent<Text>(text, size);
+    label->shrinkToFit = true;
+    return label;
+}
+
+Button* TextButton(GameObject* parent, const std::string& name, const std::string& caption, Vec2 at, Text** label) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {220, 72}, at);
+    o->AddComponent<Image>("")->color = kButton;
+    auto* button = o->AddComponent<Button>();
+    *label = Label(o, "Text", caption, 32, {0.5f, 0.5f}, {200, 60});
+    return button;
+}
+
+void BuildRatePrompt(GameObject* root, SocialObjects& out) {
+    GameObject* panel = GameObject::Create("Rate Message", root);
+    panel->AddComponent<RectTransform>()->Stretch();
+    panel->AddComponent<Image>("")->color = {0, 0, 0, 0.55f};  // dims and blocks what lies behind
+    GameObject* box = GameObject::Create("Rate Box", panel);
+    box->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {640, 300});
+    box->AddComponent<Image>("")->color = kPanel;
+    out.RateMenu = Label(box, "RateMenu", kRateQuestion, 34, {0.5f, 0.5f}, {580, 130}, {0, 60});
+    Button* yes = out.yesButton = TextButton(box, "YesBtn", kRateYes, {-140, -80}, &out.YesBtn);
+    Button* no = out.noButton = TextButton(box, "NoBtn", kRateNo, {140, -80}, &out.NoBtn);
+    auto* message = panel->AddComponent<RateMessage>();
+    message->RateMessageObject = panel;
+    yes->onClick.Subscribe([message] { message->PushYesButton(); });
+    no->onClick.Subscribe([message] { message->PushNoButton(); });
+    panel->SetActive(false);
+    out.rateMessage = message;
+
+    // Its own object, so the prompt counts the run on the first load of the scene whatever
+    // screen that load shows.
+    auto* control = GameObject::Create("Rate Message Control", root)->AddComponent<RateMessageControl>();
+    control->RateMessage = panel;
+    out.rateControl = control;
+}
+
+void BuildToast(GameObject* root) {
+    auto* toasts = root->AddComponent<ToastMgr>();
+    GameObject* toast = GameObject::Create("Toast", root);
+    toast->AddComponent<RectTransform>()->Place({0.5f, 0}, {900, 64}, {0, 90});
+    toast->AddComponent<Image>("")->color = {0.05f, 0.05f, 0.07f, 0.85f};
+    toasts->canvasGroup = toast->AddComponent<CanvasGroup>();
+    toasts->canvasGroup->blocksRaycasts = false;
+    toasts->toastText = Label(toast, "Toast Text", "", 26, {0.5f, 0.5f}, {870, 56});
+    toast->SetActive(false);
+}
+
+Button* BuildShareButton(GameObject* root) {
+    GameObject* o = GameObject::Create("ShareButton", root);
+    o->AddComponent<RectTransform>()->Place({1, 1}, {120, 48}, {-285, -60});
+    o->AddComponent<Image>("")->color = kButton;
+    auto* button = o->AddComponent<Button>();
+    Label(o, "Text", "Share", 26, {0.5f, 0.5f}, {110, 40});
+    auto* share = root->AddComponent<NativeShareMgr>();
+    button->onClick.Subscribe([share] { share->ShareScreenShot(); });
+    return button;
+}
+
+// One usage report a run: the first load makes the reporter, which outlives the later loads.
+void EnsureUsageReport() {
+    if (FindObjectOfType<OrvaneAnalytics>()) return;
+    GameObject* o = GameObject::Create("Orvane Analytics");
+    DontDestroyOnLoad(o);
+    o->AddComponent<OrvaneAnalytics>();
+    o->AddComponent<LeaderBoardMgr>();
+}
+}  // namespace
+
+SocialObjects BuildSocial() {
+    SocialObjects out;
+    GameObject* root = GameObject::Create("Social");
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->referenceResolution = {1280, 720};
+    canvas->sortingOrder = 40;  // over the menus
+    root->AddComponent<RectTransform>()->Stretch();
+    out.root = root;
+    BuildToast(root);
+    out.shareButton = BuildShareButton(root);
+    BuildRatePrompt(root, out);
+    EnsureUsageReport();
+    return out;
+}
+
+}  // namespace mirello

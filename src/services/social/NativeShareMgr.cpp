@@ -1,0 +1,85 @@
+#include "services/social/NativeShareMgr.hpp"
+
+#include <system_error>
+
+#include "game/state/StoredKeys.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/services/OsBridge.hpp"
+#include "platform/storage/Settings.hpp"
+#include "services/social/ToastMgr.hpp"
+
+namespace mirello {
+namespace fs = std::filesystem;
+
+namespace {
+std::string Boast(bool sentence) {
+    const std::string score = std::to_string(Settings::GetInt(keys::kHiScore));
+    if (sentence) return " Hi all,I just complete Mirello 2018 game and my highest score is " + score + ".";
+    return "Hi all,I just complete Mirello 2018 game and my highest score is " + score;
+}
+}  // namespace
+
+void NativeShareMgr::ShareScreenShot() {
+    std::string text = Boast(false);
+    textShare = text;
+    ShareScreenshotWithText(text, subject, "");
+}
+
+void NativeShareMgr::ShareLink() { textShare = Boast(true); }
+
+void NativeShareMgr::ShareScreenshotWithText(const std::string& text, const std::string& subject,
+                                             const std::string& /*url*/) {
+    const std::string path = (Application::persistentDataPath() / ScreenshotName).string();
+    std::error_code ec;
+    if (fs::exists(path, ec)) fs::remove(path, ec);
+    StartRoutine(CaptureScreen(path));
+    StartRoutine(ShareWhenWritten(text, path, subject));
+}
+
+// The screen as it stands once the frame is drawn.
+Routine NativeShareMgr::CaptureScreen(std::string path) {
+    co_await WaitForEndOfFrame();
+    Engine& engine = Engine::Current();
+    std::string why = "nothing draws the screen";
+    if (!engine.screenshot || !engine.screenshot(path, &why)) Log::Warning("share: no screenshot: " + why);
+}
+
+Routine NativeShareMgr::ShareWhenWritten(std::string text, std::string path, std::string subject) {
+    std::error_code ec;
+    while (!fs::exists(path, ec)) co_await WaitForSeconds(0.05f);
+    Share(text, path, "", subject);
+}
+
+fs::path NativeShareMgr::SharedPicturePath() { return OsBridge::PicturesFolder() / "Mirello screenshot.png"; }
+
+void NativeShareMgr::Share(const std::string& shareText, const std::string& imagePath, const std::string& /*url*/,
+                           const std::string& /*subject*/) {
+    const fs::path target = SharedPicturePath();
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    // Copied beside the target, then renamed over it: a picture viewer never sees half a file,
+    // and a link or folder standing at the target is not followed.
+    fs::path part = target;
+    part += ".part";
+    fs::remove(part, ec);
+    bool saved = fs::copy_file(imagePath, part, fs::copy_options::overwrite_existing, ec);
+    if (saved && (fs::is_symlink(target, ec) || fs::is_directory(target, ec))) saved = false;
+    if (saved) {
+        fs::rename(part, target, ec);
+        saved = !ec;
+    }
+    if (!saved) {
+        fs::remove(part, ec);
+        Log::Warning("share: the picture cannot be saved to " + target.string());
+    }
+    OsBridge::SetClipboardText(shareText);
+    ToastMgr::Instance()->Show(saved ? "Picture saved to " + target.string() + ", text copied"
+                                     : "Text copied; the picture could not be saved");
+}
+
+void NativeShareMgr::Share(const std::string& url, const std::string& /*subject*/) {
+    OsBridge::SetClipboardText(url);
+    ToastMgr::Instance()->Show("Text copied");
+}
+
+}  // namespace mirello

@@ -1,0 +1,22 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/core/Singleton.hpp"
+
+namespace mirello {
+
+class CanvasGroup;
+class Text;
+
+// A short message that fades in for 1 s, stays 2 s and fades out for 1 s. A new toast cuts off
+// the one on screen, whose callback then never runs.
+class ToastMgr : public SingletonComponent<ToastMgr> {
+public:
+    Text* toastText = nullptr;
+    CanvasGroup* canvasGroup = nullptr;  // its object is the toast
+
+    void Show(const std::string& mess, std::function<void()> callBack = {});
+};
+
+}  // namespace mirello
