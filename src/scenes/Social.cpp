@@ -73,17 +73,17 @@ void BuildRatePrompt(GameObject* root, SocialObjects& out) {
 void BuildToast(GameObject* root) {
     auto* toasts = root->AddComponent<ToastMgr>();
     GameObject* toast = GameObject::Create("Toast", root);
-    toast->AddComponent<RectTransform>()->Place({0.5f, 0}, {900, 64}, {0, 90});
+    toast->AddComponent<RectTransform>()->Place({0.5f, 1}, {700, 60}, {0, -110});
     toast->AddComponent<Image>("")->color = {0.05f, 0.05f, 0.07f, 0.85f};
     toasts->canvasGroup = toast->AddComponent<CanvasGroup>();
     toasts->canvasGroup->blocksRaycasts = false;
-    toasts->toastText = Label(toast, "Toast Text", "", 26, {0.5f, 0.5f}, {870, 56});
+    toasts->toastText = Label(toast, "Toast Text", "", 24, {0.5f, 0.5f}, {680, 52});
     toast->SetActive(false);
 }
 
 Button* BuildShareButton(GameObject* root) {
     GameObject* o = GameObject::Create("ShareButton", root);
-    o->AddComponent<RectTransform>()->Place({1, 1}, {120, 48}, {-285, -60});
+    o->AddComponent<RectTransform>()->Place({1, 1}, {160, 48}, {-105, -135});  // under the pause and menu buttons
     o->AddComponent<Image>("")->color = kButton;
     auto* button = o->AddComponent<Button>();
     Label(o, "Text", "Share", 26, {0.5f, 0.5f}, {110, 40});

@@ -504,6 +504,8 @@ TEST_F(HeadlessRun, DrawingOnlyForScreenshotsChangesNoDumpAndNoPixel) {
     auto run = [&](const std::string& name, const std::string& env) {
         fs::path out = dir / name;
         fs::create_directories(out);
+        // Both runs start from the same stored settings: each counts itself as a start of the game.
+        fs::remove_all(dir / "data");
         auto script = Write(name + ".txt",
                             "at 1.5 key down Up\n"
                             "at 2.25 key up Up\n"

@@ -259,7 +259,8 @@ TEST_F(WindowRun, RatePromptOnTheFourthStartShareAndOneReportARun) {
     for (int start = 1; start <= 3; ++start) {
         ASSERT_EQ(Run("at 1 dump " + Path("start.json") + "\nat 1.5 quit\n", "--world 1 --level 1", env), 0)
             << Read("stderr.txt");
-        const Json* prompt = Object(Dump("start.json"), "Rate Message");
+        const Json dump = Dump("start.json");
+        const Json* prompt = Object(dump, "Rate Message");
         ASSERT_TRUE(prompt);
         EXPECT_FALSE((*prompt)["active"].get<bool>()) << "start " << start;
     }
@@ -270,8 +271,9 @@ TEST_F(WindowRun, RatePromptOnTheFourthStartShareAndOneReportARun) {
                          Path("shared.json") + "\nat 3 screenshot " + Path("shared.png") + "\nat 3.2 quit\n",
                      "--world 1 --level 1", env);
     ASSERT_EQ(status, 0) << Read("stderr.txt");
-    EXPECT_TRUE((*Object(Dump("prompt.json"), "Rate Message"))["active"].get<bool>());
-    Json shared = Dump("shared.json");
+    const Json prompt = Dump("prompt.json"), shared = Dump("shared.json");
+    ASSERT_TRUE(Object(prompt, "Rate Message") && Object(shared, "Rate Message") && Object(shared, "Toast"));
+    EXPECT_TRUE((*Object(prompt, "Rate Message"))["active"].get<bool>());
     EXPECT_FALSE((*Object(shared, "Rate Message"))["active"].get<bool>());
     EXPECT_TRUE((*Object(shared, "Toast"))["active"].get<bool>());
     EXPECT_EQ(shared["settings"]["GameLaunch"], 4);

@@ -26,10 +26,13 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
+        Input::Reset();
+        engine.frameStartHooks.push_back([] { Input::BeginFrame(); });
         OsBridge::SetOpenHook([this](const std::string& url) { opened.push_back(url); });
     }
     void TearDown() override {
         OsBridge::SetOpenHook({});
+        Input::Reset();
         GameTest::TearDown();
     }
     // A load of the scene within the running run.

@@ -17,6 +17,7 @@
 #include "platform/services/OsBridge.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/Social.hpp"
 #include "services/social/NativeShareMgr.hpp"

@@ -69,7 +69,9 @@ TEST_F(UsageReport, PostsThePackageAndTheDeviceIdOnce) {
     for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
         std::ifstream in(file);
         std::string raw;
-        if (in >> raw) EXPECT_NE(device, raw) << "the machine's own id went out";
+        if (in >> raw) {
+            EXPECT_NE(device, raw) << "the machine's own id went out";
+        }
     }
 }
 
@@ -96,6 +98,7 @@ TEST_F(UsageReport, FailsSilentlyWithoutAServerWhileTheFrameRateIsStillSet) {
         Application::SetTargetFrameRate(30);
         LogCapture log;
         OrvaneAnalytics* reporter = StartReporter();
+        Frames(1);
         EXPECT_EQ(Application::targetFrameRate(), 60) << url;
         ASSERT_TRUE(FramesUntil([&] { return !reporter->IsRoutineRunning("PushInformation"); })) << url;
         Frames(60);

@@ -1,8 +1,6 @@
 #include "services/social/OrvaneAnalytics.hpp"
 
 #include <cstdlib>
-#include <memory>
-#include <optional>
 
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
@@ -29,13 +27,16 @@ void OrvaneAnalytics::Start() {
 }
 
 Routine OrvaneAnalytics::PushInformation() {
-    auto answer = std::make_shared<std::optional<WebResponse>>();
-    request_ =
-        WebClient::Shared().PostForm(Server() + kPath, {{"package", kPackage}, {"DeviceID", OsBridge::DeviceId()}},
-                                     [answer](const WebResponse& r) { *answer = r; });
-    co_await WaitUntil{[answer] { return answer->has_value(); }};
+    answered_ = false;
+    request_ = WebClient::Shared().PostForm(
+        Server() + kPath, {{"package", kPackage}, {"DeviceID", OsBridge::DeviceId()}}, [this](const WebResponse& r) {
+            answered_ = true;
+            succeeded_ = r.ok();
+        });
+    // The wait holds only `this`: the request and the routine both end with this component.
+    co_await WaitUntil{[this] { return answered_; }};
     // The answer's content is not read; a failure is not retried and writes nothing.
-    if ((*answer)->ok()) Log::Debug("Push Done");
+    if (succeeded_) Log::Debug("Push Done");
 }
 
 }  // namespace mirello

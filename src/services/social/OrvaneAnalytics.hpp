@@ -21,6 +21,8 @@ public:
 
 private:
     WebHandle request_;
+    bool answered_ = false;
+    bool succeeded_ = false;
     Routine PushInformation();
 };
 
