@@ -56,20 +56,22 @@ void NativeShareMgr::Share(const std::string& shareText, const std::string& imag
                            const std::string& /*subject*/) {
     const fs::path target = SharedPicturePath();
     std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
+    // No home to find the pictures folder in: nowhere to save to.
+    const bool folder = target.is_absolute();
+    if (folder) fs::create_directories(target.parent_path(), ec);
     // Copied beside the target, then renamed over it: a picture viewer never sees half a file,
     // and a link or folder standing at the target is not followed.
     fs::path part = target;
     part += ".part";
-    fs::remove(part, ec);
-    bool saved = fs::copy_file(imagePath, part, fs::copy_options::overwrite_existing, ec);
+    if (folder) fs::remove(part, ec);
+    bool saved = folder && fs::copy_file(imagePath, part, fs::copy_options::overwrite_existing, ec);
     if (saved && (fs::is_symlink(target, ec) || fs::is_directory(target, ec))) saved = false;
     if (saved) {
         fs::rename(part, target, ec);
         saved = !ec;
     }
     if (!saved) {
-        fs::remove(part, ec);
+        if (folder) fs::remove(part, ec);
         Log::Warning("share: the picture cannot be saved to " + target.string());
     }
     OsBridge::SetClipboardText(shareText);
