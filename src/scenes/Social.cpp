@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "localisation/MenuLocalisation.hpp"
+#include "localisation/SystemLanguage.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Button.hpp"
@@ -19,12 +21,6 @@
 
 namespace mirello {
 namespace {
-// The prompt's English texts. The menu's text binding (MenuLocalisation) replaces them by the
-// system language's once it exists; until then they are the stand-in.
-constexpr const char* kRateQuestion = "Enjoying the game? How about giving us a positive review?";
-constexpr const char* kRateYes = "Rate";
-constexpr const char* kRateNo = "Close";
-
 constexpr Color kPanel{0.10f, 0.12f, 0.17f, 0.96f};
 constexpr Color kButton{0.86f, 0.55f, 0.16f, 1};
 
@@ -53,9 +49,12 @@ void BuildRatePrompt(GameObject* root, SocialObjects& out) {
     GameObject* box = GameObject::Create("Rate Box", panel);
     box->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {640, 300});
     box->AddComponent<Image>("")->color = kPanel;
-    out.RateMenu = Label(box, "RateMenu", kRateQuestion, 34, {0.5f, 0.5f}, {580, 130}, {0, 60});
-    Button* yes = out.yesButton = TextButton(box, "YesBtn", kRateYes, {-140, -80}, &out.YesBtn);
-    Button* no = out.noButton = TextButton(box, "NoBtn", kRateNo, {140, -80}, &out.NoBtn);
+    // The prompt's texts are fixed ones chosen by the system language, as the start menu's text
+    // binding chooses them; the panel stands outside that menu, so it takes them here.
+    const MenuLocalisation::RateTexts texts = MenuLocalisation::RateTextsFor(SystemLanguage::Get());
+    out.RateMenu = Label(box, "RateMenu", texts.question, 34, {0.5f, 0.5f}, {580, 130}, {0, 60});
+    Button* yes = out.yesButton = TextButton(box, "YesBtn", texts.yes, {-140, -80}, &out.YesBtn);
+    Button* no = out.noButton = TextButton(box, "NoBtn", texts.no, {140, -80}, &out.NoBtn);
     auto* message = panel->AddComponent<RateMessage>();
     message->RateMessageObject = panel;
     yes->onClick.Subscribe([message] { message->PushYesButton(); });

@@ -6,10 +6,12 @@
 #include "app/Records.hpp"
 #include "game/GameHarness.hpp"
 #include "game/state/StoredKeys.hpp"
+#include "localisation/SystemLanguage.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/services/OsBridge.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Text.hpp"
 #include "scenes/Social.hpp"
 #include "services/social/RateMessage.hpp"
 #include "services/social/RateMessageControl.hpp"
@@ -102,6 +104,25 @@ TEST_F(RatePrompt, TheBackKeyClosesIt) {
         EXPECT_FALSE(RateMessageControl::GameIsRated()) << key;
     }
     EXPECT_TRUE(opened.empty());
+}
+
+// The prompt speaks Russian on Russian, Belarusian and Ukrainian systems and English elsewhere,
+// whatever language table the game uses.
+TEST_F(RatePrompt, ItsTextsFollowTheSystemLanguage) {
+    const std::string ru[] = {"Понравилась игра? Напишите отзыв и поставьте хорошую оценку!", "Оценить", "Закрыть"};
+    const std::string en[] = {"Enjoying the game? How about giving us a positive review?", "Rate", "Close"};
+    struct Case {
+        const char* system;
+        const std::string* texts;
+    } cases[] = {{"Russian", ru}, {"Belarusian", ru}, {"Ukrainian", ru},
+                 {"Polish", en},  {"Chinese", en},    {"English", en}};
+    for (const Case& c : cases) {
+        SystemLanguage::overrideName = c.system;
+        Load();
+        EXPECT_EQ(social.RateMenu->text, c.texts[0]) << c.system;
+        EXPECT_EQ(social.YesBtn->text, c.texts[1]) << c.system;
+        EXPECT_EQ(social.NoBtn->text, c.texts[2]) << c.system;
+    }
 }
 
 TEST(StoreLink, OnlyAPackageIdBecomesAWebPage) {
