@@ -55,6 +55,7 @@ void BuildRatePrompt(GameObject* root, SocialObjects& out) {
     out.RateMenu = Label(box, "RateMenu", texts.question, 34, {0.5f, 0.5f}, {580, 130}, {0, 60});
     Button* yes = out.yesButton = TextButton(box, "YesBtn", texts.yes, {-140, -80}, &out.YesBtn);
     Button* no = out.noButton = TextButton(box, "NoBtn", texts.no, {140, -80}, &out.NoBtn);
+    no->selectFirst = true;  // the keys land on the safe answer
     auto* message = panel->AddComponent<RateMessage>();
     message->RateMessageObject = panel;
     yes->onClick.Subscribe([message] { message->PushYesButton(); });
@@ -85,6 +86,7 @@ Button* BuildShareButton(GameObject* root) {
     o->AddComponent<RectTransform>()->Place({1, 1}, {160, 48}, {-105, -135});  // under the pause and menu buttons
     o->AddComponent<Image>("")->color = kButton;
     auto* button = o->AddComponent<Button>();
+    button->navigation = Selectable::Navigation::None;  // the arrow keys belong to the screens under it
     Label(o, "Text", "Share", 26, {0.5f, 0.5f}, {110, 40});
     auto* share = root->AddComponent<NativeShareMgr>();
     button->onClick.Subscribe([share] { share->ShareScreenShot(); });
