@@ -63,9 +63,10 @@ protected:
         ASSERT_TRUE(engine.LoadSceneNow("Game"));
         Frames(2);
     }
-    // Back to a first start of the app.
+    // Back to a first start of the app: nothing stored yet (a 4th start would bring the rate prompt).
     void Restart() {
         ResetStaticRecords();
+        Settings::DeleteAll();
         Open();
     }
 
