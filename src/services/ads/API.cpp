@@ -98,6 +98,10 @@ void API::InitRemoteConfig() {
     c->service->CheckAndFixDependencies([c, debug](int status) {
         if (status != 0) {
             Log::Error("Could not resolve all remote configuration dependencies: " + std::to_string(status));
+            {
+                std::lock_guard lock(c->flags->mutex);
+                c->flags->startText = c->service->GetString(c->key);
+            }
             c->flags->initSuccess = false;
             c->flags->initCompleted = true;
             return;
@@ -106,6 +110,10 @@ void API::InitRemoteConfig() {
         std::map<std::string, std::string> defaults{{c->key, c->defaultText}};
         OnSetDefault.Raise(defaults);
         c->service->SetDefaults(std::move(defaults));
+        {
+            std::lock_guard lock(c->flags->mutex);
+            c->flags->startText = c->service->GetString(c->key);
+        }
         if (c->fetch) {
             debug("Fetching data...");
             c->service->Fetch([c, debug](RemoteConfig::TaskOutcome outcome) {
@@ -146,7 +154,12 @@ Routine API::WaitFetchCompleted() {
 }
 
 void API::InitAPI() {
-    const std::string text = CorrectString(RemoteConfig::Shared().GetString(GetKey()));
+    std::string started;
+    {
+        std::lock_guard lock(flags_->mutex);
+        started = flags_->startText;
+    }
+    const std::string text = CorrectString(started);
     ApiDebug("Remote config " + GetKey() + ":\n" + text);
     std::string error;
     if (!ApiInfor::Parse(text, &apiInfor, &error)) {

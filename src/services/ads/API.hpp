@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,10 @@ public:
 private:
     struct Flags {
         std::atomic<bool> initCompleted{false}, initSuccess{false}, fetchCompleted{false};
+        // The configuration text as the service started, before its fetch: read by InitAPI, so a
+        // fetch that answers quickly still takes effect only at the next start.
+        std::mutex mutex;
+        std::string startText;
     };
     std::shared_ptr<Flags> flags_ = std::make_shared<Flags>();
     void InitRemoteConfig();
