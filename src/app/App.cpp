@@ -206,7 +206,7 @@ int RunApp(int argc, char** argv) {
     if (options.adFill) ads.banner = ads.interstitial = ads.reward = *LocalAdSettings::ParseFill(*options.adFill);
     LocalAdNetwork::Configure(ads);
     API::devHost = options.dev;
-    Diagnostics::RegisterSection("ads", [] { return Json{{"API", API::Dump()}, {"network", LocalAdNetwork::Dump()}}; });
+    Diagnostics::RegisterSection("ads", [] { return Json{{"API", API::DumpFacade()}, {"network", LocalAdNetwork::Dump()}}; });
     if (!options.showcase) BuildAdsFacade();
     engine.LoadSceneNow(options.showcase ? "Showcase" : options.testAds ? "TestAPI" : FirstScene());
 

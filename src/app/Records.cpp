@@ -33,6 +33,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/GameObject.hpp"
+#include "services/ads/API.hpp"
 #include "services/crosspromo/Main.hpp"
 #include "ui/menus/MenuNavigate.hpp"
 
@@ -196,6 +197,7 @@ const std::array kRecords{
     // The cross-promotion client's configuration and its place on the screen.
     StaticRecord{"Crosspromo.Main", false, &Crosspromo::Main::Dump, &Crosspromo::Main::ResetToInitial},
     // The level grids are Map's too: one reset serves both of its rows.
+    StaticRecord{"API", false, &API::Dump, &API::ResetToInitial},
     StaticRecord{"grid", true, &Map::DumpGrid, &Map::ResetToInitial},
 };
 // The fields the script's "set" reaches, by kind.

@@ -43,7 +43,10 @@ API* BuildAdsFacade() {
 
 namespace {
 GameObject* TestButton(GameObject* parent, const std::string& caption, int index, std::function<void()> action) {
-    GameObject* b = GameObject::Create("Test " + caption, parent);
+    std::string name = "Test";  // no spaces, so a script can press it by name
+    for (char c : caption)
+        if (c != ' ') name += c;
+    GameObject* b = GameObject::Create(name, parent);
     const int column = index % 2, row = index / 2;
     b->AddComponent<RectTransform>()->Place({0.5f, 0.85f}, {360, 60}, {column == 0 ? -200.0f : 200.0f, -80.0f * row});
     b->AddComponent<Image>()->color = {0.3f, 0.34f, 0.4f, 1};

@@ -171,7 +171,7 @@ struct LocalAdDriver : public Component {
         progressFill->Stretch();
         fill->AddComponent<Image>()->color = {0.94f, 0.78f, 0.25f, 1};
 
-        GameObject* install = GameObject::Create("Ad Install", fullRoot);
+        GameObject* install = GameObject::Create("AdInstall", fullRoot);
         install->AddComponent<RectTransform>()->Place({0.5f, 0.16f}, {220, 44}, {0, -64});
         install->AddComponent<Image>()->color = {0.27f, 0.54f, 0.24f, 1};
         install->AddComponent<Button>()->onClick.Subscribe([] { LeaveForGame(); });
@@ -179,7 +179,7 @@ struct LocalAdDriver : public Component {
         installText->AddComponent<RectTransform>()->Stretch();
         installText->AddComponent<Text>("INSTALL", 22);
 
-        GameObject* close = GameObject::Create("Ad Close", fullRoot);
+        GameObject* close = GameObject::Create("AdClose", fullRoot);
         close->AddComponent<RectTransform>()->Place({1, 1}, {44, 44}, {-16, -16}, {1, 1});
         close->AddComponent<Image>()->color = {0.09f, 0.09f, 0.12f, 0.85f};
         close->AddComponent<Button>()->onClick.Subscribe([] { LocalAdNetwork::PressClose(); });

@@ -53,15 +53,19 @@ void API::ResetToInitial() {
 }
 
 Json API::Dump() {
-    Json j = {{"IsShowingAdsReturn", IsShowingAdsReturn}, {"IsBannerShowing", IsBannerShowing}, {"devHost", devHost}};
-    if (HasInstance()) {
-        API* api = Instance();
-        j["IsConfigInitCompleted"] = api->IsConfigInitCompleted();
-        j["IsConfigInitSuccess"] = api->IsConfigInitSuccess();
-        j["IsConfigFetchCompleted"] = api->IsConfigFetchCompleted();
-        j["adManager"] = api->adManager ? api->adManager->Dump() : Json();
-    }
-    return j;
+    return {{"IsShowingAdsReturn", IsShowingAdsReturn}, {"IsBannerShowing", IsBannerShowing},
+            {"OnConfigInited", OnConfigInited.count()}, {"OnFetchCompleted", OnFetchCompleted.count()},
+            {"OnSetDefault", OnSetDefault.count()},     {"devHost", devHost}};
+}
+
+Json API::DumpFacade() {
+    API* api = Existing();
+    if (!api) return nullptr;
+    return {{"IsConfigInitCompleted", api->IsConfigInitCompleted()},
+            {"IsConfigInitSuccess", api->IsConfigInitSuccess()},
+            {"IsConfigFetchCompleted", api->IsConfigFetchCompleted()},
+            {"apiInfor", api->apiInfor.ToJson()},
+            {"adManager", api->adManager ? api->adManager->Dump() : Json()}};
 }
 
 void API::Toast(const std::string& text) { Log::Warning("toast: " + text); }

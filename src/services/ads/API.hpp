@@ -103,6 +103,8 @@ public:
     // The statics back to their initial values; for tests.
     static void ResetToInitial();
     static Json Dump();
+    // The facade's own state (null without one), for the "ads" section of the state dump.
+    static Json DumpFacade();
 
     // What a toast would show; the toasts are not in the game yet, so the text goes to the log.
     static void Toast(const std::string& text);
