@@ -1,5 +1,6 @@
 #include "services/ads/API.hpp"
 
+#include <chrono>
 #include <regex>
 
 #include "platform/core/Log.hpp"
@@ -63,7 +64,6 @@ Json API::DumpFacade() {
     if (!api) return nullptr;
     return {{"IsConfigInitCompleted", api->IsConfigInitCompleted()},
             {"IsConfigInitSuccess", api->IsConfigInitSuccess()},
-            {"IsConfigFetchCompleted", api->IsConfigFetchCompleted()},
             {"apiInfor", api->apiInfor.ToJson()},
             {"adManager", api->adManager ? api->adManager->Dump() : Json()}};
 }
@@ -82,6 +82,12 @@ std::string API::StoreHost() { return ServiceConfig::Text("storeHost", "https://
 
 void API::Start() {
     InitRemoteConfig();
+    // The check runs on the service's idle worker and needs no network: waiting for it once here
+    // starts the ads in the same frame of every run (headless runs stay a function of their script).
+    {
+        std::unique_lock lock(flags_->mutex);
+        flags_->started.wait_for(lock, std::chrono::seconds(2), [this] { return flags_->initCompleted.load(); });
+    }
     StartRoutine("DelayInitAPI", DelayInitAPI());
     StartRoutine("WaitFetchCompleted", WaitFetchCompleted());
 }
@@ -102,22 +108,14 @@ void API::InitRemoteConfig() {
     c->service->CheckAndFixDependencies([c, debug](int status) {
         if (status != 0) {
             Log::Error("Could not resolve all remote configuration dependencies: " + std::to_string(status));
-            {
-                std::lock_guard lock(c->flags->mutex);
-                c->flags->startText = c->service->GetString(c->key);
-            }
-            c->flags->initSuccess = false;
-            c->flags->initCompleted = true;
+            c->flags->SetStarted(false, c->service->GetString(c->key));
             return;
         }
         // OnRemoteConfigReady, on the worker: defaults, then the fetch.
         std::map<std::string, std::string> defaults{{c->key, c->defaultText}};
         OnSetDefault.Raise(defaults);
         c->service->SetDefaults(std::move(defaults));
-        {
-            std::lock_guard lock(c->flags->mutex);
-            c->flags->startText = c->service->GetString(c->key);
-        }
+        const std::string startText = c->service->GetString(c->key);
         if (c->fetch) {
             debug("Fetching data...");
             c->service->Fetch([c, debug](RemoteConfig::TaskOutcome outcome) {
@@ -141,8 +139,7 @@ void API::InitRemoteConfig() {
                 c->flags->fetchCompleted = true;
             });
         }
-        c->flags->initSuccess = true;
-        c->flags->initCompleted = true;
+        c->flags->SetStarted(true, startText);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -115,7 +116,17 @@ private:
         // The configuration text as the service started, before its fetch: read by InitAPI, so a
         // fetch that answers quickly still takes effect only at the next start.
         std::mutex mutex;
+        std::condition_variable started;
         std::string startText;
+        void SetStarted(bool success, std::string text) {
+            {
+                std::lock_guard lock(mutex);
+                startText = std::move(text);
+                initSuccess = success;
+                initCompleted = true;
+            }
+            started.notify_all();
+        }
     };
     std::shared_ptr<Flags> flags_ = std::make_shared<Flags>();
     void InitRemoteConfig();
