@@ -22,13 +22,17 @@
 #include "platform/input/EventPump.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/services/LocalAds.hpp"
 #include "platform/services/OsBridge.hpp"
+#include "platform/services/ServiceConfig.hpp"
 #include "platform/storage/Files.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Pressable.hpp"
+#include "scenes/AdsScenes.hpp"
 #include "scenes/Bonuses.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/Scenes.hpp"
+#include "services/ads/API.hpp"
 
 namespace mirello {
 namespace {
@@ -143,7 +147,9 @@ int RunApp(int argc, char** argv) {
     // Made now, before any frame hook runs; a headless run keeps the same sound state without a device.
     AudioSystem::UseDevice(!options.headless);
     Diagnostics::RegisterSection("audio", [] { return AudioSystem::Dump(); });
-    Settings::Open(options.dataDir ? *options.dataDir : SettingsStore::DefaultDataDir());
+    const auto dataDir = options.dataDir ? *options.dataDir : SettingsStore::DefaultDataDir();
+    Settings::Open(dataDir);
+    ServiceConfig::SetDataFolder(dataDir);
     Diagnostics::RegisterSection("settings", [] { return Settings::Store().Dump(); });
     RegisterStaticRecordDumps();
     // Changes another program kept out of the store file go in as soon as it lets go.
@@ -195,8 +201,20 @@ int RunApp(int argc, char** argv) {
         SetPlaytest(options.world, options.level);
     else if (!options.showcase && !options.menu)
         SetPlaytest(1, 1);
+    // The ads facade outlives every scene; the local ad network serves it.
+    LocalAdSettings ads = LocalAdSettings::FromJson(ServiceConfig::At("localAds"), options.headless);
+    if (options.adFill) ads.banner = ads.interstitial = ads.reward = *LocalAdSettings::ParseFill(*options.adFill);
+    LocalAdNetwork::Configure(ads);
+    API::devHost = options.dev;
+    Diagnostics::RegisterSection("ads", [] {
+        return Json{{"API", API::DumpFacade()}, {"network", LocalAdNetwork::Dump()}};
+    });
+    if (!options.showcase) BuildAdsFacade();
     // --menu goes straight to the game scene, past any consent or splash scene before it.
-    engine.LoadSceneNow(options.showcase ? "Showcase" : options.menu ? std::string("Game") : FirstScene());
+    engine.LoadSceneNow(options.showcase  ? "Showcase"
+                        : options.testAds ? "TestAPI"
+                        : options.menu    ? std::string("Game")
+                                          : FirstScene());
 
     ScriptPlayer player(engine, renderer.get(), std::move(script));
     player.RunDue();

@@ -27,7 +27,7 @@ const char* Usage() {
     return "usage: mirello [--data-dir DIR] [--seed N] [--lang NAME] [--windowed | --fullscreen]\n"
            "               [--window-size WxH] [--headless] [--script FILE] [--run-for SECONDS]\n"
            "               [--dump-state FILE] [--screenshot FILE] [--world W --level N] [--showcase]\n"
-           "               [--menu] [--debug-ai]\n";
+           "               [--menu] [--debug-ai] [--dev] [--test-ads] [--ads fill|no-fill|offline]\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -59,6 +59,15 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             o.menu = true;
         } else if (a == "--debug-ai") {
             o.debugAI = true;
+        } else if (a == "--dev") {
+            o.dev = true;
+        } else if (a == "--test-ads") {
+            o.testAds = true;
+        } else if (a == "--ads") {
+            auto v = value(a);
+            if (!v || (*v != "fill" && *v != "no-fill" && *v != "offline"))
+                return fail("--ads needs fill, no-fill or offline");
+            o.adFill = *v;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir" || a == "--script" || a == "--dump-state" || a == "--screenshot" ||

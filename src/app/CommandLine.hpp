@@ -32,6 +32,12 @@ struct Options {
     bool menu = false;
     // Every enemy shows its weight maps as labels.
     bool debugAI = false;
+    // A development host: the ads facade shows no adverts and counts every video as watched.
+    bool dev = false;
+    // Opens the ads test screen instead of the game.
+    bool testAds = false;
+    // The local ad network's fill for every kind of advert: "fill", "no-fill" or "offline".
+    std::optional<std::string> adFill;
     bool help = false;
 };
 

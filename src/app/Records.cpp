@@ -33,6 +33,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/GameObject.hpp"
+#include "services/ads/API.hpp"
 #include "services/crosspromo/Main.hpp"
 #include "services/social/RateMessageControl.hpp"
 #include "ui/menus/MenuNavigate.hpp"
@@ -200,6 +201,7 @@ const std::array kRecords{
     StaticRecord{"Crosspromo.Main", false, &Crosspromo::Main::Dump, &Crosspromo::Main::ResetToInitial},
     StaticRecord{"RateMessageControl", false, &RateMessageControl::Dump, &RateMessageControl::ResetToInitial},
     // The level grids are Map's too: one reset serves both of its rows.
+    StaticRecord{"API", false, &API::Dump, &API::ResetToInitial},
     StaticRecord{"grid", true, &Map::DumpGrid, &Map::ResetToInitial},
 };
 // The fields the script's "set" reaches, by kind.

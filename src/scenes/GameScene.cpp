@@ -35,6 +35,7 @@
 #include "scenes/SceneAudio.hpp"
 #include "scenes/SceneText.hpp"
 #include "scenes/Social.hpp"
+#include "services/ads/API.hpp"
 
 namespace mirello {
 namespace {
@@ -186,6 +187,17 @@ void BuildGameScene() {
     progress->PlayController = controls.root;
     progress->menuBtn = menuButton;
     progress->pauseBtn = pauseButton;
+    // The extra-life offer's video comes from the ads facade: ready when the ad network has one loaded.
+    progress->rewardReady = [] {
+        API* api = API::Existing();
+        return api && api->IsRewardLoaded();
+    };
+    progress->showReward = [](std::function<void(bool)> done) {
+        if (API* api = API::Existing())
+            api->ShowReward(std::move(done));
+        else
+            done(false);
+    };
 
     // Gameplay objects wait, inactive, until the level start screen switches them on.
     GameObject* scripts = GameObject::Create("Scripts");

@@ -1,5 +1,6 @@
 #include "scenes/Scenes.hpp"
 
+#include "scenes/AdsScenes.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/ShowcaseScene.hpp"
 
@@ -10,6 +11,8 @@ void RegisterScenes(Engine& engine) {
     engine.RegisterScene("Game", &BuildGameScene);
     // Art and sound review, reached by --showcase.
     engine.RegisterScene("Showcase", &BuildShowcaseScene);
+    // Every facade operation on buttons, reached by --test-ads.
+    engine.RegisterScene("TestAPI", &BuildTestApiScene);
 }
 
 const std::string& FirstScene() {

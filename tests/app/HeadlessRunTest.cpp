@@ -758,7 +758,7 @@ TEST_F(HeadlessRun, MenuFlagOpensTheWorldChoiceAndTheChosenCartridgeDropsIn) {
     // The cartridge camera's band across the middle of the screen, black above it, and the
     // chosen fourth world's cartridge in it with its neighbours on the shelf.
     EXPECT_GT(count(*dropped, {26, 20, 44, 255}), 1280u * 200);
-    EXPECT_LE(dropped->GetPixel(640, 2).r, 12);
+    EXPECT_LE(dropped->GetPixel(100, 2).r, 12) << "black beside the banner";
     EXPECT_GT(count(*dropped, olive), 1000u);
     EXPECT_GT(count(*dropped, blue), 500u);
 

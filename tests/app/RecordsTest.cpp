@@ -32,6 +32,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "scenes/Bonuses.hpp"
+#include "services/ads/API.hpp"
 #include "services/crosspromo/Main.hpp"
 #include "services/social/RateMessageControl.hpp"
 #include "ui/menus/MenuNavigate.hpp"
@@ -191,6 +192,17 @@ TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
               "CrosslinksVertical": null, "CrosslinksHorizontal": null, "PushMessages": null,
               "PromoCoin": null, "PromoCoinScreenPosition": [0.0, 0.0], "reportsInFlight": 0})"}},
         {"RateMessageControl", {[] { RateMessageControl::Shown = true; }, R"({"Shown": false})"}},
+        {"API",
+         {[] {
+              API::IsShowingAdsReturn = true;
+              API::IsBannerShowing = false;
+              API::OnConfigInited.Subscribe([] {});
+              API::OnFetchCompleted.Subscribe([] {});
+              API::OnSetDefault.Subscribe([](std::map<std::string, std::string>&) {});
+              API::devHost = true;
+          },
+          R"({"IsShowingAdsReturn": false, "IsBannerShowing": true, "OnConfigInited": 0, "OnFetchCompleted": 0,
+              "OnSetDefault": 0, "devHost": false})"}},
         {"grid",
          {[] {
               Map::map = Map::mapFPlayer = Grid(2, 3, 1);

@@ -6,6 +6,7 @@
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/Social.hpp"
+#include "services/ads/API.hpp"
 #include "services/social/ToastMgr.hpp"
 
 namespace mirello {
@@ -106,4 +107,16 @@ TEST_F(Toast, WithoutAToastInTheSceneTheCallbackStillRuns) {
     EXPECT_TRUE(called);
 }
 
+}  // namespace mirello
+
+namespace mirello {
+// The ads facade's reward-not-completed notice reaches the player as this toast.
+TEST_F(Toast, TheAdsFacadesNoticeIsShownAsAToast) {
+    BuildSocial();
+    Frames(1);
+    API::Toast("Video Reward Not Completed");
+    Shown look = Look(ToastMgr::Instance());
+    EXPECT_TRUE(look.active);
+    EXPECT_EQ(look.text, "Video Reward Not Completed");
+}
 }  // namespace mirello

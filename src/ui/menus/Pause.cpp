@@ -5,9 +5,11 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/storage/Settings.hpp"
+#include "services/ads/API.hpp"
 
 namespace mirello {
 
@@ -20,7 +22,11 @@ void Pause::ButtonClicked() {
         UnPause();
     else
         PauseMethod();
-    // Every press also asks the ads facade for an interstitial, once the facade exists.
+    // Every press, freezing or resuming, asks for an interstitial; the facade's interval decides.
+    if (API* api = API::Existing()) {
+        Log::Warning("interstitial asked of the local ad network");
+        api->ShowFull();
+    }
 }
 
 void Pause::PauseMethod() {

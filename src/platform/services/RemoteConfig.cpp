@@ -1,0 +1,347 @@
+#include "platform/services/RemoteConfig.hpp"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <utility>
+
+#include "platform/core/Json.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/net/WebClient.hpp"
+#include "platform/services/ServiceConfig.hpp"
+#include "platform/storage/Files.hpp"
+
+namespace mirello {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 429 without a usable Retry-After holds the next fetch back this long.
+constexpr int64_t kDefaultThrottleMs = 60'000;
+
+int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+struct Transfer {
+    std::string body;
+    std::string retryAfter;
+    size_t limit = 0;
+    bool tooLarge = false;
+    const std::atomic<bool>* stop = nullptr;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->body.size() + n > t->limit) {
+        t->tooLarge = true;
+        return 0;
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    std::string line(data, n);
+    if (line.rfind("HTTP/", 0) == 0) t->retryAfter.clear();  // a new answer after a redirect
+    const size_t colon = line.find(':');
+    if (colon != std::string::npos) {
+        std::string name = line.substr(0, colon);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == "retry-after") {
+            std::string value = line.substr(colon + 1);
+            const size_t b = value.find_first_not_of(" \t"), e = value.find_last_not_of(" \t\r\n");
+            t->retryAfter = b == std::string::npos ? "" : value.substr(b, e - b + 1);
+        }
+    }
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(user)->stop->load() ? 1 : 0;
+}
+
+// Seconds, or an HTTP date; the throttle's end in ms since 1970.
+int64_t ThrottleEnd(const std::string& retryAfter, int64_t now) {
+    if (!retryAfter.empty() && retryAfter.find_first_not_of("0123456789") == std::string::npos &&
+        retryAfter.size() < 10)
+        return now + std::stoll(retryAfter) * 1000;
+    if (!retryAfter.empty()) {
+        const time_t at = curl_getdate(retryAfter.c_str(), nullptr);
+        if (at > 0) return std::max<int64_t>(now, static_cast<int64_t>(at) * 1000);
+    }
+    return now + kDefaultThrottleMs;
+}
+
+struct SharedSlot {
+    std::mutex mutex;
+    std::unique_ptr<RemoteConfig> service;
+};
+SharedSlot& Slot() {
+    static SharedSlot* slot = new SharedSlot;  // never freed: workers may outlive the statics
+    return *slot;
+}
+
+RemoteConfig::Options OptionsFromSettings() {
+    RemoteConfig::Options o;
+    o.address = ServiceConfig::Text("remoteConfig/address");
+    if (Json t = ServiceConfig::At("remoteConfig/timeoutSeconds"); t.is_number() && t.get<double>() > 0)
+        o.timeoutSeconds = t.get<double>();
+    if (Json m = ServiceConfig::At("remoteConfig/maxBytes"); m.is_number_unsigned() && m.get<size_t>() > 0)
+        o.maxBytes = m.get<size_t>();
+    if (fs::path folder = ServiceConfig::DataFolder(); !folder.empty())
+        o.storeFile = folder / RemoteConfig::kStoreFileName;
+    return o;
+}
+
+}  // namespace
+
+RemoteConfig::RemoteConfig(Options options) : options_(std::move(options)) {
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    LoadStore();
+    worker_ = std::thread([this] { Work(); });
+}
+
+RemoteConfig::~RemoteConfig() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stop_.store(true);
+    wake_.notify_all();
+    worker_.join();
+    // Tasks never started are answered as cancelled.
+    for (auto& task : tasks_)
+        if (task.cancel) task.cancel();
+}
+
+RemoteConfig& RemoteConfig::Shared() {
+    std::lock_guard lock(Slot().mutex);
+    if (!Slot().service) Slot().service = std::make_unique<RemoteConfig>(OptionsFromSettings());
+    return *Slot().service;
+}
+
+void RemoteConfig::ConfigureShared(Options options) {
+    std::unique_ptr<RemoteConfig> old;
+    {
+        std::lock_guard lock(Slot().mutex);
+        old = std::move(Slot().service);
+        Slot().service = std::make_unique<RemoteConfig>(std::move(options));
+    }
+    old.reset();
+}
+
+void RemoteConfig::Post(Task task) {
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+}
+
+void RemoteConfig::Work() {
+    for (;;) {
+        Task task;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            if (stopping_) return;
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
+        task.run();
+    }
+}
+
+void RemoteConfig::CheckAndFixDependencies(std::function<void(int)> done) {
+    Post({[done] {
+              if (done) done(0);
+          },
+          {}});
+}
+
+void RemoteConfig::SetDefaults(std::map<std::string, std::string> defaults) {
+    std::lock_guard lock(mutex_);
+    defaults_ = std::move(defaults);
+}
+
+void RemoteConfig::Fetch(std::function<void(TaskOutcome)> done) {
+    {
+        std::lock_guard lock(mutex_);
+        info_.lastFetchStatus = FetchStatus::Pending;
+    }
+    Post({[this, done] { DoFetch(done); },
+          [done] {
+              if (done) done(TaskOutcome::Canceled);
+          }});
+}
+
+bool RemoteConfig::ParseValues(const std::string& body, std::map<std::string, std::string>* values,
+                               std::string* error) {
+    Json parsed = Json::parse(body, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        *error = "the answer is not a JSON object";
+        return false;
+    }
+    std::map<std::string, std::string> out;
+    for (auto& [key, value] : parsed.items()) {
+        if (!value.is_string()) {
+            *error = "the value of \"" + key.substr(0, 80) + "\" is not a text";
+            return false;
+        }
+        out[key] = value.get<std::string>();
+    }
+    *values = std::move(out);
+    return true;
+}
+
+void RemoteConfig::DoFetch(const std::function<void(TaskOutcome)>& done) {
+    const int64_t start = NowMs();
+    auto finish = [&](FetchStatus status, FailureReason reason, std::string error, int64_t throttledEnd) {
+        if (!error.empty()) Log::Debug("remote configuration: " + error);
+        {
+            std::lock_guard lock(mutex_);
+            info_.lastFetchStatus = status;
+            info_.lastFetchFailureReason = reason;
+            if (throttledEnd) info_.throttledEndTime = throttledEnd;
+            if (status == FetchStatus::Success) info_.fetchTime = NowMs();
+            info_.error = std::move(error);
+        }
+        if (done) done(status == FetchStatus::Success ? TaskOutcome::Completed : TaskOutcome::Faulted);
+    };
+    int64_t throttledUntil = 0;
+    {
+        std::lock_guard lock(mutex_);
+        throttledUntil = info_.throttledEndTime;
+    }
+    if (throttledUntil > start)
+        return finish(FetchStatus::Failure, FailureReason::Throttled, "still throttled by the server", 0);
+    if (options_.address.empty()) return finish(FetchStatus::Failure, FailureReason::Error, "no address configured", 0);
+    if (!IsWebUrl(options_.address))
+        return finish(FetchStatus::Failure, FailureReason::Error, "the address is not http or https", 0);
+
+    Transfer t;
+    t.limit = options_.maxBytes;
+    t.stop = &stop_;
+    CURL* e = curl_easy_init();
+    if (!e) return finish(FetchStatus::Failure, FailureReason::Error, "no transfer could be made", 0);
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(e, CURLOPT_URL, options_.address.c_str());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::lround(options_.timeoutSeconds * 1000)));
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBytes));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Mirello");
+    const CURLcode code = curl_easy_perform(e);
+    long status = 0;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(e);
+
+    if (code == CURLE_ABORTED_BY_CALLBACK) {
+        {
+            std::lock_guard lock(mutex_);
+            info_.lastFetchStatus = FetchStatus::Failure;
+            info_.lastFetchFailureReason = FailureReason::Error;
+            info_.error = "stopped with the service";
+        }
+        if (done) done(TaskOutcome::Canceled);
+        return;
+    }
+    if (status == 429)
+        return finish(FetchStatus::Failure, FailureReason::Throttled, "throttled by the server (429)",
+                      ThrottleEnd(t.retryAfter, NowMs()));
+    if (code != CURLE_OK) {
+        std::string why = t.tooLarge || code == CURLE_FILESIZE_EXCEEDED
+                              ? "the answer is over " + std::to_string(options_.maxBytes) + " bytes"
+                              : std::string(*errorText ? errorText : curl_easy_strerror(code));
+        return finish(FetchStatus::Failure, FailureReason::Error, std::move(why), 0);
+    }
+    if (status < 200 || status >= 300)
+        return finish(FetchStatus::Failure, FailureReason::Error, "the server answered " + std::to_string(status), 0);
+    std::map<std::string, std::string> values;
+    std::string error;
+    if (!ParseValues(t.body, &values, &error)) return finish(FetchStatus::Failure, FailureReason::Error, error, 0);
+    {
+        std::lock_guard lock(mutex_);
+        fetched_ = std::move(values);
+        hasFetched_ = true;
+    }
+    finish(FetchStatus::Success, FailureReason::None, "", 0);
+}
+
+bool RemoteConfig::ActivateFetched() {
+    std::map<std::string, std::string> values;
+    {
+        std::lock_guard lock(mutex_);
+        if (!hasFetched_) return false;
+        hasFetched_ = false;
+        active_ = fetched_;
+        values = active_;
+    }
+    SaveStore(values);
+    return true;
+}
+
+std::string RemoteConfig::GetString(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    if (auto it = active_.find(key); it != active_.end()) return it->second;
+    if (auto it = defaults_.find(key); it != defaults_.end()) return it->second;
+    return {};
+}
+
+RemoteConfig::FetchInfo RemoteConfig::Info() const {
+    std::lock_guard lock(mutex_);
+    return info_;
+}
+
+void RemoteConfig::LoadStore() {
+    if (options_.storeFile.empty()) return;
+    std::error_code ec;
+    if (!fs::exists(options_.storeFile, ec)) return;
+    std::string error;
+    std::optional<std::string> text = ReadInputFile(options_.storeFile, options_.maxBytes * 2 + 4096, &error);
+    Json stored = text ? Json::parse(*text, nullptr, false) : Json();
+    std::map<std::string, std::string> values;
+    if (!stored.is_object() || !stored.contains("active") || !ParseValues(stored["active"].dump(), &values, &error)) {
+        Log::Warning("remote configuration: the stored values in " + options_.storeFile.string() +
+                     " are unreadable and are not used");
+        return;
+    }
+    active_ = std::move(values);
+}
+
+void RemoteConfig::SaveStore(const std::map<std::string, std::string>& values) {
+    if (options_.storeFile.empty()) return;
+    std::error_code ec;
+    fs::create_directories(options_.storeFile.parent_path(), ec);
+    Json stored = {{"active", values}};
+    std::string error;
+    if (!WriteOutputFile(options_.storeFile, stored.dump(1, ' ', false, Json::error_handler_t::replace), &error))
+        Log::Warning("remote configuration: cannot keep the activated values: " + error);
+}
+
+}  // namespace mirello

@@ -1,0 +1,101 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace mirello {
+
+// Values the game reads by key, with defaults built in, fetched from a configured address and
+// kept for the next run once activated.
+//
+// A fetch is a GET of the address; the answer is a JSON object of key → text. Fetched values wait
+// until Activate, which also writes them to the store file, so the next run starts with them.
+// Completions (of the dependency check and of a fetch) run on the service's worker thread.
+class RemoteConfig {
+public:
+    enum class FetchStatus { Success = 0, Failure = 1, Pending = 2 };
+    enum class FailureReason { None = 0, Throttled = 1, Error = 2 };
+    // How the fetch task itself ended: a failed fetch is Faulted, one stopped with the service Canceled.
+    enum class TaskOutcome { Completed, Faulted, Canceled };
+
+    struct FetchInfo {
+        FetchStatus lastFetchStatus = FetchStatus::Pending;
+        FailureReason lastFetchFailureReason = FailureReason::None;
+        // Milliseconds since 1970 (UTC); 0 when none.
+        int64_t throttledEndTime = 0;
+        int64_t fetchTime = 0;
+        // A developer's line on the last failure.
+        std::string error;
+    };
+
+    struct Options {
+        // Empty: every fetch fails with reason Error.
+        std::string address;
+        // Where activated values are kept between runs; empty keeps them in memory only.
+        std::filesystem::path storeFile;
+        double timeoutSeconds = 10;
+        size_t maxBytes = 256u << 10;
+    };
+
+    explicit RemoteConfig(Options options);
+    // Stops the worker; a fetch in flight is cut short and completes as Canceled.
+    ~RemoteConfig();
+    RemoteConfig(const RemoteConfig&) = delete;
+    RemoteConfig& operator=(const RemoteConfig&) = delete;
+
+    // The game's service, made on first use from the shipped settings ("remoteConfig") and the
+    // services' data folder ("remote-config.json" there).
+    static RemoteConfig& Shared();
+    // Replaces the game's service (the old one stops first); tests and the app's start-up.
+    static void ConfigureShared(Options options);
+    static constexpr const char* kStoreFileName = "remote-config.json";
+
+    // Status 0: the service can be used. `done` runs on the worker thread.
+    void CheckAndFixDependencies(std::function<void(int status)> done);
+    void SetDefaults(std::map<std::string, std::string> defaults);
+    // Fetches now (a cache expiry of zero), unless a throttle from the server still holds: that
+    // fails at once as Throttled. `done` runs on the worker thread after FetchInfo is updated.
+    void Fetch(std::function<void(TaskOutcome)> done);
+    // Makes the last fetched values the active ones and stores them. False when nothing new was
+    // fetched.
+    bool ActivateFetched();
+    // The active value, else the default, else empty.
+    std::string GetString(const std::string& key) const;
+    FetchInfo Info() const;
+
+    // Parses a fetch answer: a JSON object whose every member is a text. False, with the reason,
+    // for anything else.
+    static bool ParseValues(const std::string& body, std::map<std::string, std::string>* values, std::string* error);
+
+private:
+    struct Task {
+        std::function<void()> run;
+        std::function<void()> cancel;
+    };
+    Options options_;
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> defaults_, active_, fetched_;
+    bool hasFetched_ = false;
+    FetchInfo info_;
+    std::deque<Task> tasks_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::atomic<bool> stop_{false};  // read by a transfer in flight
+    std::thread worker_;
+
+    void Post(Task task);
+    void Work();
+    void DoFetch(const std::function<void(TaskOutcome)>& done);
+    void LoadStore();
+    void SaveStore(const std::map<std::string, std::string>& values);
+};
+
+}  // namespace mirello
