@@ -9,6 +9,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "scenes/SceneText.hpp"
 #include "services/crosspromo/AppsTable.hpp"
 #include "services/crosspromo/BannerPanel.hpp"
 #include "services/crosspromo/BannerXMLDownloader.hpp"
@@ -174,6 +175,7 @@ CrossLinks* AppList(GameObject* canvas, const std::string& name, const ListLayou
 
     Text* notice = Label(frame, "NoConnection", "No connection.\nThe games list will come back when you are online.",
                          44, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {l.frame.x - 120, 240}, l.noticeAt);
+    LocaliseLabel(notice, "NoConnection");
     list->NoConnection = notice->gameObject();
     list->NoConnection->SetActive(false);
 
@@ -184,8 +186,10 @@ CrossLinks* AppList(GameObject* canvas, const std::string& name, const ListLayou
     auto* buttons = bar->AddComponent<ButtonsBar>();
     Button* twitter = CaptionButton(bar, name + "Twitter", "Twitter", {0, 0.5f}, {260, 84}, {130, 0}, 32);
     twitter->onClick.Subscribe([list] { list->pushTwitterButton(); });
+    LocaliseLabel(twitter->gameObject()->GetChild(0)->GetComponent<Text>(), "Twitter");
     Button* facebook = CaptionButton(bar, name + "Facebook", "Facebook", {1, 0.5f}, {260, 84}, {-130, 0}, 32);
     facebook->onClick.Subscribe([list] { list->pushFacebookButton(); });
+    LocaliseLabel(facebook->gameObject()->GetChild(0)->GetComponent<Text>(), "Facebook");
     buttons->twitterButton = twitter->gameObject();
     buttons->facebookButton = facebook->gameObject();
 

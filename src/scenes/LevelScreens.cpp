@@ -8,6 +8,8 @@
 #include "game/state/GameOverSprite.hpp"
 #include "game/state/HiScore.hpp"
 #include "game/state/ScreenScore.hpp"
+#include "localisation/ADSLocalisation.hpp"
+#include "localisation/LocalisedFont.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"
@@ -18,6 +20,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/BlockCatalogue.hpp"
+#include "scenes/SceneText.hpp"
 
 namespace mirello {
 namespace {
@@ -55,6 +58,20 @@ Text* Label(GameObject* parent, const std::string& name, const std::string& text
     return label;
 }
 
+// A label showing the table's entry `name`; a long translation shrinks to its box.
+Text* Localised(Text* label, const std::string& name) {
+    label->shrinkToFit = true;
+    LocaliseLabel(label, name);
+    return label;
+}
+
+// A label whose text a screen writes from the table: the language's font, and room for long texts.
+Text* Written(Text* label) {
+    label->shrinkToFit = true;
+    label->gameObject()->AddComponent<LocalisedFont>()->AdditionalSettingForUIText = LabelFonts();
+    return label;
+}
+
 AudioSource* Sound(GameObject* parent, const std::string& name, const std::string& clip) {
     GameObject* o = GameObject::Create(name, parent);
     auto* source = o->AddComponent<AudioSource>();
@@ -76,7 +93,7 @@ void BuildStartScreen(LevelScreens& screens) {
     };
     screens.Upper = bar("Upper", 1);
     screens.Bottom = bar("Bottom", 0);
-    screens.levelLabel = Label(root, "Level Label", "", {0, -360}, 56);
+    screens.levelLabel = Written(Label(root, "Level Label", "", {0, -360}, 56));  // "Level" and the number
     screens.GameStartSound = Sound(root, "Sound - GameStart", "jingle_level_start");
 }
 
@@ -87,8 +104,10 @@ void BuildOffer(LevelScreens& screens, GameLevelProgress* progress) {
     GameObject* panel = GameObject::Create("Panel", root);
     panel->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {640, 300});
     panel->AddComponent<Image>("")->color = kNight;
-    Label(panel, "Question", "One more life?", {0, -60}, 40, kGold, TextAnchor::MiddleCenter, 600);
-    Label(panel, "Offer", "Watch a video and play on", {0, -120}, 28, kInk, TextAnchor::MiddleCenter, 600);
+    auto* texts = root->AddComponent<ADSLocalisation>();
+    Localised(Label(panel, "Question", "One more life?", {0, -60}, 40, kGold, TextAnchor::MiddleCenter, 600),
+              "ExtraLife");
+    texts->adsMenu = Written(Label(panel, "Offer", "WatchADS", {0, -120}, 28, kInk, TextAnchor::MiddleCenter, 600));
     auto button = [&](const char* name, const char* caption, float x, void (GameLevelProgress::*answer)()) {
         GameObject* o = GameObject::Create(name, panel);
         o->AddComponent<RectTransform>()->Place({0.5f, 0}, {200, 72}, {x, 70});
@@ -98,10 +117,12 @@ void BuildOffer(LevelScreens& screens, GameLevelProgress* progress) {
         b->onClick.Subscribe([progress, answer] { (progress->*answer)(); });
         GameObject* text = GameObject::Create("Caption", o);
         text->AddComponent<RectTransform>()->Stretch();
-        text->AddComponent<Text>(caption, 32)->color = kNight;
+        auto* label = text->AddComponent<Text>(caption, 32);
+        label->color = kNight;
+        return Written(label);
     };
-    button("AdsYesButton", "Yes", -130, &GameLevelProgress::adsYes);
-    button("AdsNoButton", "No", 130, &GameLevelProgress::adsNo);
+    texts->adsYesBtn = button("AdsYesButton", "Yes", -130, &GameLevelProgress::adsYes);
+    texts->adsNoBtn = button("AdsNoButton", "No", 130, &GameLevelProgress::adsNo);
     root->SetActive(false);
     screens.adsMenu = root;
 }
@@ -120,7 +141,7 @@ GameObject* ScoreRow(GameObject* parent, int kind, float top, Text** points) {
     picture->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {56, 56}, {160, 0});
     picture->AddComponent<Image>(kEnemies[kind - 1])->preserveAspect = true;
     *points = Label(canvas, "Points", "0", {-230, -32}, 36, kInk, TextAnchor::MiddleRight, 200);
-    Label(canvas, "Pts", "PTS", {-70, -32}, 28, kGold, TextAnchor::MiddleLeft, 100);
+    Localised(Label(canvas, "Pts", "PTS", {-70, -32}, 28, kGold, TextAnchor::MiddleLeft, 100), "Pts");
     row->SetActive(false);
     return row;
 }
@@ -138,7 +159,7 @@ GameObject* Figure(GameObject* parent, const std::string& name, const std::strin
         Label(canvas, "Value", "", {50, -28}, 36, kInk, TextAnchor::MiddleRight, 100);
     else
         Label(canvas, "Value", "", {170, -28}, 36, kInk, TextAnchor::MiddleLeft, 300);
-    Label(canvas, "Caption", caption, {-170, -28}, 32, captionColour, TextAnchor::MiddleRight, 300);
+    Localised(Label(canvas, "Caption", caption, {-170, -28}, 32, captionColour, TextAnchor::MiddleRight, 300), caption);
     return o;
 }
 
@@ -146,9 +167,9 @@ void BuildScoreScreen(LevelScreens& screens, GameObject* sidePanel) {
     GameObject* root = CanvasRoot("Score Screen", 25);
     Backdrop(root, kNight);
     auto* score = root->AddComponent<ScreenScore>();
-    GameObject* hi = Figure(root, "Hi Score", "HI-SCORE", 40, kBrickRed);
+    GameObject* hi = Figure(root, "Hi Score", "HiScore", 40, kBrickRed);
     score->HiScore = hi->GetComponentInChildren<Text>();
-    score->AllScore = Figure(root, "All Score", "SCORE", 110, kGold);
+    score->AllScore = Figure(root, "All Score", "GameScore", 110, kGold);
     score->AllScore->SetActive(false);
     score->FirstAIDead = ScoreRow(root, 1, 200, &score->FAIPts);
     score->SecondAIDead = ScoreRow(root, 2, 280, &score->SAIPts);
@@ -157,7 +178,7 @@ void BuildScoreScreen(LevelScreens& screens, GameObject* sidePanel) {
     GameObject* line = GameObject::Create("Line", root);
     line->AddComponent<RectTransform>()->Place({0.5f, 1}, {360, 4}, {40, -520});
     line->AddComponent<Image>("")->color = kInk;
-    score->AllAIDead = Figure(root, "All AI Dead", "TOTAL", 550, kInk, true);
+    score->AllAIDead = Figure(root, "All AI Dead", "Total", 550, kInk, true);
     score->Interface = sidePanel;
     score->soundScore = Sound(root, "Sound - Score", "score_tick");
     root->SetActive(false);
@@ -206,7 +227,7 @@ GameObject* BuildRisingCaption() {
 GameObject* BuildLoading() {
     GameObject* root = CanvasRoot("Loading", 60);
     Backdrop(root, kNight);
-    Label(root, "Caption", "Loading...", {0, -360}, 44);
+    Localised(Label(root, "Caption", "Loading...", {0, -360}, 44), "Loading");
     root->SetActive(false);
     return root;
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/Toggle.hpp"
 #include "scenes/BattleControls.hpp"
 #include "scenes/LevelScreens.hpp"
+#include "scenes/SceneText.hpp"
 #include "ui/menus/AudioWidgets.hpp"
 #include "ui/menus/InitializeMenu.hpp"
 #include "ui/menus/LevelChooser.hpp"
@@ -140,16 +141,16 @@ void BuildInGameMenu(GameObject* root, MenuNavigate* menu) {
         menu->SwitchBSMenuButton();  // the pressed looks are showing while the menu is open
     });
     menu->TextButtons =
-        Label(layout->gameObject(), "Caption", MenuNavigate::LayoutLabel(false), 29, kCentre, {320, 50});
+        Label(layout->gameObject(), "Caption", "bigButtons", 29, kCentre, {320, 50});  // the menu's texts write it
     row("Leave", "LEAVE", [menu] { menu->closeGame(); });
 
     // The right column: the sound switch and the two volumes.
-    Label(panel, "Sound Label", "SOUND", 26, {0.5f, 1}, {200, 48}, {150, -124}, kDim);
+    LocaliseLabel(Label(panel, "Sound Label", "SOUND", 26, {0.5f, 1}, {200, 48}, {150, -124}, kDim), "Sound");
     menu->soundToogle = MakeToggle(panel, "Sound", {0.5f, 1}, {300, -124});
     menu->soundToogle->onValueChanged.Subscribe([menu](bool on) { menu->SoundToogle(on); });
-    Label(panel, "Music Label", "MUSIC", 24, {0.5f, 1}, {240, 36}, {220, -196}, kDim);
+    LocaliseLabel(Label(panel, "Music Label", "MUSIC", 24, {0.5f, 1}, {240, 36}, {220, -196}, kDim), "Music");
     VolumeSlider(panel, "MusicVolume", {0.5f, 1}, {220, -236}, true);
-    Label(panel, "Effects Label", "EFFECTS", 24, {0.5f, 1}, {240, 36}, {220, -292}, kDim);
+    LocaliseLabel(Label(panel, "Effects Label", "EFFECTS", 24, {0.5f, 1}, {240, 36}, {220, -292}, kDim), "Effects");
     VolumeSlider(panel, "EffectsVolume", {0.5f, 1}, {220, -332}, false);
 
     GameObject* leave = Window(root, "Leave Question", {560, 280}, false);
@@ -190,7 +191,7 @@ void BuildLevelChoice(GameObject* root, MenuNavigate* menu, MenuScreens& screens
     GameObject* choice = FullScreen(root, "Level Choice");
     choice->SetActive(false);
     screens.menuChangeLevel = choice;
-    Label(choice, "Title", "CHOOSE A LEVEL", 40, {0.5f, 1}, {700, 60}, {-90, -60}, kGold);
+    LocaliseLabel(Label(choice, "Title", "CHOOSE A LEVEL", 40, {0.5f, 1}, {700, 60}, {-90, -60}, kGold), "SelectLevel");
     const Vec2 size{84, 60};
     const float dx = 100, dy = 76;
     for (int n = 1; n <= 35; ++n) {
@@ -260,9 +261,10 @@ void BuildChooser(GameObject* root, MenuNavigate* menu, MenuScreens& screens) {
         button->navigation = Selectable::Navigation::None;
         button->onClick.Subscribe([cursor, move = a.move] { (cursor->*move)(); });
     }
-    MakeButton(chooser, "Select", "GO", kCentre, {0, 0}, {72, 56}, [menu] {
-        menu->ChooseBtn_forPeople();
-    })->navigation = Selectable::Navigation::None;
+    Button* select =
+        MakeButton(chooser, "Select", "GO", kCentre, {0, 0}, {72, 56}, [menu] { menu->ChooseBtn_forPeople(); });
+    select->navigation = Selectable::Navigation::None;
+    LocaliseLabel(select->gameObject()->GetChild(0)->GetComponent<Text>(), "Go");
 }
 
 // The start menu: the record and the share of won levels, the sound switch, the coin, the exit
@@ -284,7 +286,7 @@ void BuildStartMenu(GameObject* root, MenuScreens& screens) {
 
     // The cross-promotion client puts its coin at the bottom right (ConnectMenus finds it); the
     // top right corner is the battle screen's menu and pause buttons.
-    Label(start, "Sound Label", "SOUND", 24, {0, 1}, {120, 40}, {90, -60});
+    LocaliseLabel(Label(start, "Sound Label", "SOUND", 24, {0, 1}, {120, 40}, {90, -60}), "Sound");
     menu->soundToogle = MakeToggle(start, "Sound", {0, 1}, {206, -60});
     menu->soundToogle->onValueChanged.Subscribe([menu](bool on) { menu->SoundToogle(on); });
     menu->Exit = MakeButton(start, "Exit", "EXIT", {0, 0}, {120, 60}, {180, 60}, [menu] {
@@ -294,7 +296,7 @@ void BuildStartMenu(GameObject* root, MenuScreens& screens) {
     GameObject* question = Window(start, "Quit Question", {520, 260}, true);
     menu->ExitFromGame = question->parent();
     question->parent()->AddComponent<ExitScript>();
-    Label(question, "Question", "Quit Mirello?", 34, {0.5f, 1}, {460, 80}, {0, -70});
+    LocaliseLabel(Label(question, "Question", "Quit Mirello?", 34, {0.5f, 1}, {460, 80}, {0, -70}), "QuitQuestion");
     Answers(
         question, [menu] { menu->ButtonReturnToGame(); }, [menu] { menu->ButtonExitGame(); });
 }

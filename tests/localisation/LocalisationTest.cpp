@@ -1,6 +1,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -28,6 +29,7 @@
 #include "platform/resources/Assets.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Text.hpp"
+#include "scenes/GameScene.hpp"
 #include "scenes/MenuScreens.hpp"
 #include "scenes/SceneText.hpp"
 #include "ui/menus/MenuNavigate.hpp"
@@ -292,6 +294,10 @@ TEST_F(LocalisationTest, TheCurrentLanguagesLastFontSettingDecides) {
 }
 
 // The tables that ship with the game.
+std::map<std::string, std::string> ShippedTablesRead(const std::string& language) {
+    return ReadLanguageTable(Assets().LoadText("Localisation/" + language + ".xml").value_or("")).strings;
+}
+
 class ShippedTables : public ::testing::Test {
 protected:
     static std::map<std::string, std::string> Read(const std::string& language) {
@@ -491,6 +497,52 @@ TEST_F(LanguageChoice, TheMenusBindTheirLabelsByName) {
     EXPECT_EQ(question->text, "再玩一次?");
     EXPECT_EQ(question->font, Fonts::kCjkFamily);
     EXPECT_EQ(rate->text, "Rate");
+}
+
+// Every label of the built game, every screen switched on, in each shipped language: each text is
+// the language's own, or made of its texts (the big-buttons setting, the replay question), or has
+// no letters (numbers); never "Unknown string", never an English stand-in left behind.
+TEST_F(LanguageChoice, EveryLabelOfTheGameShowsTheLanguagesTexts) {
+    auto hasLetters = [](const std::string& text) {
+        for (unsigned char c : text)
+            if (std::isalpha(c) || c >= 0x80) return true;
+        return false;
+    };
+    const std::set<std::string> names = {"MIRELLO", "X"};  // the game's name, the close cross
+    for (const std::string& language : kShipped) {
+        Fresh();
+        SystemLanguage::overrideName = language;
+        engine.RegisterScene("Game", &BuildGameScene);
+        ASSERT_TRUE(engine.LoadSceneNow("Game"));
+        Frames(1);
+        for (auto& o : engine.objects()) o->SetActive(true);
+        Frames(1);
+        ASSERT_EQ(LanguageName(Localisation::CurrentLanguage), language);
+        const auto table = ShippedTablesRead(language);
+        std::set<std::string> texts;
+        for (auto& [name, text] : table) texts.insert(text);
+        auto composed = [&](const std::string& label) {
+            for (const std::string& head : texts) {
+                if (label.rfind(head, 0) != 0) continue;
+                const std::string rest = label.substr(head.size());
+                if (rest == "?") return true;
+                if (rest.rfind(": ", 0) == 0 && texts.count(rest.substr(2))) return true;
+            }
+            return false;
+        };
+        int labels = 0;
+        for (auto& o : engine.objects()) {
+            const Text* label = o->GetComponent<Text>();
+            if (!label) continue;
+            ++labels;
+            const std::string& t = label->text;
+            EXPECT_NE(t, kUnknown) << language << ": " << o->name;
+            if (!hasLetters(t) || names.count(t)) continue;
+            EXPECT_TRUE(texts.count(t) || composed(t)) << language << ": " << o->name << " shows \"" << t << "\"";
+            if (language == "Chinese") EXPECT_EQ(label->font, Fonts::kCjkFamily) << o->name << " \"" << t << "\"";
+        }
+        EXPECT_GT(labels, 40) << language;
+    }
 }
 
 }  // namespace

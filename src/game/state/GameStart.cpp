@@ -4,6 +4,7 @@
 #include "game/state/GameOver.hpp"
 #include "game/state/HiScore.hpp"
 #include "game/state/ScreenScore.hpp"
+#include "localisation/Localisation.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -34,7 +35,8 @@ void GameStart::Start() {
     Input::ResetInputAxes();
     if (GameLevelProgress::WordSelected && GameLevelProgress::LevelSelected) {
         StartRoutine("StartScreen", StartScreen());
-        if (currLevel) currLevel->text = "Level " + std::to_string(GameLevelProgress::currLevel);
+        if (currLevel)
+            currLevel->text = Localisation::GetString("Level") + " " + std::to_string(GameLevelProgress::currLevel);
         StartRoutine("WaitNDStartLevel", WaitNDStartLevel());
         if (GameStartSound) GameStartSound->Play();
         return;

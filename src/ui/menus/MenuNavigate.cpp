@@ -5,6 +5,7 @@
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/StoredKeys.hpp"
 #include "game/state/Tags.hpp"
+#include "localisation/Localisation.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -259,8 +260,7 @@ void MenuNavigate::ChooseBtn_forPeople() {
 // --- The two layouts
 
 std::string MenuNavigate::LayoutLabel(bool on) {
-    // The menu's texts come from the language tables once they are in the game.
-    return std::string("Big buttons") + ": " + (on ? "On" : "Off");
+    return Localisation::GetString("bigButtons") + ": " + Localisation::GetString(on ? "On" : "Off");
 }
 
 void MenuNavigate::Shift(GameObject* object, Vec2 by) {

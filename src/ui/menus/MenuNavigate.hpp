@@ -98,7 +98,7 @@ public:
     void MenuBtnClicked();
     void MenuBtnUnClicked();
     void SwitchBSMenuButton();
-    // The layout switch's label: "Big buttons: On" or "Off".
+    // The layout switch's label in the language: "Big buttons: On" or "Off".
     static std::string LayoutLabel(bool on);
 
     static void ResetToInitial();
