@@ -172,7 +172,6 @@ void BuildGameScene() {
     // The level start screen chooses among them.
     CueMusic(menus.menuWordUI, "menu");
     CueMusic(menus.menuChangeLevel, "menu");
-    BindScreenTexts(menus);
     BuildCrossPromo(menus.menuWordUI);
     // The menus and the controls are the main camera's: while the cartridge camera has the screen,
     // they wait.
@@ -244,6 +243,8 @@ void BuildGameScene() {
     start->HighScore = screens.highScore;
     start->Loading = screens.Loading;
     BuildCartridges(menus.menuWordUI, menus.menuChangeLevel, controls.pause, camera, start);
+    // After every screen is built: the bindings look their labels up (they write them on the first frame).
+    BindScreenTexts(menus);
 }
 
 }  // namespace mirello

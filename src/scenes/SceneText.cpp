@@ -36,7 +36,9 @@ Text* LabelNamed(GameObject* root, const std::string& name) {
 Text* Bound(GameObject* screen, const std::string& name, GameObject* place = nullptr, const std::string& own = "") {
     Text* found = LabelNamed(screen, name);
     if (!found && place) found = LabelNamed(place, own.empty() ? name : own);
-    if (found) found->gameObject()->AddComponent<LocalisedFont>()->AdditionalSettingForUIText = LabelFonts();
+    if (!found) return nullptr;
+    found->shrinkToFit = true;  // a long translation
+    found->gameObject()->AddComponent<LocalisedFont>()->AdditionalSettingForUIText = LabelFonts();
     return found;
 }
 }  // namespace
@@ -98,7 +100,7 @@ void BindScreenTexts(const MenuScreens& menus) {
         };
         texts->Passed = label("Passed", start, "Percent Caption");
         texts->Score = label("Score", start, "Record Caption");
-        texts->ChooseCartridge = label("ChooseCartridge");
+        texts->ChooseCartridge = label("ChooseCartridge", start, "Carousel Title");
         texts->closeGame = label("closeGame", start, "Exit");
         texts->Yes = label("Yes", quit);
         texts->No = label("No", quit);

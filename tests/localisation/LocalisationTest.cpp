@@ -340,7 +340,7 @@ TEST_F(ShippedTables, EveryTextHasItsGlyphsInItsLanguagesFont) {
             TTF_Font* font = fonts.ForText(text, family, 24, &file);
             ASSERT_NE(font, nullptr) << language << " " << name;
             for (char32_t cp : DecodeUtf8(text))
-                EXPECT_TRUE(cp == U' ' || TTF_GlyphIsProvided32(font, cp))
+                EXPECT_TRUE(cp == U' ' || cp == U'\n' || TTF_GlyphIsProvided32(font, cp))
                     << language << " " << name << ": U+" << std::hex << static_cast<uint32_t>(cp) << " in " << file;
         }
     }
@@ -501,21 +501,25 @@ TEST_F(LanguageChoice, TheMenusBindTheirLabelsByName) {
 
 // Every label of the built game, every screen switched on, in each shipped language: each text is
 // the language's own, or made of its texts (the big-buttons setting, the replay question), or has
-// no letters (numbers); never "Unknown string", never an English stand-in left behind.
+// no letters (numbers), or is a name; never "Unknown string", never an English stand-in left behind.
 TEST_F(LanguageChoice, EveryLabelOfTheGameShowsTheLanguagesTexts) {
     auto hasLetters = [](const std::string& text) {
         for (unsigned char c : text)
             if (std::isalpha(c) || c >= 0x80) return true;
         return false;
     };
-    const std::set<std::string> names = {"MIRELLO", "X"};  // the game's name, the close cross
+    // The game's name, the close cross, and the cartridges' names, which are names in every language.
+    const std::set<std::string> names = {"MIRELLO", "X", "CLASSIC", "BONUS 2", "BONUS 3", "BONUS 4", "BONUS 5"};
     for (const std::string& language : kShipped) {
         Fresh();
         SystemLanguage::overrideName = language;
         engine.RegisterScene("Game", &BuildGameScene);
         ASSERT_TRUE(engine.LoadSceneNow("Game"));
         Frames(1);
-        for (auto& o : engine.objects()) o->SetActive(true);
+        std::vector<GameObject*> all;  // switching screens on may make objects
+        for (auto& o : engine.objects())
+            if (o) all.push_back(o.get());
+        for (GameObject* o : all) o->SetActive(true);
         Frames(1);
         ASSERT_EQ(LanguageName(Localisation::CurrentLanguage), language);
         const auto table = ShippedTablesRead(language);
@@ -532,14 +536,16 @@ TEST_F(LanguageChoice, EveryLabelOfTheGameShowsTheLanguagesTexts) {
         };
         int labels = 0;
         for (auto& o : engine.objects()) {
-            const Text* label = o->GetComponent<Text>();
+            const Text* label = o ? o->GetComponent<Text>() : nullptr;
             if (!label) continue;
             ++labels;
             const std::string& t = label->text;
             EXPECT_NE(t, kUnknown) << language << ": " << o->name;
             if (!hasLetters(t) || names.count(t)) continue;
             EXPECT_TRUE(texts.count(t) || composed(t)) << language << ": " << o->name << " shows \"" << t << "\"";
-            if (language == "Chinese") EXPECT_EQ(label->font, Fonts::kCjkFamily) << o->name << " \"" << t << "\"";
+            if (language == "Chinese") {
+                EXPECT_EQ(label->font, Fonts::kCjkFamily) << o->name << " \"" << t << "\"";
+            }
         }
         EXPECT_GT(labels, 40) << language;
     }
