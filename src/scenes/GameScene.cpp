@@ -36,6 +36,7 @@
 #include "scenes/SceneText.hpp"
 #include "scenes/Social.hpp"
 #include "services/ads/API.hpp"
+#include "ui/menus/InitializeMenu.hpp"
 
 namespace mirello {
 namespace {
@@ -243,6 +244,13 @@ void BuildGameScene() {
     start->HighScore = screens.highScore;
     start->Loading = screens.Loading;
     BuildCartridges(menus.menuWordUI, menus.menuChangeLevel, controls.pause, camera, start);
+    // The quit question drawn over the carousel, which came after it: last under the start menu.
+    if (menus.startMenu && menus.startMenu->ExitFromGame) {
+        Transform& question = menus.startMenu->ExitFromGame->transform();
+        Transform* menu = question.parent();
+        question.SetParent(nullptr);
+        question.SetParent(menu);
+    }
     // After every screen is built: the bindings look their labels up (they write them on the first frame).
     BindScreenTexts(menus);
 }
