@@ -12,6 +12,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "scenes/SceneText.hpp"
 #include "services/social/LeaderBoardMgr.hpp"
 #include "services/social/NativeShareMgr.hpp"
 #include "services/social/OrvaneAnalytics.hpp"
@@ -87,7 +88,7 @@ Button* BuildShareButton(GameObject* root) {
     o->AddComponent<Image>("")->color = kButton;
     auto* button = o->AddComponent<Button>();
     button->navigation = Selectable::Navigation::None;  // the arrow keys belong to the screens under it
-    Label(o, "Text", "Share", 26, {0.5f, 0.5f}, {110, 40});
+    LocaliseLabel(Label(o, "Text", "Share", 26, {0.5f, 0.5f}, {110, 40}), "Share");
     auto* share = root->AddComponent<NativeShareMgr>();
     button->onClick.Subscribe([share] { share->ShareScreenShot(); });
     return button;

@@ -525,6 +525,10 @@ TEST_F(LanguageChoice, EveryLabelOfTheGameShowsTheLanguagesTexts) {
         const auto table = ShippedTablesRead(language);
         std::set<std::string> texts;
         for (auto& [name, text] : table) texts.insert(text);
+        // The rate prompt's fixed texts, by the system language and not from the table.
+        const MenuLocalisation::RateTexts rate = MenuLocalisation::RateTextsFor(SystemLanguage::Get());
+        const std::set<std::string> rateTexts = {rate.question, rate.yes, rate.no};
+        texts.insert(rateTexts.begin(), rateTexts.end());
         auto composed = [&](const std::string& label) {
             for (const std::string& head : texts) {
                 if (label.rfind(head, 0) != 0) continue;
@@ -543,7 +547,7 @@ TEST_F(LanguageChoice, EveryLabelOfTheGameShowsTheLanguagesTexts) {
             EXPECT_NE(t, kUnknown) << language << ": " << o->name;
             if (!hasLetters(t) || names.count(t)) continue;
             EXPECT_TRUE(texts.count(t) || composed(t)) << language << ": " << o->name << " shows \"" << t << "\"";
-            if (language == "Chinese") {
+            if (language == "Chinese" && !rateTexts.count(t)) {
                 EXPECT_EQ(label->font, Fonts::kCjkFamily) << o->name << " \"" << t << "\"";
             }
         }
