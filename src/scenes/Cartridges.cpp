@@ -61,11 +61,12 @@ Animator* ArrowLook(GameObject* arrow, const std::string& facing, int spentAt) {
 
 void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
     // The row is laid out in its own units, shrunk to the screen: ±570 are the side places.
-    GameObject* row = Element(menuWordUI, "Carousel", {2133, 1200}, {0, 20});
+    GameObject* row = Element(menuWordUI, "Carousel", {2133, 1200}, {0, 0});
     row->transform().SetLocalScale({0.6f, 0.6f, 1});
     auto* move = row->AddComponent<CartridgeMove>();
     auto* keys = row->AddComponent<CartridgeKeys>();
-    Label(row, "Carousel Title", "SELECT CARTRIDGE", {1400, 110}, {0, 470}, 76, {1, 0.86f, 0.4f, 1});
+    // Under the start menu's title, clear of the cartridges' tops (161 + 180).
+    Label(row, "Carousel Title", "SELECT CARTRIDGE", {1400, 80}, {0, 405}, 66, {1, 0.86f, 0.4f, 1});
 
     RectTransform** cartridges[5] = {&move->frstC, &move->scndC, &move->thrdC, &move->frthC, &move->ffthC};
     RectTransform** companions[5] = {&move->frstCR, &move->scndCR, &move->thrdCR, &move->frthCR, &move->ffthCR};
@@ -93,7 +94,11 @@ void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
         plate->border = {8, 8, 8, 8};
         plate->borderScale = 3;
         plate->raycastTarget = false;
-        Label(caption, "Name", kNames[static_cast<size_t>(i)], {480, 100}, {}, 58, {1, 1, 1, 1});
+        Text* name = Label(caption, "Name", kNames[static_cast<size_t>(i)], {480, 100}, {}, 58, {1, 1, 1, 1});
+        // The sticker already names the world, and the start menu's record sits down here: the
+        // companion slides along unseen.
+        plate->SetEnabled(false);
+        name->gameObject()->SetActive(false);
         *companions[i] = caption->GetComponent<RectTransform>();
     }
 
@@ -106,8 +111,9 @@ void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
         button->onClick.Subscribe([move, clicked] { (move->*clicked)(); });
         return std::pair{button, ArrowLook(o, facing, spentAt)};
     };
-    auto [left, leftLook] = arrow("LeftArrow", "left", -960, 1, &CartridgeMove::LArrowClicked);
-    auto [right, rightLook] = arrow("RightArrow", "right", 960, 3, &CartridgeMove::RArrowClicked);
+    // Just outside the side cartridges (570 + 160), so a 4:3 screen still shows them.
+    auto [left, leftLook] = arrow("LeftArrow", "left", -830, 1, &CartridgeMove::LArrowClicked);
+    auto [right, rightLook] = arrow("RightArrow", "right", 830, 3, &CartridgeMove::RArrowClicked);
     move->leftArrow = leftLook;
     move->rightArrow = rightLook;
     keys->leftArrow = left;

@@ -5,6 +5,7 @@
 
 #include "audio/AudioManager.hpp"
 #include "game/map/CameraAspect.hpp"
+#include "game/player/Joystick.hpp"
 #include "game/state/InterfaceLevelsNDLifes.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Button.hpp"
@@ -21,6 +22,7 @@
 #include "ui/menus/AudioWidgets.hpp"
 #include "ui/menus/InitializeMenu.hpp"
 #include "ui/menus/LevelChooser.hpp"
+#include "ui/menus/MenuCover.hpp"
 #include "ui/menus/MenuNavigate.hpp"
 #include "ui/menus/Pause.hpp"
 #include "ui/menus/Widgets.hpp"
@@ -191,7 +193,8 @@ void BuildLevelChoice(GameObject* root, MenuNavigate* menu, MenuScreens& screens
     GameObject* choice = FullScreen(root, "Level Choice");
     choice->SetActive(false);
     screens.menuChangeLevel = choice;
-    LocaliseLabel(Label(choice, "Title", "CHOOSE A LEVEL", 40, {0.5f, 1}, {700, 60}, {-90, -60}, kGold), "SelectLevel");
+    // Under the chosen world's strip along the top.
+    LocaliseLabel(Label(choice, "Title", "CHOOSE A LEVEL", 36, {0.5f, 1}, {700, 50}, {-90, -88}, kGold), "SelectLevel");
     const Vec2 size{84, 60};
     const float dx = 100, dy = 76;
     for (int n = 1; n <= 35; ++n) {
@@ -275,14 +278,17 @@ void BuildStartMenu(GameObject* root, MenuScreens& screens) {
     screens.menuWordUI = start;
     auto* menu = start->AddComponent<InitializeMenu>();
     screens.startMenu = menu;
-    Label(start, "Title", "MIRELLO", 64, {0.5f, 1}, {600, 90}, {0, -62}, kGold);
-    Label(start, "Record Caption", "RECORD", 22, {0, 1}, {220, 30}, {150, -150}, kDim);
-    menu->Hiscore = Label(start, "Hiscore", "20 000", 40, {0, 1}, {220, 50}, {150, -190});
-    Label(start, "Percent Caption", "LEVELS WON", 22, {1, 1}, {220, 30}, {-150, -150}, kDim);
-    menu->PassedPercent = Label(start, "PassedPercent", "0%", 40, {1, 1}, {220, 50}, {-150, -190});
+    // Top to bottom: the title, the carousel (its own caption over the cartridges), the record and
+    // the share of won levels under it, the exit and the coin in the bottom corners. Sized for the
+    // lowest canvas, 2:1 (about 680 high), and the narrowest, 4:3 (about 1110 wide).
+    Label(start, "Title", "MIRELLO", 48, {0.5f, 1}, {600, 52}, {0, -40}, kGold);
+    Label(start, "Record Caption", "RECORD", 22, kCentre, {220, 30}, {-160, -50}, kDim);
+    menu->Hiscore = Label(start, "Hiscore", "20 000", 36, kCentre, {220, 44}, {-160, -86});
+    Label(start, "Percent Caption", "LEVELS WON", 22, kCentre, {220, 30}, {160, -50}, kDim);
+    menu->PassedPercent = Label(start, "PassedPercent", "0%", 36, kCentre, {220, 44}, {160, -86});
 
     // The carousel of the worlds is built into this box.
-    screens.cartridges = Box(start, "Cartridges", kCentre, {760, 340}, {0, -30});
+    screens.cartridges = Box(start, "Cartridges", kCentre, {760, 340}, {0, 100});
 
     // The cross-promotion client puts its coin at the bottom right (ConnectMenus finds it); the
     // top right corner is the battle screen's menu and pause buttons.
@@ -329,11 +335,21 @@ MenuScreens BuildMenuScreens(const BattleControls& controls) {
     shade->color = {0.03f, 0.04f, 0.06f, 0.88f};
     shade->raycastTarget = false;
     screens.menuBackground->SetActive(false);
+    // The battle screen's controls do not show through the menus; the menu button stays where it
+    // opens or closes something.
+    auto* cover = screens.menuBackground->AddComponent<MenuCover>();
+    if (controls.joystick) cover->covered.push_back(controls.joystick->gameObject());
+    for (Selectable* fire : {controls.fire, controls.fireTillEnd})
+        if (fire) cover->covered.push_back(fire->gameObject());
+    if (controls.pauseButton) cover->covered.push_back(controls.pauseButton->gameObject());
+    if (controls.pause) cover->covered.push_back(controls.pause->pauseSprite);
+    if (controls.menuButton) cover->startMenuOnly.push_back(controls.menuButton->gameObject());
 
     auto* menu = GameObject::Create("In-game Menu")->AddComponent<MenuNavigate>();
     screens.navigate = menu;
     menu->menuBackground = screens.menuBackground;
     BuildStartMenu(root, screens);
+    cover->menuWordUI = screens.menuWordUI;
     BuildLevelChoice(root, menu, screens);
     BuildChooser(root, menu, screens);
     BuildInGameMenu(root, menu);
