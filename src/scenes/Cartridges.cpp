@@ -61,7 +61,8 @@ Animator* ArrowLook(GameObject* arrow, const std::string& facing, int spentAt) {
 
 void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
     // The row is laid out in its own units, shrunk to the screen: ±570 are the side places.
-    GameObject* row = Element(menuWordUI, "Carousel", {2133, 1200}, {0, 0});
+    // A little below the middle: the share button and the title keep the top.
+    GameObject* row = Element(menuWordUI, "Carousel", {2133, 1200}, {0, -30});
     row->transform().SetLocalScale({0.6f, 0.6f, 1});
     auto* move = row->AddComponent<CartridgeMove>();
     auto* keys = row->AddComponent<CartridgeKeys>();

@@ -282,13 +282,13 @@ void BuildStartMenu(GameObject* root, MenuScreens& screens) {
     // the share of won levels under it, the exit and the coin in the bottom corners. Sized for the
     // lowest canvas, 2:1 (about 680 high), and the narrowest, 4:3 (about 1110 wide).
     Label(start, "Title", "MIRELLO", 48, {0.5f, 1}, {600, 52}, {0, -40}, kGold);
-    Label(start, "Record Caption", "RECORD", 22, kCentre, {220, 30}, {-160, -50}, kDim);
-    menu->Hiscore = Label(start, "Hiscore", "20 000", 36, kCentre, {220, 44}, {-160, -86});
-    Label(start, "Percent Caption", "LEVELS WON", 22, kCentre, {220, 30}, {160, -50}, kDim);
-    menu->PassedPercent = Label(start, "PassedPercent", "0%", 36, kCentre, {220, 44}, {160, -86});
+    Label(start, "Record Caption", "RECORD", 22, kCentre, {220, 30}, {-160, -80}, kDim);
+    menu->Hiscore = Label(start, "Hiscore", "20 000", 36, kCentre, {220, 44}, {-160, -116});
+    Label(start, "Percent Caption", "LEVELS WON", 22, kCentre, {220, 30}, {160, -80}, kDim);
+    menu->PassedPercent = Label(start, "PassedPercent", "0%", 36, kCentre, {220, 44}, {160, -116});
 
     // The carousel of the worlds is built into this box.
-    screens.cartridges = Box(start, "Cartridges", kCentre, {760, 340}, {0, 100});
+    screens.cartridges = Box(start, "Cartridges", kCentre, {760, 340}, {0, 70});
 
     // The cross-promotion client puts its coin at the bottom right (ConnectMenus finds it); the
     // top right corner is the battle screen's menu and pause buttons.
