@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 struct BridgeState {
     std::mutex mutex;
     OsBridge::OpenHook openHook;
+    OsBridge::InstalledHook installedHook;
     std::string clipboard;  // when SDL's video system is not running
 };
 
@@ -333,7 +334,18 @@ void OsBridge::Quit() {
 
 std::string OsBridge::InstallReferrer() { return Settings::GetString(kInstallReferrerKey); }
 
+void OsBridge::SetInstalledHook(InstalledHook hook) {
+    std::lock_guard lock(State().mutex);
+    State().installedHook = std::move(hook);
+}
+
 bool OsBridge::IsAppInstalled(std::string_view packageId) {
+    InstalledHook hook;
+    {
+        std::lock_guard lock(State().mutex);
+        hook = State().installedHook;
+    }
+    if (hook) return hook(packageId);
     Log::Debug("no installed apps on a desktop: " + std::string(packageId));
     return false;
 }

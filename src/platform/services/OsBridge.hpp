@@ -56,8 +56,11 @@ public:
     static std::string InstallReferrer();
 
     // Whether another app with this package id is installed and launchable. A desktop has no such
-    // packages, so always false (logged at debug level).
+    // packages, so always false (logged at debug level), unless a hook answers.
     static bool IsAppInstalled(std::string_view packageId);
+    // While set, IsAppInstalled asks the hook (tests); an empty hook goes back to "none".
+    using InstalledHook = std::function<bool(std::string_view packageId)>;
+    static void SetInstalledHook(InstalledHook hook);
 };
 
 }  // namespace mirello

@@ -1,0 +1,58 @@
+#include "services/moregames/MoregameItemUi.hpp"
+
+#include "platform/core/GameObject.hpp"
+#include "platform/services/Analytics.hpp"
+#include "platform/ui/CanvasGroup.hpp"
+#include "platform/ui/Image.hpp"
+#include "services/moregames/MoregameManager.hpp"
+
+namespace mirello {
+
+void MoregameItemUi::Start() {
+    _isInited = true;
+    Load();
+}
+
+void MoregameItemUi::OnEnable() {
+    if (IconView) IconView->gameObject()->SetActive(false);
+    if (_isInited) Load();
+}
+
+void MoregameItemUi::Load() {
+    if (!MoregameManager::Instance || IsLoading) return;
+    if (MoregameManager::IsMoregameLoaded) {
+        MoregameManager::Instance->GetGame(*this);
+        return;
+    }
+    StartRoutine("WaitForCatalogue", WaitForCatalogue());
+}
+
+Routine MoregameItemUi::WaitForCatalogue() {
+    co_await WaitUntil{[] { return MoregameManager::IsMoregameLoaded; }};
+    if (MoregameManager* m = MoregameManager::Instance.get()) m->GetGame(*this);
+}
+
+void MoregameItemUi::ShowGame() {
+    if (!group) return;
+    group->alpha = Infor ? 1.0f : 0.0f;
+    group->interactable = group->blocksRaycasts = Infor.has_value();
+}
+
+void MoregameItemUi::ApplyPicture(const MoregamePicture& picture) {
+    IsLoading = false;
+    if (IconView) {
+        IconView->texture = picture.texture;
+        IconView->sprite = picture.sprite;
+        IconView->gameObject()->SetActive(true);
+        if (UseNativeSize) IconView->SetNativeSize();
+    }
+    Analytics::LogEvent("MorgameAPI", "Show", Infor ? Infor->GameName : "");
+}
+
+void MoregameItemUi::OnClick() {
+    if (!Infor) return;
+    if (MoregameManager* m = MoregameManager::Instance.get()) m->OnClick(*this);
+    Analytics::LogEvent("MorgameAPI", "Click", Infor->GameName);
+}
+
+}  // namespace mirello
