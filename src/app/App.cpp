@@ -31,8 +31,10 @@
 #include "scenes/AdsScenes.hpp"
 #include "scenes/Bonuses.hpp"
 #include "scenes/GameScene.hpp"
+#include "scenes/MoreGames.hpp"
 #include "scenes/Scenes.hpp"
 #include "services/ads/API.hpp"
+#include "services/moregames/MoregameManager.hpp"
 
 namespace mirello {
 namespace {
@@ -209,7 +211,11 @@ int RunApp(int argc, char** argv) {
     Diagnostics::RegisterSection("ads", [] {
         return Json{{"API", API::DumpFacade()}, {"network", LocalAdNetwork::Dump()}};
     });
-    if (!options.showcase) BuildAdsFacade();
+    Diagnostics::RegisterSection("moregames", [] { return MoregameManager::DumpCatalogue(); });
+    if (!options.showcase) {
+        BuildMoregameManager();  // first: it adds its default before the facade starts
+        BuildAdsFacade();
+    }
     // --menu goes straight to the game scene, past any consent or splash scene before it.
     engine.LoadSceneNow(options.showcase  ? "Showcase"
                         : options.testAds ? "TestAPI"

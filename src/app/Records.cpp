@@ -35,6 +35,7 @@
 #include "platform/core/GameObject.hpp"
 #include "services/ads/API.hpp"
 #include "services/crosspromo/Main.hpp"
+#include "services/moregames/MoregameManager.hpp"
 #include "services/social/RateMessageControl.hpp"
 #include "ui/menus/MenuNavigate.hpp"
 #include "ui/worlds/CartridgeMove.hpp"
@@ -202,6 +203,7 @@ const std::array kRecords{
     StaticRecord{"RateMessageControl", false, &RateMessageControl::Dump, &RateMessageControl::ResetToInitial},
     // The level grids are Map's too: one reset serves both of its rows.
     StaticRecord{"API", false, &API::Dump, &API::ResetToInitial},
+    StaticRecord{"MoregameManager", false, &MoregameManager::Dump, &MoregameManager::ResetToInitial},
     StaticRecord{"grid", true, &Map::DumpGrid, &Map::ResetToInitial},
 };
 // The fields the script's "set" reaches, by kind.

@@ -31,6 +31,7 @@
 #include "scenes/EnemyTanks.hpp"
 #include "scenes/LevelScreens.hpp"
 #include "scenes/MenuScreens.hpp"
+#include "scenes/MoreGames.hpp"
 #include "scenes/PlayerTank.hpp"
 #include "scenes/SceneAudio.hpp"
 #include "scenes/SceneText.hpp"
@@ -170,6 +171,7 @@ void BuildGameScene() {
     RegisterBulletTemplate();
     BattleControls controls = BuildBattleControls();
     MenuScreens menus = BuildMenuScreens(controls);
+    BuildMoregameRow(menus.menuWordUI);  // the publisher's other games on the start menu
     // The level start screen chooses among them.
     CueMusic(menus.menuWordUI, "menu");
     CueMusic(menus.menuChangeLevel, "menu");

@@ -34,6 +34,7 @@
 #include "scenes/Bonuses.hpp"
 #include "services/ads/API.hpp"
 #include "services/crosspromo/Main.hpp"
+#include "services/moregames/MoregameManager.hpp"
 #include "services/social/RateMessageControl.hpp"
 #include "ui/menus/MenuNavigate.hpp"
 #include "ui/worlds/CartridgeMove.hpp"
@@ -203,6 +204,12 @@ TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
           },
           R"({"IsShowingAdsReturn": false, "IsBannerShowing": true, "OnConfigInited": 0, "OnFetchCompleted": 0,
               "OnSetDefault": 0, "devHost": false})"}},
+        {"MoregameManager",
+         {[] {
+              MoregameManager::IsMoregameLoaded = true;
+              MoregameManager::Instance = GameObject::Create("MoregameManager")->AddComponent<MoregameManager>();
+          },
+          R"({"Instance": null, "IsMoregameLoaded": false})"}},
         {"grid",
          {[] {
               Map::map = Map::mapFPlayer = Grid(2, 3, 1);

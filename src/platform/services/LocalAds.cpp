@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/net/WebClient.hpp"
 #include "platform/render/Screen.hpp"
 #include "platform/services/OsBridge.hpp"
 #include "platform/services/PublisherGames.hpp"
@@ -44,6 +45,8 @@ struct NetworkState {
     bool rewardGranted = false;
     size_t nextGame = 0;
     std::string lastPromoted;
+    std::string lastPromotedPackage;
+    std::optional<FeaturedAdvert> featured;
     size_t bannerGame = 0;
 };
 
@@ -190,27 +193,28 @@ struct LocalAdDriver : public Component {
     }
 
     static void LeaveForGame() {
-        const PublisherGame* game = nullptr;
-        for (const auto& g : PublisherGames::All())
-            if (g.name == N().lastPromoted) game = &g;
-        if (!game) return;
+        const std::string package = N().lastPromotedPackage;
+        if (package.empty()) return;
         if (N().showing == "interstitial") {
             if (auto ad = N().interstitial.lock()) ad->OnAdLeavingApplication.Raise();
         } else if (N().showing == "reward") {
             RewardBasedVideoAd::Instance().OnAdLeavingApplication.Raise();
         }
         OsBridge::OpenUrl(ServiceConfig::Text("storeHost", "https://play.google.com") +
-                          "/store/apps/details?id=" + game->package);
+                          "/store/apps/details?id=" + UrlEncode(package));
     }
 
     void ShowFull(const std::string& kind) {
-        const PublisherGame* game = GameAt(N().nextGame++);
+        const FeaturedAdvert* featured = kind == "interstitial" && N().featured ? &*N().featured : nullptr;
+        const PublisherGame* game = featured ? &featured->game : GameAt(N().nextGame++);
         N().lastPromoted = game ? game->name : "";
+        N().lastPromotedPackage = game ? game->package : "";
         N().showing = kind;
         N().shownAt = Now();
         N().rewardGranted = false;
         fullBack->color = FromRgb(game ? game->background : 0x16181e);
         fullIcon->sprite = game ? game->icon : "";
+        fullIcon->texture = featured ? featured->picture : nullptr;
         fullName->text = game ? game->name : "";
         fullTagline->text = game ? game->tagline : "";
         progressRoot->SetActive(kind == "reward");
@@ -390,6 +394,9 @@ bool LocalAdNetwork::BannerShowing() {
 }
 
 std::string LocalAdNetwork::LastPromoted() { return N().lastPromoted; }
+
+void LocalAdNetwork::SetFeatured(std::optional<FeaturedAdvert> featured) { N().featured = std::move(featured); }
+const std::optional<FeaturedAdvert>& LocalAdNetwork::featured() { return N().featured; }
 
 bool LocalAdNetwork::PressClose() {
     const std::string kind = N().showing;

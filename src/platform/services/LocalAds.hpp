@@ -8,6 +8,8 @@
 
 #include "platform/core/Event.hpp"
 #include "platform/core/Json.hpp"
+#include "platform/render/RuntimeTexture.hpp"
+#include "platform/services/PublisherGames.hpp"
 
 namespace mirello {
 
@@ -77,6 +79,14 @@ struct AdEvents {
 
 enum class AdKind { Banner, Interstitial, Reward };
 
+// A game the interstitials promote in place of the rotation through the publisher's list: the
+// more-games catalogue's featured game.
+struct FeaturedAdvert {
+    PublisherGame game;
+    // Drawn in place of the game's atlas icon while set.
+    std::shared_ptr<const RuntimeTexture> picture;
+};
+
 class LocalAdNetwork {
 public:
     static void Configure(LocalAdSettings settings);
@@ -99,6 +109,9 @@ public:
     static bool BannerShowing();
     // The publisher game the last shown advert promoted (by name); empty before any.
     static std::string LastPromoted();
+    // The game every interstitial promotes from now on; none goes back to the rotation.
+    static void SetFeatured(std::optional<FeaturedAdvert> featured);
+    static const std::optional<FeaturedAdvert>& featured();
     // Presses the close button of the full-screen advert on screen, as a player would.
     static bool PressClose();
 

@@ -4,6 +4,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/ui/Text.hpp"
 #include "services/ads/API.hpp"
+#include "services/moregames/MoregameManager.hpp"
 
 namespace mirello {
 
@@ -61,8 +62,12 @@ void TestAPI::GotoStore() {
 }
 
 void TestAPI::ShowFullMore() {
-    // Stand-in until the more-games catalogue is in the game: its full-screen list has nowhere to open.
-    Log::Warning("the more-games list is not in the game yet");
+    MoregameManager* manager = MoregameManager::Instance.get();
+    if (!manager) {
+        Status("No more-games catalogue");
+        return;
+    }
+    manager->ShowMoregameFull([this] { Status("No featured game picture"); });
 }
 
 }  // namespace mirello
