@@ -14,6 +14,7 @@
 #include "services/moregames/MoreGameFullManager.hpp"
 #include "services/moregames/MoregameItemUi.hpp"
 #include "services/moregames/MoregameManager.hpp"
+#include "ui/menus/InitializeMenu.hpp"
 
 namespace mirello {
 namespace {
@@ -111,6 +112,9 @@ std::vector<MoregameItemUi*> BuildMoregameRow(GameObject* parent, int count) {
         button->onClick.Subscribe([item] { item->OnClick(); });
         items.push_back(item);
     }
+    // Under the start menu's quit question, whose shade keeps pointers off what it covers.
+    if (auto* menu = parent->GetComponent<InitializeMenu>(); menu && menu->ExitFromGame)
+        row->transform().SetSiblingIndex(menu->ExitFromGame->transform().GetSiblingIndex());
     return items;
 }
 

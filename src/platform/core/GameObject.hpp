@@ -40,6 +40,9 @@ public:
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& children() const { return children_; }
     int GetSiblingIndex() const;
+    // Moves this transform to that place among its siblings (clamped), which is also where it is
+    // drawn among them in a UI.
+    void SetSiblingIndex(int index);
 
     // Bumped whenever this transform or a parent moves; colliders compare it.
     uint64_t version() const { return version_; }
