@@ -100,6 +100,7 @@ TEST_F(MoregamesInGame, OfflineTheStartMenuShowsTheBuiltInGamesAndATapOpensTheSt
     }
     EXPECT_EQ(games, (std::set<std::string>{"Puddle Hop", "Sky Courier", "Mole Miner"}));
     EXPECT_EQ(icons, (std::set<std::string>{"promo_puddle_hop", "promo_sky_courier", "promo_mole_miner"}));
+    Frames(60);  // the scene fader clears
     Shot("start-menu-more-games");
 
     Click(widgets[1]->gameObject());
@@ -113,6 +114,13 @@ TEST_F(MoregamesInGame, OfflineTheStartMenuShowsTheBuiltInGamesAndATapOpensTheSt
         if (j["event"] == "MorgameAPI") steps.push_back(j["name"].get<std::string>());
     }
     EXPECT_EQ(steps, (std::vector<std::string>{"Show", "Show", "Show", "Click"}));
+
+    // The quit question's shade covers the row: a tap there opens nothing.
+    Click(GameObject::Find("Exit"));
+    ASSERT_NE(GameObject::Find("Quit Question"), nullptr);
+    Shot("start-menu-quit-question");
+    Click(widgets[0]->gameObject());
+    EXPECT_EQ(opened.size(), 1u);
 
     // A new load of the scene hands the games out again: each once before any repeats.
     engine.LoadSceneNow("Game");
