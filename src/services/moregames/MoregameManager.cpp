@@ -74,6 +74,8 @@ void MoregameManager::Awake() {
         return;
     }
     Instance = this;
+    // Seeded from the run's seed without drawing from it, so a replayed run hands out the same.
+    random_.Seed(Random::CurrentSeed() ^ 0x6d6f726567616d65ull);
     default_ = std::make_shared<DefaultText>();
     SetBuiltIn(AndroidMoregameInfors, IosMoregameInfors);
     // OnSetDefault is raised on the configuration's worker: subscribe before the facade starts.
@@ -118,7 +120,7 @@ void MoregameManager::LoadMoregame() {
         featureItem = _moregameCanUse[*at];
         _moregameCanUse.erase(_moregameCanUse.begin() + static_cast<std::ptrdiff_t>(*at));
     }
-    moregames::ShuffleNeverInPlace(_moregameCanUse, Random::Shared());
+    moregames::ShuffleNeverInPlace(_moregameCanUse, random_);
     IsMoregameLoaded = true;
     TellAdNetwork();
     LoadMoregameFull();
@@ -148,8 +150,7 @@ void MoregameManager::LoadMoregameFull() {
 void MoregameManager::GetGame(MoregameItemUi& item) {
     if (item.IsFeature && featureItem) {
         item.Infor = *featureItem;
-    } else if (std::optional<MoregameInfor> game =
-                   moregames::HandOut(_moregameCanUse, _moregameUsed, Random::Shared())) {
+    } else if (std::optional<MoregameInfor> game = moregames::HandOut(_moregameCanUse, _moregameUsed, random_)) {
         item.Infor = std::move(*game);
     } else {
         item.Infor.reset();

@@ -9,6 +9,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/Random.hpp"
 #include "platform/core/Template.hpp"
 #include "platform/net/WebClient.hpp"
 #include "services/moregames/MoregameInfor.hpp"
@@ -87,6 +88,9 @@ private:
     std::shared_ptr<DefaultText> default_;
     bool subscribed_ = false;
     int setDefaultListener_ = 0, fetchListener_ = 0;
+    // The catalogue's own draws: it loads when the network answers, so drawing from the engine's
+    // generator would make a seeded run depend on the network's timing.
+    RandomGenerator random_;
     WebHandle fullRequest_;
     std::vector<WebHandle> iconRequests_;
     void Apply(MoregameItemUi& item, const MoregamePicture& picture);
