@@ -101,8 +101,13 @@ protected:
     static bool Hidden(const MoregameItemUi* item) {
         return item->group->alpha == 0 && !CanvasGroup::InteractableAt(item->gameObject());
     }
-    bool DownloadsDone() {
-        return FramesUntil([this] { return manager->pendingDownloads() == 0; });
+    // Frames until these widgets hold their games and no picture is on its way.
+    bool DownloadsDone(const std::vector<MoregameItemUi*>& items = {}) {
+        return FramesUntil([&] {
+            for (auto* item : items)
+                if (!item->Infor || item->IsLoading) return false;
+            return manager->pendingDownloads() == 0;
+        });
     }
 };
 
@@ -282,7 +287,7 @@ TEST_F(Moregames, TheCatalogueServersIconsShowAndAFailedOneLeavesItsWidgetEmpty)
     auto items = Row(6);
     // The built-in catalogue is only the default: the served one is loaded once fetched.
     ASSERT_TRUE(StartCatalogue(Catalogue({Game("Built in", "sprite:promo_mole_miner")})));
-    ASSERT_TRUE(DownloadsDone());
+    ASSERT_TRUE(DownloadsDone(items));
     Frames(2);
     std::set<std::string> games;
     for (auto* item : items) {
@@ -306,7 +311,7 @@ TEST_F(Moregames, TheCatalogueServersIconsShowAndAFailedOneLeavesItsWidgetEmpty)
         item->gameObject()->SetActive(false);
         item->gameObject()->SetActive(true);
     }
-    ASSERT_TRUE(DownloadsDone());
+    ASSERT_TRUE(DownloadsDone(items));
     Frames(2);
     EXPECT_EQ(iconA.load(), 1);
     EXPECT_EQ(missing.load(), 2);
