@@ -95,8 +95,9 @@ MoregameManager* BuildMoregameManager() {
 }
 
 std::vector<MoregameItemUi*> BuildMoregameRow(GameObject* parent, int count) {
-    constexpr float kSide = 80, kGap = 24;
-    GameObject* row = Box(parent, "More Games", {0.5f, 0}, {count * kSide + (count - 1) * kGap, kSide}, {0, 110});
+    // Between the world labels under the carousel and the banner at the bottom.
+    constexpr float kSide = 64, kGap = 20;
+    GameObject* row = Box(parent, "More Games", {0.5f, 0}, {count * kSide + (count - 1) * kGap, kSide}, {0, 68});
     std::vector<MoregameItemUi*> items;
     for (int i = 0; i < count; ++i) {
         GameObject* o = Box(row, "MoregameItem" + std::to_string(i + 1), {0, 0.5f}, {kSide, kSide},

@@ -293,8 +293,7 @@ Json MoregameManager::DumpCatalogue() {
             {"used", used},
             {"featureItem", m->featureItem ? Json(m->featureItem->GameName) : Json()},
             {"featureImage", static_cast<bool>(m->featureImage)},
-            {"FullMoregameShowed", m->FullMoregameShowed},
-            {"openFirstTime", m->openFirstTime}};
+            {"FullMoregameShowed", m->FullMoregameShowed}};
 }
 
 }  // namespace mirello
