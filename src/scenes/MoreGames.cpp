@@ -95,7 +95,7 @@ MoregameManager* BuildMoregameManager() {
 }
 
 std::vector<MoregameItemUi*> BuildMoregameRow(GameObject* parent, int count) {
-    // Between the world labels under the carousel and the banner at the bottom.
+    // At the bottom of the start menu, just above the banner.
     constexpr float kSide = 64, kGap = 20;
     GameObject* row = Box(parent, "More Games", {0.5f, 0}, {count * kSide + (count - 1) * kGap, kSide}, {0, 68});
     std::vector<MoregameItemUi*> items;
