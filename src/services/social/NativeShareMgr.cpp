@@ -38,7 +38,7 @@ void NativeShareMgr::ShareScreenshotWithText(const std::string& text, const std:
 
 // The screen as it stands once the frame is drawn.
 Routine NativeShareMgr::CaptureScreen(std::string path) {
-    co_await WaitForEndOfFrame();
+    co_await WaitForEndOfFrame{};
     Engine& engine = Engine::Current();
     std::string why = "nothing draws the screen";
     if (!engine.screenshot || !engine.screenshot(path, &why)) Log::Warning("share: no screenshot: " + why);
@@ -46,7 +46,7 @@ Routine NativeShareMgr::CaptureScreen(std::string path) {
 
 Routine NativeShareMgr::ShareWhenWritten(std::string text, std::string path, std::string subject) {
     std::error_code ec;
-    while (!fs::exists(path, ec)) co_await WaitForSeconds(0.05f);
+    while (!fs::exists(path, ec)) co_await WaitForSeconds{0.05f};
     Share(text, path, "", subject);
 }
 

@@ -34,7 +34,7 @@ void CameraOnCartridge::Update() {
 Routine CameraOnCartridge::CorNormPosition() {
     if (!started) {
         started = true;
-        co_await WaitForSeconds(0.5f);
+        co_await WaitForSeconds{0.5f};
     }
     // Each pass waits a frame and lowers the view a step, until it is level with the main one.
     for (;;) {

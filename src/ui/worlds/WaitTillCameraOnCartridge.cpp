@@ -22,9 +22,9 @@ void WaitTillCameraOnCartridge::Start() {
 }
 
 Routine WaitTillCameraOnCartridge::WaitTillStart() {
-    co_await WaitForSeconds(0.5f);
+    co_await WaitForSeconds{0.5f};
     if (ScriptCartridge) ScriptCartridge->SetActive(true);
-    co_await WaitForSeconds(0.2f);
+    co_await WaitForSeconds{0.2f};
     if (AnimatorObject)
         if (auto* animator = AnimatorObject->GetComponent<Animator>()) animator->SetEnabled(true);
 }
