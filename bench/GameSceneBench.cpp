@@ -73,7 +73,7 @@ public:
         Input::Reset();
         Random::Seed(1);
         SetPlaytest(world_, level_);
-        engine_.LoadSceneNow(FirstScene());
+        engine_.LoadSceneNow("Game");
         frame_ = 0;
         for (int i = 0; i < warmUpFrames_; ++i) Step();
     }

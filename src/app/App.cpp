@@ -28,7 +28,6 @@
 #include "platform/storage/Files.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Pressable.hpp"
-#include "scenes/AdsScenes.hpp"
 #include "scenes/Bonuses.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/MoreGames.hpp"
@@ -203,7 +202,8 @@ int RunApp(int argc, char** argv) {
         SetPlaytest(options.world, options.level);
     else if (!options.showcase && !options.menu)
         SetPlaytest(1, 1);
-    // The ads facade outlives every scene; the local ad network serves it.
+    // The local ad network serves the ads facade, which the first scene makes (or, for a start
+    // that opens another scene at once, that scene).
     LocalAdSettings ads = LocalAdSettings::FromJson(ServiceConfig::At("localAds"), options.headless);
     if (options.adFill) ads.banner = ads.interstitial = ads.reward = *LocalAdSettings::ParseFill(*options.adFill);
     LocalAdNetwork::Configure(ads);
@@ -212,15 +212,15 @@ int RunApp(int argc, char** argv) {
         return Json{{"API", API::DumpFacade()}, {"network", LocalAdNetwork::Dump()}};
     });
     Diagnostics::RegisterSection("moregames", [] { return MoregameManager::DumpCatalogue(); });
-    if (!options.showcase) {
-        BuildMoregameManager();  // first: it adds its default before the facade starts
-        BuildAdsFacade();
-    }
-    // --menu goes straight to the game scene, past any consent or splash scene before it.
-    engine.LoadSceneNow(options.showcase  ? "Showcase"
-                        : options.testAds ? "TestAPI"
-                        : options.menu    ? std::string("Game")
-                                          : FirstScene());
+    // Before the first scene: it adds its default before the facade (made by that scene) starts.
+    if (!options.showcase) BuildMoregameManager();
+    // A plain start begins at the consent scene; a playtest (--world, --menu) opens its own scene
+    // at once, past the consent and the splash.
+    const bool playtest = options.world > 0 || options.menu;
+    OpenFirstScene(engine, options.showcase  ? "Showcase"
+                           : options.testAds ? "TestAPI"
+                           : playtest        ? "Game"
+                                             : FirstScene());
 
     ScriptPlayer player(engine, renderer.get(), std::move(script));
     player.RunDue();

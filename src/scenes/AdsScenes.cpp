@@ -12,12 +12,13 @@
 #include "platform/ui/Text.hpp"
 #include "services/ads/API.hpp"
 #include "services/ads/Placements.hpp"
+#include "services/startup/Consent.hpp"
 
 namespace mirello {
 
 API* BuildAdsFacade() {
     GameObject* object = GameObject::Create("API");
-    DontDestroyOnLoad(object);
+    object->AddComponent<KeepOnSceneLoad>();
     auto* api = object->AddComponent<API>();
     const Json s = ServiceConfig::At("api");
     auto text = [&](const char* key, std::string& into) {

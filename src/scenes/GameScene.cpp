@@ -12,7 +12,6 @@
 #include "game/state/InterfaceLevelsNDLifes.hpp"
 #include "game/state/Tags.hpp"
 #include "game/terrain/BorderTrigger.hpp"
-#include "localisation/SplashLoad.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"
@@ -144,10 +143,6 @@ void BuildSoundSources() {
 void SetPlaytest(int world, int level) { gPlaytest = {world, level}; }
 
 void BuildGameScene() {
-    // First of all: the language is chosen before any label looks its text up. It stands here until
-    // the app has a splash screen of its own.
-    GameObject::Create("Splash Load")->AddComponent<SplashLoad>();
-
     // A playtest sets the world and level as the level chooser would, once, before the first load.
     if (gPlaytest.world > 0) {
         GameLevelProgress::currWorld = std::to_string(gPlaytest.world);

@@ -3,10 +3,14 @@
 #include "scenes/AdsScenes.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/ShowcaseScene.hpp"
+#include "scenes/Startup.hpp"
 
 namespace mirello {
 
 void RegisterScenes(Engine& engine) {
+    // The build order: the consent scene first, the splash with its advert second.
+    engine.RegisterScene(kConsentScene, &BuildConsentScene);
+    engine.RegisterScene(kSplashScene, &BuildSplashScene);
     // The battlefield and menus live in one scene that is loaded again for every level.
     engine.RegisterScene("Game", &BuildGameScene);
     // Art and sound review, reached by --showcase.
@@ -16,8 +20,14 @@ void RegisterScenes(Engine& engine) {
 }
 
 const std::string& FirstScene() {
-    static const std::string first = "Game";
+    static const std::string first = kConsentScene;
     return first;
+}
+
+bool OpenFirstScene(Engine& engine, const std::string& name) {
+    // The art review needs neither the language nor the adverts.
+    if (name == FirstScene() || name == "Showcase") return engine.LoadSceneNow(name);
+    return engine.LoadSceneNow(name, &BuildStartupObjects);
 }
 
 }  // namespace mirello

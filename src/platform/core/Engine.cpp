@@ -212,7 +212,7 @@ int Engine::sceneBuildIndex() const {
     return -1;
 }
 
-bool Engine::LoadSceneNow(const std::string& name) {
+bool Engine::LoadSceneNow(const std::string& name, const std::function<void()>& alsoBuild) {
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.first == name; });
     if (it == scenes_.end()) {
         Log::Error("scene " + name + " is not registered");
@@ -231,6 +231,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
     auto build = it->second;  // the builder may register scenes itself
     size_t first = objects_.size();
     buildingScene_ = true;
+    if (alsoBuild) alsoBuild();
     if (build) build();
     buildingScene_ = false;
     // The whole build is visible to lookups from the first "when created" on, whatever the order.

@@ -59,8 +59,10 @@ public:
     void RegisterScene(const std::string& name, std::function<void()> build);
     bool LoadScene(const std::string& name);
     bool LoadScene(int buildIndex);
-    // Replaces the running scene at once; used at start-up and by tests.
-    bool LoadSceneNow(const std::string& name);
+    // Replaces the running scene at once; used at start-up and by tests. `alsoBuild` makes more
+    // objects into this load of the scene, ahead of its own (a start that skips the first scene
+    // brings the first scene's start-up objects with it).
+    bool LoadSceneNow(const std::string& name, const std::function<void()>& alsoBuild = {});
     const std::string& sceneName() const { return sceneName_; }
     // While a scene is being built its objects are not created yet: like authored objects, they
     // all run "when created" together once the whole scene stands, so every reference is set.
