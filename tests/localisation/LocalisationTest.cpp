@@ -326,7 +326,7 @@ TEST_F(ShippedTables, EveryTableHasExactlyTheEnglishNames) {
 }
 
 // No box for a missing glyph: each text's font, as a label of its language picks it, has every
-// character of the text.
+// character of the text (a line break is no glyph: labels break their lines there).
 TEST_F(ShippedTables, EveryTextHasItsGlyphsInItsLanguagesFont) {
     Fonts fonts;
     ASSERT_TRUE(fonts.ok());
