@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "AdsHarness.hpp"
 #include "app/Records.hpp"
@@ -82,14 +80,6 @@ protected:
     }
 
     std::string Scene() const { return engine.sceneName(); }
-    // The remote configuration starts on its own thread: a real wait, with no frame stepped, so the
-    // game's clock does not run ahead of the service.
-    static void AwaitTheConfiguration(API* facade) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!facade->IsConfigInitCompleted() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(facade->IsConfigInitCompleted());
-    }
     // Frames until `done` holds, at most `limit` seconds; the seconds it took.
     double SecondsUntil(const std::function<bool()>& done, double limit = 12) {
         int frames = 0;
@@ -215,12 +205,11 @@ TEST_F(Startup, AnInterstitialThatLoadsIsShownAtOnceAndTheGameFollowsItsClose) {
     facade->InterstitialLoaded.Subscribe([&] { loaded = true; });
     Frames(1);
     ASSERT_EQ(Scene(), kSplashScene);
-    AwaitTheConfiguration(facade);
     EXPECT_EQ(facade->InterstitialLoaded.count(), listenersBefore + 2);
     const double loadedAfter = SecondsUntil([&] { return loaded; });
-    // The network answers two seconds after the ads start, a few frames into the splash.
-    EXPECT_GE(loadedAfter, 1.95);
-    EXPECT_LT(loadedAfter, 2.5);
+    // The ads start in the consent scene's first frame, the splash at its end: the network's answer
+    // comes two seconds into the splash.
+    EXPECT_NEAR(loadedAfter, 2.0, 2.5 / 60);
     EXPECT_EQ(LocalAdNetwork::FullScreenShowing(), "interstitial");
     EXPECT_EQ(Scene(), kSplashScene);
     Frames(static_cast<int>((8 - loadedAfter) * 60));
@@ -258,7 +247,6 @@ TEST_F(Startup, AFailedLoadLoadsTheGameAtOnce) {
         });
         Frames(1);
         ASSERT_EQ(Scene(), kSplashScene);
-        AwaitTheConfiguration(facade);
         const double took = SecondsUntilScene("Game");
         EXPECT_EQ(failures, 1) << LocalAdSettings::FillName(fill);
         EXPECT_EQ(sceneAtFailure, kSplashScene) << LocalAdSettings::FillName(fill);
