@@ -514,7 +514,9 @@ TEST_F(LanguageChoice, EveryLabelOfTheGameShowsTheLanguagesTexts) {
         Fresh();
         SystemLanguage::overrideName = language;
         engine.RegisterScene("Game", &BuildGameScene);
-        ASSERT_TRUE(engine.LoadSceneNow("Game"));
+        // With the first scene's language choice ahead of it, as a playtest opens it (the adverts'
+        // own labels left out).
+        ASSERT_TRUE(engine.LoadSceneNow("Game", [] { GameObject::Create("Splash Load")->AddComponent<SplashLoad>(); }));
         Frames(1);
         std::vector<GameObject*> all;  // switching screens on may make objects
         for (auto& o : engine.objects())
