@@ -255,10 +255,11 @@ TEST_F(Moregames, TheAdNetworksInterstitialPromotesTheFeaturedGame) {
 }
 
 TEST_F(Moregames, TheCatalogueServersIconsShowAndAFailedOneLeavesItsWidgetEmpty) {
-    LocalHttpServer server;
+    // What the handlers answer with outlives the server's threads.
     std::atomic<int> iconA{0}, missing{0};
     const std::string pngA = Png(8, 6, {10, 200, 30, 0});  // transparent: shown as its colour
     const std::string huge = Png(600, 1, {1, 2, 3, 255});
+    LocalHttpServer server;
     // The handler makes the catalogue from the address it was reached at (the port is chosen at start).
     server.server.Get("/config", [](const httplib::Request& req, httplib::Response& res) {
         const std::string at = "http://" + req.get_header_value("Host");
@@ -331,8 +332,8 @@ TEST_F(Moregames, TheCatalogueServersIconsShowAndAFailedOneLeavesItsWidgetEmpty)
 }
 
 TEST_F(Moregames, TheFullScreenViewNeverOnTheFirstStartAndOnceOnALaterOne) {
+    const std::string full = Png(20, 10, {200, 40, 40, 255});  // outlives the server's threads
     LocalHttpServer server;
-    const std::string full = Png(20, 10, {200, 40, 40, 255});
     server.server.Get("/full.png",
                       [&](const httplib::Request&, httplib::Response& res) { res.set_content(full, "image/png"); });
     server.Start();
