@@ -54,11 +54,19 @@ BattleControls BuildBattleControls() {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->referenceResolution = {1280, 720};
     canvas->sortingOrder = 10;
+    // Sized by the screen's width, as the field beside the controls is: on a 4:3 screen the
+    // camera shows more height, and the margins left and right of the field shrink with the width.
+    canvas->matchWidthOrHeight = 0;
     root->AddComponent<RectTransform>()->Stretch();
+
+    // The stick's side of the screen: the big layout moves it left, out of the shifted field's way.
+    GameObject* stickSide = GameObject::Create("Stick Side", root);
+    stickSide->AddComponent<RectTransform>()->Stretch();
+    controls.stickSide = stickSide;
 
     // The joystick: 4 art pixels to a canvas unit, so the 48-pixel stick is 192 units across.
     constexpr float kStick = 192, kBigStick = 256;
-    Image* bg = Picture(root, "Joystick", "joystick", {0, 0}, {150, 150}, kStick);
+    Image* bg = Picture(stickSide, "Joystick", "joystick", {0, 0}, {180, 150}, kStick);
     bg->gameObject()->SetTag(tags::kJoystick);
     auto* joystick = bg->gameObject()->AddComponent<Joystick>();
     joystick->bgImg = bg;
@@ -89,7 +97,9 @@ BattleControls BuildBattleControls() {
         const char* sprite;
         Vec2 centre;
         float side;
-    } fires[2] = {{"Fire Button 1", "fire_a", {-110, 120}, 144}, {"Fire Button 2", "fire_b", {-185, 400}, 112}};
+    } fires[2] = {{"Fire Button 1", "fire_a", {-72, 100}, 128}, {"Fire Button 2", "fire_b", {-187, 385}, 112}};
+    // Placed so that both layouts' moves keep the buttons on screen, clear of each other, of the
+    // side panel and of the shifted field at 4:3, 16:9 and 2:1.
     GameObject* pressed[2][2];
     for (int k = 0; k < 2; ++k) {
         Image* button = Picture(root, fires[k].name, fires[k].sprite, {1, 0}, fires[k].centre, fires[k].side);

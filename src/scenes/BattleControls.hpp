@@ -10,6 +10,8 @@ class Selectable;
 
 struct BattleControls {
     GameObject* root = nullptr;
+    // Full-screen holder of the joystick, the part of the controls the big layout shifts.
+    GameObject* stickSide = nullptr;
     Joystick* joystick = nullptr;
     Pause* pause = nullptr;
     Button* pauseButton = nullptr;

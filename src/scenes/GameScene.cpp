@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/bonuses/ResetBonuses.hpp"
 #include "game/enemies/SpawnManager.hpp"
 #include "game/map/CameraAspect.hpp"
 #include "game/map/Loader.hpp"
@@ -37,6 +38,7 @@
 #include "scenes/Social.hpp"
 #include "services/ads/API.hpp"
 #include "ui/menus/InitializeMenu.hpp"
+#include "ui/menus/Widgets.hpp"
 
 namespace mirello {
 namespace {
@@ -75,10 +77,10 @@ GameObject* BuildSidePanel(GameObject* field) {
         "Enemy Icon", [](GameObject& icon) { icon.AddComponent<SpriteRenderer>("panel_enemy")->sortingOrder = 60; });
     auto label = [&](const char* name, const char* sprite, float y) {
         GameObject* picture = GameObject::Create(std::string(name) + " Icon", panel);
-        picture->transform().SetPosition({882, y, 0});
+        picture->transform().SetPosition({938, y, 0});
         picture->AddComponent<SpriteRenderer>(sprite)->sortingOrder = 60;
         GameObject* text = GameObject::Create(name, panel);
-        text->transform().SetPosition({904, y, 0});
+        text->transform().SetPosition({954, y, 0});
         auto* mesh = text->AddComponent<TextMesh>("", 26);
         mesh->anchor = TextAnchor::MiddleLeft;
         mesh->alignment = TextAlignment::Left;
@@ -86,8 +88,10 @@ GameObject* BuildSidePanel(GameObject* field) {
         return mesh;
     };
     auto* numbers = panel->AddComponent<InterfaceLevelsNDLifes>();
-    numbers->PlayerLifes = label("Player Lifes", "panel_life", 330);
-    numbers->CurrentLevel = label("Current Level", "panel_flag", 250);
+    // Right of the icons' columns, high up: the big layout moves them 70 right while the fire
+    // buttons rise from the bottom corner.
+    numbers->PlayerLifes = label("Player Lifes", "panel_life", 680);
+    numbers->CurrentLevel = label("Current Level", "panel_flag", 620);
     return panel;
 }
 
@@ -136,6 +140,32 @@ void BuildSoundSources() {
         auto* source = o->AddComponent<AudioSource>();
         source->SetClip(AudioClip::Load(std::string("Sounds/") + s.clip));
         source->loop = s.loop;
+    }
+}
+
+// What the level screens and menus need beyond their own builders: where a game begins and ends,
+// the start menu's play, the lock while a load is under way.
+void PlaceGameBoundaries(const MenuScreens& menus, const LevelScreens& screens, Button* menuButton,
+                         Button* pauseButton) {
+    // The carried boat and pistol belong to one game: the world choice begins one, a lost game
+    // ends one. Never on the level itself, which every level's load shows.
+    GameObject::Create("Reset Bonuses", menus.menuWordUI)->AddComponent<ResetBonuses>();
+    GameObject::Create("Reset Bonuses", screens.gameOverScreen)->AddComponent<ResetBonuses>();
+
+    // No menu or pause press once the next load is on its way.
+    auto* lock = GameObject::Create("Disable Menu Pause", screens.Loading)->AddComponent<DisableMenuPause>();
+    lock->menuBtn = menuButton;
+    lock->pauseBtn = pauseButton;
+
+    // A cartridge is the start menu's play button.
+    if (!menus.startMenu) return;
+    auto* play = menus.startMenu->gameObject()->AddComponent<MainMenu>();
+    for (int i = 0; i < menus.menuWordUI->childCount(); ++i) {
+        GameObject* carousel = menus.menuWordUI->GetChild(i);
+        if (carousel->name != "Carousel") continue;
+        for (int k = 0; k < carousel->childCount(); ++k)
+            if (auto* cartridge = carousel->GetChild(k)->GetComponent<Button>())
+                cartridge->onClick.Subscribe([play] { play->PushPlay(); });
     }
 }
 }  // namespace
@@ -248,6 +278,7 @@ void BuildGameScene() {
         question.SetParent(nullptr);
         question.SetParent(menu);
     }
+    PlaceGameBoundaries(menus, screens, menuButton, pauseButton);
     // After every screen is built: the bindings look their labels up (they write them on the first frame).
     BindScreenTexts(menus);
 }

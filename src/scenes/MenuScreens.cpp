@@ -364,7 +364,7 @@ MenuScreens BuildMenuScreens(const BattleControls& controls) {
     if (controls.menuButton) controls.menuButton->onClick.Subscribe([menu] { menu->MenuClicked(); });
     menu->Fire = controls.fire;
     menu->FireTILLENDOFTIMES = controls.fireTillEnd;
-    menu->canvas = controls.root;
+    menu->canvas = controls.stickSide;
     if (controls.fire) menu->FireButton1 = controls.fire->gameObject();
     if (controls.fireTillEnd) menu->FireButton2 = controls.fireTillEnd->gameObject();
     if (controls.pause) menu->pauseSprite = controls.pause->pauseSprite;
@@ -377,8 +377,9 @@ MenuScreens BuildMenuScreens(const BattleControls& controls) {
     frameRoot->AddComponent<RectTransform>()->Stretch();
     menu->PixoraScreen = FullScreen(frameRoot, "PixoraScreen")->AddComponent<Image>(menu->PixoraScreenStandart);
     menu->PixoraScreen->raycastTarget = false;
-    // Its bezels would cover the side panel of this scene's field: switched off until the scene is
-    // arranged around the frame. The layouts still swap its picture.
+    // Off: the picture is stretched over the whole screen, and its opaque sides (a fifth of the
+    // width each) would hide the side panel, which is drawn in the world under every canvas, at any
+    // aspect. The layouts still swap its picture.
     menu->PixoraScreen->SetEnabled(false);
 
     BuildFader();
@@ -400,7 +401,11 @@ void ConnectMenus(const MenuScreens& menus, GameObject* camera, GameObject* fiel
                 start->MenuCoin = child;
     if (camera) {
         menu->mainCameraLook = camera;
-        if (auto* fit = camera->GetComponent<CameraAspect>()) fit->bigButtons = menu;
+        if (auto* fit = camera->GetComponent<CameraAspect>()) {
+            fit->bigButtons = menu;
+            // The start screen's level number stays over the field the big layout shifts right.
+            if (screens.levelLabel) fit->gameStart2 = screens.levelLabel->gameObject();
+        }
     }
     if (!field) return;
     for (int i = 0; i < field->childCount(); ++i) {
