@@ -277,6 +277,47 @@ TEST_F(LevelFlow, ChoosingAWorldReloadsTheSceneIntoItsLevelChoice) {
 
 // Every enemy of the level destroyed: the sweep, the tally, the stored keys and the next level's
 // start screen from a fresh load.
+// The boat and the pistol belong to one game: they outlast a level's load and end where a game ends
+// (a lost game) or begins (the world choice).
+TEST_F(LevelFlow, TheCarriedBoatAndPistolLastFromLevelToLevelAndEndWithTheGame) {
+    auto carried = [] { return Settings::GetInt(keys::kKorablik) == 1 && Settings::GetInt(keys::kPistolet) == 1; };
+    auto carry = [] {
+        Settings::SetInt(keys::kKorablik, 1);
+        Settings::SetInt(keys::kPistolet, 1);
+    };
+    carry();
+    IntoLevel(1, 1);
+    EXPECT_TRUE(carried());
+    Button* menu = GameObject::Find("MenuButton")->GetComponent<Button>();
+    Button* pause = GameObject::Find("PauseButton")->GetComponent<Button>();
+    KillsOfTheLevel(1, 0, 0, 0);
+    SecondsUntilScreen("loading", 10);
+    Frames(1);
+    EXPECT_FALSE(menu->interactable) << "locked while loading";
+    EXPECT_FALSE(pause->interactable);
+    SecondsUntilScreen("playing", 5);
+    EXPECT_EQ(G::currLevel, 2);
+    EXPECT_TRUE(carried()) << "the next level keeps them";
+
+    // The base falls with the tank still alive and carrying both.
+    G::playerLifes = -1;
+    Watcher()->startGameOver();
+    Watcher()->disableMenuPause();
+    SecondsUntilScreen("gameOver", 15);
+    Frames(1);
+    EXPECT_EQ(Settings::GetInt(keys::kKorablik), 0);
+    EXPECT_EQ(Settings::GetInt(keys::kPistolet), 0);
+
+    Fresh();
+    carry();
+    G::WordSelected = false;
+    G::LevelSelected = false;
+    engine.LoadSceneNow("Game");
+    Frames(2);
+    EXPECT_EQ(Showing(), "worldChoice");
+    EXPECT_FALSE(carried()) << "a new game";
+}
+
 TEST_F(LevelFlow, AWonLevelTalliesStoresTheKeysAndOpensTheNextLevel) {
     IntoLevel(2, 7);
     KillsOfTheLevel(2, 0, 1, 3);

@@ -5,8 +5,11 @@
 
 #include "MenuHarness.hpp"
 #include "audio/AudioManager.hpp"
+#include "game/map/Grid.hpp"
 #include "game/state/StoredKeys.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/TextMesh.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
@@ -81,6 +84,90 @@ TEST_F(Layouts, TheStoredBigLayoutIsAppliedOnceAtStartAndTwoSwitchesChangeNothin
     Tap("BigButtons");
     EXPECT_EQ(Places(), big);
     EXPECT_EQ(Settings::GetString(keys::kButtons), "01");
+}
+
+// What the player sees of the battle screen in window pixels: the controls by their rectangles
+// (fire 1 by its round picture, not its taller touch area) and the side panel's parts, which stand
+// in the world, through the main camera.
+TEST_F(Layouts, BothLayoutsKeepTheControlsTheSidePanelAndTheFieldApartOnEveryAspect) {
+    struct Box {
+        float left, top, right, bottom;
+    };
+    auto overlap = [](const Box& a, const Box& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    struct Screen {
+        int width, height;
+    } screens[] = {{1280, 720}, {960, 720}, {1440, 720}};
+    for (const Screen& size : screens)
+        for (const char* layout : {"00", "01"}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " layout " + layout);
+            Fresh();
+            SetUp();
+            mirello::Screen::Set(size.width, size.height);
+            Settings::SetString(keys::kButtons, layout);
+            OpenLevel();
+            ASSERT_EQ(Menu()->bigButtOn, std::string(layout) == "01");
+            Camera* camera = Object("Main Camera")->GetComponent<Camera>();
+            auto ui = [&](const char* name) {
+                Rect r = Object(name)->GetComponent<RectTransform>()->ScreenRect();
+                return Box{r.x, r.y, r.x + r.width, r.y + r.height};
+            };
+            auto world = [&](Vec2 low, Vec2 high) {
+                Vec2 a = camera->WorldToScreenPoint({low.x, high.y, 0});
+                Vec2 b = camera->WorldToScreenPoint({high.x, low.y, 0});
+                return Box{a.x, a.y, b.x, b.y};
+            };
+            // A label with its icon 16 units to its left, room for two digits.
+            auto label = [&](const char* name) {
+                Vec3 at = Object(name)->transform().position();
+                float size = Object(name)->GetComponent<TextMesh>()->fontSize;
+                return world({at.x - 24, at.y - size / 2}, {at.x + 1.2f * size, at.y + size / 2});
+            };
+            Box fire1 = ui("Fire Button 1");
+            const float round = fire1.right - fire1.left;
+            const float middle = (fire1.top + fire1.bottom) / 2;
+            fire1.top = middle - round / 2;
+            fire1.bottom = middle + round / 2;
+            const std::map<std::string, Box> parts = {
+                {"joystick", ui("Joystick")},      {"fire 1", fire1},
+                {"fire 2", ui("Fire Button 2")},   {"pause", ui("PauseButton")},
+                {"menu", ui("MenuButton")},        {"lives", label("Player Lifes")},
+                {"level", label("Current Level")}, {"enemy icons", world({865 - 8, 428 - 8}, {898 + 8, 725 + 8})},
+            };
+            const Box field = world({-kCellSize, -kCellSize}, {27 * kCellSize, 27 * kCellSize});
+            for (auto& [name, box] : parts) {
+                EXPECT_GE(box.left, 0) << name;
+                EXPECT_GE(box.top, 0) << name;
+                EXPECT_LE(box.right, size.width) << name;
+                EXPECT_LE(box.bottom, size.height) << name;
+                // The icons' columns start at the border's edge, as their places are given.
+                if (name != "enemy icons") {
+                    EXPECT_FALSE(overlap(box, field)) << name << " over the field";
+                }
+                for (auto& [other, second] : parts)
+                    if (name < other) {
+                        EXPECT_FALSE(overlap(box, second)) << name << " over " << other;
+                    }
+            }
+        }
+}
+
+TEST_F(Layouts, TheBigLayoutMovesTheJoysticksSideAndTheStartScreensLevelNumber) {
+    OpenLevel();
+    const Rect stick = Object("Joystick")->GetComponent<RectTransform>()->ScreenRect();
+    const Vec2 number = Object("Level Label")->GetComponent<RectTransform>()->anchoredPosition;
+    Fresh();
+    SetUp();
+    Settings::SetString(keys::kButtons, "01");
+    OpenLevel();
+    EXPECT_FLOAT_EQ(Object("Joystick")->GetComponent<RectTransform>()->ScreenRect().x, stick.x - 70)
+        << "1280 x 720: a canvas unit is a pixel";
+    EXPECT_EQ(Object("Level Label")->GetComponent<RectTransform>()->anchoredPosition, (number + Vec2{70, 0}));
+    // Back through the menu's switch: the joystick where it was.
+    Tap("MenuButton");
+    Tap("BigButtons");
+    EXPECT_FLOAT_EQ(Object("Joystick")->GetComponent<RectTransform>()->ScreenRect().x, stick.x);
 }
 
 TEST_F(Layouts, ASwitchWhileTheMenuIsOpenMovesThePressedLooks) {
