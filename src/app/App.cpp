@@ -196,12 +196,9 @@ int RunApp(int argc, char** argv) {
     RegisterScenes(engine);
     AIMovement::debugAI = options.debugAI;
     if (options.language) SystemLanguage::overrideName = *options.language;
-    // Until the level chooser opens a level, a plain start opens world 1, level 1 (its start screen
-    // first), as a playtest does; --menu opens on the world choice, as a first start will.
-    if (options.world > 0)
-        SetPlaytest(options.world, options.level);
-    else if (!options.showcase && !options.menu)
-        SetPlaytest(1, 1);
+    // A plain start reaches the world choice, whose cartridges choose the world; a playtest opens
+    // its level's start screen.
+    if (options.world > 0) SetPlaytest(options.world, options.level);
     // The local ad network serves the ads facade, which the first scene makes (or, for a start
     // that opens another scene at once, that scene).
     LocalAdSettings ads = LocalAdSettings::FromJson(ServiceConfig::At("localAds"), options.headless);

@@ -8,9 +8,11 @@
 #include "game/map/Loader.hpp"
 #include "game/map/Map.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/GameOver.hpp"
 #include "game/state/GameStart.hpp"
 #include "game/state/InterfaceAI.hpp"
 #include "game/state/InterfaceLevelsNDLifes.hpp"
+#include "game/state/ScreenScore.hpp"
 #include "game/state/Tags.hpp"
 #include "game/terrain/BorderTrigger.hpp"
 #include "platform/audio/AudioClip.hpp"
@@ -249,6 +251,12 @@ void BuildGameScene() {
     CueMusic(field, "battle");
 
     LevelScreens screens = BuildLevelScreens(progress, sidePanel);
+    // The score and game-over screens ask the facade for an interstitial as they load on.
+    auto showFull = [] {
+        if (API* api = API::Existing()) api->ShowFull();
+    };
+    screens.score->showFull = showFull;
+    screens.gameOver->showFull = showFull;
     ConnectMenus(menus, cameraObject, field, screens);
     auto* start = GameObject::Create("Game Start")->AddComponent<GameStart>();
     start->StartLevel = screens.StartLevel;

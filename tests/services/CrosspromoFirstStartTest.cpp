@@ -26,7 +26,7 @@ TEST(CrosspromoFirstStart, AFirstStartGetsTheSmallButtons) {
                                       << (dir / "pressed.json").string() << "\nat 4.2 quit\n";
     // The feed server's address leads nowhere: the run must not depend on one.
     const std::string cmd = "MIRELLO_PROMO_SERVER=http://127.0.0.1:9/ '" + std::string(MIRELLO_EXE) +
-                            "' --headless --data-dir '" + (dir / "data").string() + "' --script '" +
+                            "' --headless --world 1 --level 1 --data-dir '" + (dir / "data").string() + "' --script '" +
                             (dir / "script.txt").string() + "' 2>'" + (dir / "stderr.txt").string() + "' >/dev/null";
     const int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);

@@ -16,6 +16,7 @@
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
+#include "services/ads/API.hpp"
 
 namespace mirello {
 
@@ -105,8 +106,8 @@ void InitializeMenu::ButtonWorld(GameObject* Button) {
 }
 
 void MainMenu::PushPlay() {
-    // The interstitial request joins here once the ads facade is in the game.
-    Log::Warning("MainMenu: play pressed; an interstitial would be asked of the ad network here");
+    if (API* api = API::Existing()) api->ShowFull();
+    Log::Warning("MainMenu: interstitial asked of the local ad network");
 }
 
 void ExitScript::PushYes() { OsBridge::Quit(); }
