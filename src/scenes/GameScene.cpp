@@ -159,15 +159,27 @@ void PlaceGameBoundaries(const MenuScreens& menus, const LevelScreens& screens, 
     lock->menuBtn = menuButton;
     lock->pauseBtn = pauseButton;
 
-    // A cartridge is the start menu's play button.
     if (!menus.startMenu) return;
+    // The quit question stands over the carousel, which comes later under the same root: else the
+    // cartridges draw over it and take its keys.
+    if (GameObject* quit = menus.startMenu->ExitFromGame) {
+        Transform* root = quit->transform().parent();
+        quit->transform().SetParent(nullptr);
+        quit->transform().SetParent(root);
+    }
+
+    // A cartridge is the start menu's play button.
     auto* play = menus.startMenu->gameObject()->AddComponent<MainMenu>();
     for (int i = 0; i < menus.menuWordUI->childCount(); ++i) {
         GameObject* carousel = menus.menuWordUI->GetChild(i);
         if (carousel->name != "Carousel") continue;
-        for (int k = 0; k < carousel->childCount(); ++k)
-            if (auto* cartridge = carousel->GetChild(k)->GetComponent<Button>())
+        for (int k = 0; k < carousel->childCount(); ++k) {
+            GameObject* element = carousel->GetChild(k);
+            auto* cartridge = element->GetComponent<Button>();
+            // Not the arrows: they only turn the carousel.
+            if (cartridge && element->name.starts_with("Cartridge"))
                 cartridge->onClick.Subscribe([play] { play->PushPlay(); });
+        }
     }
 }
 }  // namespace

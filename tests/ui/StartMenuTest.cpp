@@ -3,6 +3,7 @@
 #include "MenuHarness.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/StoredKeys.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
@@ -103,6 +104,23 @@ TEST_F(StartMenu, AWorldButtonSetsTheWorldOnly) {
     Object("World Choice")->GetComponent<InitializeMenu>()->ButtonWorld(world);
     EXPECT_EQ(G::currWorld, "3");
     EXPECT_FALSE(G::WordSelected);
+}
+
+// The cartridges are the start menu's play: each asks for an interstitial; the arrows only turn
+// the carousel. While the quit question shows, the cartridges under it take no press.
+TEST_F(StartMenu, ACartridgeIsThePlayButtonAndTheQuitQuestionCoversTheCarousel) {
+    Show();
+    Tap("Exit");
+    ASSERT_EQ(Shown(), "QuitQuestion");
+    Tap("Cartridge2");
+    EXPECT_FALSE(G::WordSelected) << "the middle cartridge lies under the question";
+    Tap("No");
+    LogCapture log;
+    Tap("RightArrow");
+    EXPECT_FALSE(log.Contains("interstitial"));
+    Tap("Cartridge2");
+    EXPECT_TRUE(G::WordSelected);
+    EXPECT_TRUE(log.Contains("MainMenu: interstitial asked", LogLevel::Warning));
 }
 
 }  // namespace mirello
