@@ -160,13 +160,6 @@ void PlaceGameBoundaries(const MenuScreens& menus, const LevelScreens& screens, 
     lock->pauseBtn = pauseButton;
 
     if (!menus.startMenu) return;
-    // The quit question stands over the carousel, which comes later under the same root: else the
-    // cartridges draw over it and take its keys.
-    if (GameObject* quit = menus.startMenu->ExitFromGame) {
-        Transform* root = quit->transform().parent();
-        quit->transform().SetParent(nullptr);
-        quit->transform().SetParent(root);
-    }
 
     // A cartridge is the start menu's play button.
     auto* play = menus.startMenu->gameObject()->AddComponent<MainMenu>();
