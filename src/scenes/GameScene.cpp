@@ -77,12 +77,13 @@ GameObject* BuildSidePanel(GameObject* field) {
     auto* icons = panel->AddComponent<InterfaceAI>();
     icons->InterfAITank = Template(
         "Enemy Icon", [](GameObject& icon) { icon.AddComponent<SpriteRenderer>("panel_enemy")->sortingOrder = 60; });
-    auto label = [&](const char* name, const char* sprite, float y) {
+    auto label = [&](const char* name, const char* sprite, float x) {
+        const float y = 610;
         GameObject* picture = GameObject::Create(std::string(name) + " Icon", panel);
-        picture->transform().SetPosition({938, y, 0});
+        picture->transform().SetPosition({x, y, 0});
         picture->AddComponent<SpriteRenderer>(sprite)->sortingOrder = 60;
         GameObject* text = GameObject::Create(name, panel);
-        text->transform().SetPosition({954, y, 0});
+        text->transform().SetPosition({x + 16, y, 0});
         auto* mesh = text->AddComponent<TextMesh>("", 26);
         mesh->anchor = TextAnchor::MiddleLeft;
         mesh->alignment = TextAlignment::Left;
@@ -90,10 +91,10 @@ GameObject* BuildSidePanel(GameObject* field) {
         return mesh;
     };
     auto* numbers = panel->AddComponent<InterfaceLevelsNDLifes>();
-    // Right of the icons' columns, high up: the big layout moves them 70 right while the fire
-    // buttons rise from the bottom corner.
-    numbers->PlayerLifes = label("Player Lifes", "panel_life", 680);
-    numbers->CurrentLevel = label("Current Level", "panel_flag", 620);
+    // One row right of the icons' columns, between the share button above and the fire buttons
+    // below: the big layout moves it 70 right while the fire buttons rise from the bottom corner.
+    numbers->PlayerLifes = label("Player Lifes", "panel_life", 938);
+    numbers->CurrentLevel = label("Current Level", "panel_flag", 1000);
     return panel;
 }
 

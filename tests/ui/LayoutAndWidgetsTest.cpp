@@ -130,10 +130,15 @@ TEST_F(Layouts, BothLayoutsKeepTheControlsTheSidePanelAndTheFieldApartOnEveryAsp
             fire1.top = middle - round / 2;
             fire1.bottom = middle + round / 2;
             const std::map<std::string, Box> parts = {
-                {"joystick", ui("Joystick")},      {"fire 1", fire1},
-                {"fire 2", ui("Fire Button 2")},   {"pause", ui("PauseButton")},
-                {"menu", ui("MenuButton")},        {"lives", label("Player Lifes")},
-                {"level", label("Current Level")}, {"enemy icons", world({865 - 8, 428 - 8}, {898 + 8, 725 + 8})},
+                {"joystick", ui("Joystick")},
+                {"fire 1", fire1},
+                {"fire 2", ui("Fire Button 2")},
+                {"pause", ui("PauseButton")},
+                {"menu", ui("MenuButton")},
+                {"share", ui("ShareButton")},
+                {"lives", label("Player Lifes")},
+                {"level", label("Current Level")},
+                {"enemy icons", world({865 - 8, 428 - 8}, {898 + 8, 725 + 8})},
             };
             const Box field = world({-kCellSize, -kCellSize}, {27 * kCellSize, 27 * kCellSize});
             for (auto& [name, box] : parts) {
