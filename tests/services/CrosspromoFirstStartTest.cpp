@@ -20,10 +20,10 @@ TEST(CrosspromoFirstStart, AFirstStartGetsTheSmallButtons) {
     const fs::path dir = fs::temp_directory_path() / ("mirello-first-start-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    // A first start asks for consent: accepted at 0.5 s, the game loads at 1.5 s, and the press
-    // comes once the level's start screen has let play begin.
-    std::ofstream(dir / "script.txt") << "at 0.5 press AcceptButton\nat 4 pointer down 1170 600\nat 4.1 dump "
-                                      << (dir / "pressed.json").string() << "\nat 4.2 quit\n";
+    // A first start of a level (the playtest opens it past the consent scene, since a plain start
+    // reaches the world choice): the press comes once the start screen has let play begin.
+    std::ofstream(dir / "script.txt") << "at 4 pointer down 1170 600\nat 4.1 dump " << (dir / "pressed.json").string()
+                                      << "\nat 4.2 quit\n";
     // The feed server's address leads nowhere: the run must not depend on one.
     const std::string cmd = "MIRELLO_PROMO_SERVER=http://127.0.0.1:9/ '" + std::string(MIRELLO_EXE) +
                             "' --headless --world 1 --level 1 --data-dir '" + (dir / "data").string() + "' --script '" +
