@@ -53,11 +53,12 @@ protected:
         int raw = std::system(cmd.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
-    // A plain start (the start menu), with `env` before the game's command; run for at most 12 s.
+    // The start menu at once (past the consent scene and the splash a plain start shows first), with
+    // `env` before the game's command; run for at most 12 s.
     int RunPlain(const std::string& script, const std::string& env) {
         std::ofstream(dir / "script.txt") << script;
         std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + env + " '" + MIRELLO_EXE +
-                          "' --windowed --data-dir '" + (dir / "data").string() + "' --script '" +
+                          "' --windowed --menu --data-dir '" + (dir / "data").string() + "' --script '" +
                           (dir / "script.txt").string() + "' --run-for 12 2>'" + (dir / "stderr.txt").string() +
                           "' >/dev/null";
         int raw = std::system(cmd.c_str());
