@@ -388,3 +388,34 @@ TEST_F(EngineTest, OnlyAChangeOfFocusOrSightIsNoticed) {
 }
 
 }  // namespace mirello
+
+namespace mirello {
+namespace {
+struct Ticker : Component {
+    static inline int updates = 0;
+    void Update() override { ++updates; }
+};
+// Dresses another object when it goes out of sight, as a menu cover does.
+struct DressesOnDisable : Component {
+    GameObject* other = nullptr;
+    void OnDisable() override { other->AddComponent<Ticker>(); }
+};
+}  // namespace
+
+// A scene change destroys the first object, then the second, whose OnDisable adds a component to the
+// first: that component goes with its object and is never stepped.
+TEST_F(EngineTest, AComponentAddedToAnObjectBeingDestroyedGoesWithIt) {
+    engine.RegisterScene("Field", [] {
+        GameObject* first = GameObject::Create("first");
+        GameObject::Create("second")->AddComponent<DressesOnDisable>()->other = first;
+    });
+    engine.RegisterScene("Empty", [] {});
+    ASSERT_TRUE(engine.LoadSceneNow("Field"));
+    Frames(1);
+    Ticker::updates = 0;
+    ASSERT_TRUE(engine.LoadSceneNow("Empty"));
+    Frames(3);
+    EXPECT_EQ(Ticker::updates, 0);
+    EXPECT_EQ(GameObject::Find("first"), nullptr);
+}
+}  // namespace mirello

@@ -150,6 +150,9 @@ void GameObject::Attach(std::unique_ptr<Component> component, uint8_t steps) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     raw->steps_ = steps;
+    // Added while its object is being destroyed (from an OnDisable or OnDestroy of the same pass):
+    // it goes with the object, so it must leave the update lists with it.
+    if (dead_) raw->destroyRequested_ = raw->dead_ = true;
     components_.push_back(std::move(component));
     Engine::Current().RegisterComponent(raw);
     if (live_ && activeInHierarchy_) {
