@@ -13,7 +13,7 @@ using G = GameLevelProgress;
 
 // The battle screen's controls under the menus: what the player sees of them and what a pointer
 // at their place reaches, on the real scene.
-class MenuCover : public testing::MenuTest {
+class BattleControlsUnderMenus : public testing::MenuTest {
 protected:
     static constexpr const char* kCovered[] = {"Joystick", "Fire Button 1", "Fire Button 2", "PauseButton"};
 
@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(MenuCover, TheWorldChoiceShowsNoBattleControlNotEvenTheMenuButton) {
+TEST_F(BattleControlsUnderMenus, TheWorldChoiceShowsNoBattleControlNotEvenTheMenuButton) {
     OpenEmpty();
     Frames(1);
     ASSERT_EQ(Shown(), "WorldChoice");
@@ -58,7 +58,7 @@ TEST_F(MenuCover, TheWorldChoiceShowsNoBattleControlNotEvenTheMenuButton) {
     }
 }
 
-TEST_F(MenuCover, TheLevelChoiceKeepsTheMenuButtonWhichOpensTheMenu) {
+TEST_F(BattleControlsUnderMenus, TheLevelChoiceKeepsTheMenuButtonWhichOpensTheMenu) {
     G::currWorld = "1";
     G::WordSelected = true;
     OpenEmpty();
@@ -72,7 +72,7 @@ TEST_F(MenuCover, TheLevelChoiceKeepsTheMenuButtonWhichOpensTheMenu) {
     ExpectCovered("the menu over the level choice");
 }
 
-TEST_F(MenuCover, TheInGameMenuCoversTheControlsAndGivesThemBackWhenItCloses) {
+TEST_F(BattleControlsUnderMenus, TheInGameMenuCoversTheControlsAndGivesThemBackWhenItCloses) {
     OpenLevel();
     ASSERT_EQ(Shown(), "Closed");
     for (const char* name : kCovered) {
