@@ -7,6 +7,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/ModalPanel.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/SceneText.hpp"
@@ -179,9 +180,9 @@ CrossLinks* AppList(GameObject* canvas, const std::string& name, const ListLayou
     list->NoConnection = notice->gameObject();
     list->NoConnection->SetActive(false);
 
-    CaptionButton(frame, name + "Close", "X", {1, 1}, {84, 84}, {-12, -12}, 44)->onClick.Subscribe([list] {
-        list->ClosePanel();
-    });
+    Button* close = CaptionButton(frame, name + "Close", "X", {1, 1}, {84, 84}, {-12, -12}, 44);
+    close->onClick.Subscribe([list] { list->ClosePanel(); });
+    panel->AddComponent<ModalPanel>()->cancel = close;
     GameObject* bar = Node(frame, "ButtonsBar", {1, 0}, {560, 100}, {-310, 70});
     auto* buttons = bar->AddComponent<ButtonsBar>();
     Button* twitter = CaptionButton(bar, name + "Twitter", "Twitter", {0, 0.5f}, {260, 84}, {130, 0}, 32);
@@ -217,9 +218,9 @@ PushPanel* PushMessage(GameObject* canvas) {
         push->OpenLink();
     });
     push->ButtonText = caption;
-    CaptionButton(panel, "PushClose", "X", {1, 1}, {84, 84}, {-56, -56}, 44)->onClick.Subscribe([push] {
-        push->CloseWindow();
-    });
+    Button* close = CaptionButton(panel, "PushClose", "X", {1, 1}, {84, 84}, {-56, -56}, 44);
+    close->onClick.Subscribe([push] { push->CloseWindow(); });
+    panel->AddComponent<ModalPanel>()->cancel = close;
     panel->SetActive(false);
     return push;
 }

@@ -11,6 +11,7 @@ namespace mirello {
 namespace {
 struct KeyState {
     bool held = false, down = false, up = false;
+    bool spent = false;  // taken by a panel: reads released until the key is let go
 };
 struct InputState {
     std::map<std::string, KeyState, std::less<>> keys;  // found by string_view, no copies
@@ -57,7 +58,7 @@ std::map<SDL_JoystickID, SDL_GameController*>& OpenGamepads() {
 bool Held(std::string_view k) {
     if (S().suppressed) return false;
     auto it = S().keys.find(k);
-    return it != S().keys.end() && it->second.held;
+    return it != S().keys.end() && it->second.held && !it->second.spent;
 }
 }  // namespace
 
@@ -70,14 +71,14 @@ bool Input::GetKey(std::string_view key) { return Held(key); }
 bool Input::GetKeyDown(std::string_view key) {
     if (S().suppressed) return false;
     auto it = S().keys.find(key);
-    return it != S().keys.end() && it->second.down;
+    return it != S().keys.end() && it->second.down && !it->second.spent;
 }
 bool Input::anyKeyDown() { return S().anyDown && !S().suppressed; }
 
 bool Input::GetKeyUp(std::string_view key) {
     if (S().suppressed) return false;
     auto it = S().keys.find(key);
-    return it != S().keys.end() && it->second.up;
+    return it != S().keys.end() && it->second.up && !it->second.spent;
 }
 
 float Input::GetAxisRaw(std::string_view axis) {
@@ -101,6 +102,11 @@ void Input::ResetInputAxes() { S().suppressed = true; }
 void Input::UseKeyDown(std::string_view key) {
     auto it = S().keys.find(key);
     if (it != S().keys.end()) it->second.down = false;
+}
+
+void Input::HoldPressedUntilReleased() {
+    for (auto& [name, k] : S().keys)
+        if (k.down) k.spent = true;
 }
 
 Vec2 Input::pointerPosition() { return S().pointer; }
@@ -160,7 +166,10 @@ void Input::PollGamepads() {
 void Input::BeginFrame() {
     auto& s = S();
     s.suppressed = false;
-    for (auto& [name, k] : s.keys) k.down = k.up = false;
+    for (auto& [name, k] : s.keys) {
+        k.down = k.up = false;
+        if (!k.held) k.spent = false;  // let go last frame
+    }
     s.anyDown = false;
     for (auto& [name, down] : s.queuedKeys) {
         auto& k = s.keys[name];

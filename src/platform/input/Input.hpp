@@ -26,6 +26,9 @@ public:
     // This frame's press of one key has been answered: later readers in the frame see no press
     // (the key still reads held). A menu that takes Return must not also start what it opened.
     static void UseKeyDown(std::string_view key);
+    // Every key that went down this frame reads released from now until it is let go: a panel
+    // that answered it keeps it from whatever shows once the panel is gone.
+    static void HoldPressedUntilReleased();
 
     static Vec2 pointerPosition();
     static bool pointerHeld();
