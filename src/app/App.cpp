@@ -86,8 +86,8 @@ private:
     void Run(const ScriptCommand& c) {
         using K = ScriptCommand::Kind;
         switch (c.kind) {
-            case K::KeyDown: Input::QueueKey(c.argument, true); break;
-            case K::KeyUp: Input::QueueKey(c.argument, false); break;
+            case K::KeyDown:
+            case K::KeyUp: Key(c.argument, c.kind == K::KeyDown); break;
             case K::Press: Press(c.argument); break;
             case K::PointerDown: Input::QueuePointer(c.point, 0); break;
             case K::PointerMove: Input::QueuePointer(c.point, 1); break;
@@ -100,6 +100,15 @@ private:
             case K::Bonus: BonusesManager::Place(BonusTemplates()[c.bonusType], {c.point.x, c.point.y, 0}); break;
             case K::Quit: engine_.RequestQuit(); break;
         }
+    }
+
+    // A keyboard key goes into the desktop's queue as the keyboard's own event, so that it takes
+    // the keyboard's whole path (F11 and Alt+Enter to the window, the rest to the game) and
+    // reaches the same frame as before. A gamepad's button goes where a polled pad's goes.
+    void Key(const std::string& key, bool down) {
+        if (window_ && EventPump::QueueKeyEvent(window_->windowId(), key, down)) return;
+        if (window_ && ScancodeOf(key) != 0) Log::Warning("script: the desktop's queue did not take a key");
+        Input::QueueKey(key, down);
     }
 
     // Into the desktop's queue as the window's own event, so it takes the window's whole path.
@@ -174,6 +183,8 @@ int RunApp(int argc, char** argv) {
         renderer->Attach(engine, drawEveryFrame);
         renderer->events().focusHooks.push_back([&engine](bool focused) { engine.QueueFocus(focused); });
         renderer->events().pauseHooks.push_back([&engine](bool paused) { engine.QueuePause(paused); });
+        Renderer* window = renderer.get();
+        Diagnostics::RegisterSection("window", [window] { return Json{{"fullscreen", window->fullscreen()}}; });
     } else if (options.headless) {
         // The run itself is still good for dumps; only screenshots are lost, and they say so.
         Log::Warning("no offscreen renderer (" + renderError + "); nothing is drawn");
@@ -250,6 +261,7 @@ int RunApp(int argc, char** argv) {
     if (options.screenshot) failed += !TakeScreenshot(engine, options.screenshot->string());
     if (options.dumpState) failed += !WriteStateDump(engine, *options.dumpState);
     const int status = failed > 0 ? 1 : 0;
+    Diagnostics::RegisterSection("window", [] { return Json(); });  // the window goes now
     renderer.reset();
     Settings::Close();
     return status;

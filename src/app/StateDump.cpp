@@ -27,6 +27,8 @@ Json BuildStateDump(const Engine& engine) {
     dump["grid"] = grid.is_null() ? Json::object() : grid;
     Json audio = Diagnostics::Section("audio");
     if (!audio.is_null()) dump["audio"] = audio;
+    Json window = Diagnostics::Section("window");
+    if (!window.is_null()) dump["window"] = window;
     dump["moregames"] = Diagnostics::Section("moregames");
     Json objects = Json::array();
     for (auto& o : engine.objects()) {

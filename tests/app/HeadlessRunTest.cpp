@@ -774,3 +774,55 @@ TEST_F(HeadlessRun, MenuFlagOpensTheWorldChoiceAndTheChosenCartridgeDropsIn) {
 }
 
 }  // namespace mirello
+
+namespace mirello {
+
+// A script's keys take the keyboard's path through the desktop's event queue: the window's own
+// shortcuts answer them (F11 and Alt+Enter turn fullscreen on and off, and that Enter is not the
+// game's), every other key reaches the game in the frame it always did.
+TEST_F(HeadlessRun, ScriptKeysTakeTheKeyboardsPath) {
+    struct Case {
+        const char* what;
+        const char* keys;  // script lines from 1 s on
+        bool fullscreen;
+        const char* screen;
+    } cases[] = {
+        {"F11", "at 1 key down F11\nat 1.1 key up F11\n", true, "worldChoice"},
+        {"F11 twice", "at 1 key down F11\nat 1.1 key up F11\nat 1.2 key down F11\nat 1.3 key up F11\n", false,
+         "worldChoice"},
+        {"Alt+Enter", "at 1 key down Alt\nat 1.1 key down Return\nat 1.2 key up Return\nat 1.3 key up Alt\n", true,
+         "worldChoice"},
+        {"Alt after Enter is no shortcut", "at 1 key down Return\nat 1 key down Alt\nat 1.1 key up Return\n", false,
+         "levelChoice"},
+        {"Enter after Alt is let go", "at 1 key down Alt\nat 1.1 key up Alt\nat 1.2 key down Return\n", false,
+         "levelChoice"},
+        {"Enter alone picks the highlighted world", "at 1 key down Return\nat 1.1 key up Return\n", false,
+         "levelChoice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "data");
+        const fs::path end = dir / "end.json";
+        auto script = Write("keys.txt", std::string(c.keys) + "at 2 dump " + end.string() + "\nat 2.1 quit\n");
+        auto r = Run("--menu --script '" + script.string() + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        Json dump = Json::parse(Read(end));
+        EXPECT_EQ(dump["window"]["fullscreen"], c.fullscreen);
+        EXPECT_EQ(dump["screen"], c.screen);
+    }
+
+    // The frame a key reaches is the one after its time, as before: Enter at 1 s picks the
+    // first world in frame 61.
+    const fs::path before = dir / "before.json", after = dir / "after.json";
+    auto script = Write("frame.txt", "at 1 key down Return\nat 1 dump " + before.string() + "\nat 1.0166 dump " +
+                                         after.string() + "\nat 1.1 quit\n");
+    auto r = Run("--menu --script '" + script.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json first = Json::parse(Read(before)), second = Json::parse(Read(after));
+    EXPECT_EQ(first["time"]["frame"], 60);
+    EXPECT_TRUE(first["state"]["GameLevelProgress"]["currWorld"].is_null());
+    EXPECT_EQ(second["time"]["frame"], 61);
+    EXPECT_EQ(second["state"]["GameLevelProgress"]["currWorld"], "1");
+}
+
+}  // namespace mirello

@@ -108,6 +108,21 @@ TEST_F(WindowRun, TheTankDrivesAndTimeRuns) {
     EXPECT_TRUE(fs::exists(dir / "driven.png"));
 }
 
+// A script's F11 and Alt+Enter reach the real window as the keyboard's do: each turns fullscreen
+// over, and the Enter of Alt+Enter does not reach the world choice.
+TEST_F(WindowRun, ScriptedF11AndAltEnterTurnFullscreenOver) {
+    int status = RunPlain("at 1 key down F11\nat 1.1 key up F11\nat 1.5 dump " + Path("on.json") +
+                              "\nat 2 key down Alt\nat 2.1 key down Return\nat 2.2 key up Return\nat 2.2 key up Alt\n"
+                              "at 2.6 dump " +
+                              Path("off.json") + "\nat 2.7 quit\n",
+                          "");
+    ASSERT_EQ(status, 0) << Read("stderr.txt");
+    Json on = Dump("on.json"), off = Dump("off.json");
+    EXPECT_EQ(on["window"]["fullscreen"], true);
+    EXPECT_EQ(off["window"]["fullscreen"], false);
+    EXPECT_EQ(off["screen"], "worldChoice");
+}
+
 // Losing and regaining focus freezes the game (the return too leaves it frozen); the pause button
 // resumes it, and the tank drives on.
 TEST_F(WindowRun, AFocusLossFreezesAndThePauseButtonResumes) {
@@ -210,12 +225,14 @@ TEST_F(WindowRun, TheCoinsAppListAndThePushMessageAgainstTheFeedServer) {
         fs::copy_file(dir / "down.png", fs::path(keep) / "window_down.png", fs::copy_options::overwrite_existing);
 }
 
-// The world choice by mouse and keyboard in a window: a step right, a click on the middle cartridge,
-// and the drop on the cartridge camera hands back to the main view over the level choice.
+// The world choice by mouse and keyboard in a window: the keys over the three cartridges and one
+// past them (the carousel steps right), a click on the middle cartridge, and the drop on the
+// cartridge camera hands back to the main view over the level choice.
 TEST_F(WindowRun, AClickOnACartridgeChoosesItsWorldAndTheDropPlays) {
     int status =
-        Run("at 0.5 key down Right\n"
-            "at 0.6 key up Right\n"
+        Run("at 0.5 key down Right\nat 0.6 key up Right\n"
+            "at 0.7 key down Right\nat 0.8 key up Right\n"
+            "at 0.9 key down Right\nat 1.0 key up Right\n"
             "at 2 pointer down 640 243\n"  // the middle cartridge
             "at 2.05 pointer up 640 243\n"
             "at 2.9 dump " +

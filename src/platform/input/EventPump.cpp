@@ -41,6 +41,12 @@ std::string KeyName(int scancode) {
     return {};
 }
 
+int ScancodeOf(const std::string& key) {
+    for (int sc = SDL_SCANCODE_A; sc < SDL_NUM_SCANCODES; ++sc)
+        if (KeyName(sc) == key) return sc;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
 int EventPump::TouchPointerId(int64_t finger, bool lifted) {
     auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.first == finger; });
     int id;
@@ -153,6 +159,31 @@ void EventPump::Pump() {
         }
     }
     flushMove();
+}
+
+bool EventPump::QueueKeyEvent(uint32_t windowId, const std::string& key, bool down) {
+    const int scancode = ScancodeOf(key);
+    if (scancode == SDL_SCANCODE_UNKNOWN) return false;
+    // The modifiers of the keys queued this way: SDL keeps its own only for a real keyboard.
+    static Uint16 held = KMOD_NONE;
+    Uint16 modifier = KMOD_NONE;
+    switch (scancode) {
+        case SDL_SCANCODE_LALT: modifier = KMOD_LALT; break;
+        case SDL_SCANCODE_LCTRL: modifier = KMOD_LCTRL; break;
+        case SDL_SCANCODE_RCTRL: modifier = KMOD_RCTRL; break;
+        case SDL_SCANCODE_LSHIFT: modifier = KMOD_LSHIFT; break;
+        case SDL_SCANCODE_RSHIFT: modifier = KMOD_RSHIFT; break;
+        default: break;
+    }
+    if (modifier != KMOD_NONE) held = down ? (held | modifier) : (held & ~modifier);
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = windowId;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+    e.key.keysym.mod = held;
+    return SDL_PushEvent(&e) == 1;
 }
 
 bool EventPump::QueueFocusEvent(uint32_t windowId, bool focused) {

@@ -33,6 +33,11 @@ public:
     // Puts a focus change for the window into the desktop's queue, where the next Pump finds it
     // among the window's own events. false when there is no queue to take it.
     static bool QueueFocusEvent(uint32_t windowId, bool focused);
+    // Puts a press or release of a keyboard key (by the engine's name for it) into the desktop's
+    // queue, as the keyboard would: the next Pump takes it like any other key, the window's own
+    // shortcuts included. A modifier pressed this way holds for the keys after it until it is
+    // released. false for a name no keyboard key has, or when there is no queue to take it.
+    static bool QueueKeyEvent(uint32_t windowId, const std::string& key, bool down);
 
 private:
     // Touch fingers and the pointer ids they were given, while they touch.
@@ -42,5 +47,7 @@ private:
 
 // The engine's key name for an SDL scancode; empty when the game has no name for it.
 std::string KeyName(int scancode);
+// The first scancode of that name (the main Return, the left Alt); 0 when no key has it.
+int ScancodeOf(const std::string& key);
 
 }  // namespace mirello

@@ -137,7 +137,11 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
         if (self->engine_) self->engine_->RequestQuit();
     };
     r->events_.onToggleFullscreen = [self] {
-        if (!self->headless_) self->SetFullscreen(!self->fullscreen_);
+        // An offscreen frame has no display to fill: it keeps its size and only notes the choice.
+        if (self->headless_)
+            self->fullscreen_ = !self->fullscreen_;
+        else
+            self->SetFullscreen(!self->fullscreen_);
     };
     r->events_.onResized = [self] { self->RefreshScreen(); };
     r->events_.onDeviceReset = [self] {
