@@ -826,3 +826,63 @@ TEST_F(HeadlessRun, ScriptKeysTakeTheKeyboardsPath) {
 }
 
 }  // namespace mirello
+
+namespace mirello {
+
+// The world choice as a player meets it with the keys: the first world's cartridge is framed from
+// the start, Enter picks what is framed, and past the three on screen the carousel slides.
+TEST_F(HeadlessRun, TheWorldChoiceFramesTheFirstWorldAndEnterPicksTheFramedOne) {
+    const fs::path shot = dir / "start.png";
+    struct Case {
+        const char* what;
+        std::vector<const char*> keys;
+        const char* world;
+        int position;
+    } cases[] = {
+        {"Enter at once", {}, "1", 1},
+        {"Right Right Enter", {"Right", "Right"}, "3", 1},
+        {"one past the right end", {"Right", "Right", "Right"}, "4", 2},
+        {"up to Sound and back down", {"Right", "Up", "Down"}, "2", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "data");
+        std::string script = "at 1 screenshot " + shot.string() + "\n";
+        double t = 1.1;
+        for (const char* k : c.keys) {
+            script += "at " + std::to_string(t) + " key down " + k + "\nat " + std::to_string(t + 0.05) + " key up " +
+                      k + "\n";
+            t += 0.1;
+        }
+        const fs::path end = dir / "end.json";
+        script += "at " + std::to_string(t) + " key down Return\nat " + std::to_string(t + 0.5) + " dump " +
+                  end.string() + "\nat " + std::to_string(t + 0.6) + " quit\n";
+        auto r = Run("--menu --script '" + Write("keys.txt", script).string() + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        Json dump = Json::parse(Read(end));
+        EXPECT_EQ(dump["state"]["GameLevelProgress"]["currWorld"], c.world);
+        EXPECT_EQ(dump["state"]["CartridgeMove"]["currCartridge"], c.position);
+        EXPECT_EQ(dump["screen"], "levelChoice");
+    }
+
+    // The frame is drawn round the first cartridge (left of the middle) and nowhere else.
+    auto picture = Picture::LoadPng(shot);
+    ASSERT_TRUE(picture.has_value());
+    const Color32 frame{255, 214, 51, 255};
+    auto framed = [&](int x0, int x1) {
+        int n = 0;
+        const auto& pixels = picture->TopDownPixels();
+        for (int y = 0; y < picture->Height(); ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Color32& p = pixels[static_cast<size_t>(y) * picture->Width() + x];
+                n += p.r == frame.r && p.g == frame.g && p.b == frame.b;
+            }
+        return n;
+    };
+    const int w = picture->Width();
+    EXPECT_GT(framed(w / 8, w * 3 / 8), 1000);
+    EXPECT_EQ(framed(w * 3 / 8, w * 5 / 8), 0);
+    EXPECT_EQ(framed(w * 5 / 8, w * 7 / 8), 0);
+}
+
+}  // namespace mirello
