@@ -93,8 +93,11 @@ TEST_F(ModalPanels, TheTopPanelTakesTheKeysAndTheBackKeysAnswerNo) {
                 EXPECT_EQ(Object("Player")->transform().position(), tank);
             }
 
-            Key(back);
-            Frames(25);  // a push message shrinks into the coin as it goes
+            // Held a while, as a player's press is: the key that answered stays spent until let go.
+            Input::QueueKey(back, true);
+            Frames(10);
+            Input::QueueKey(back, false);
+            Frames(15);  // a push message shrinks into the coin as it goes
             EXPECT_FALSE(panel->activeInHierarchy());
             EXPECT_EQ(Shown(), c.under) << "one press answers the panel only";
             EXPECT_FALSE(engine.quitRequested());

@@ -403,7 +403,8 @@ void EventSystem::RouteKeys() {
         s.selected = focus;
         Input::HoldPressedUntilReleased();
         Input::ResetInputAxes();
-        if (pressed) pressed->Press();
+        if (!pressed) return;
+        pressed->Press();
         // The answer may have closed the panel: the keys go back to where they were under it.
         Reachable after;
         if (!after.Takes(s.selected.get())) {
