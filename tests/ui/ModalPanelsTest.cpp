@@ -39,8 +39,9 @@ protected:
         }
         OpenWorldChoice();
         if (panel == "Quit Question") Key("Escape");
-        if (panel == "PushPanel") {
-            Object("PushPanel")->SetActive(true);  // as a campaign shows it
+        // As a campaign shows its message, as the coin opens its list.
+        if (panel == "PushPanel" || panel == "CrossLinksHorizontal") {
+            Object(panel)->SetActive(true);
             Frames(1);
         }
     }
@@ -64,6 +65,7 @@ TEST_F(ModalPanels, TheTopPanelTakesTheKeysAndTheBackKeysAnswerNo) {
         {"the quit question", "Quit Question", "WorldChoice", "Cartridge1"},
         {"the rate prompt on the fourth start", "Rate Message", "WorldChoice", "Cartridge1"},
         {"a push message", "PushPanel", "WorldChoice", "Cartridge1"},
+        {"the coin's games list", "CrossLinksHorizontal", "WorldChoice", "Cartridge1"},
         {"the leave question", "Leave Question", "Menu", "Leave"},
         {"the play-again question", "Again Question", "Menu", "PlayAgain"},
     };
