@@ -442,7 +442,7 @@ void EventSystem::RouteKeys() {
     if (move) {
         const bool vertical = move->direction.x == 0;
         if (!focus) {
-            // Left, Right and Return with nothing in focus stay the screen's own (a carousel).
+            // Left, Right and Return with nothing in focus stay the screen's own (the level cursor).
             if (vertical) focus = ui.First();
             if (focus) Use(move->key, move->pad);
         } else if (auto* slider = dynamic_cast<Slider*>(focus); slider && !vertical) {
