@@ -145,7 +145,8 @@ TEST_F(WindowRun, AFocusLossFreezesAndThePauseButtonResumes) {
 // desktop's opener (a stand-in here that writes down what it is given) and is reported; with the
 // server down the list shows its no-connection notice.
 TEST_F(WindowRun, TheCoinsAppListAndThePushMessageAgainstTheFeedServer) {
-    promo::PromoServer server(fs::path(MIRELLO_SOURCE_DIR) / "tools/promo-server/example");
+    promo::PromoServer server(fs::path(MIRELLO_SOURCE_DIR) / "tools/promo-server/example",
+                              {.reportLog = dir / "reports.log"});
     ASSERT_TRUE(server.Start());
     fs::create_directories(dir / "bin");
     const fs::path opener = dir / "bin" / "xdg-open";
