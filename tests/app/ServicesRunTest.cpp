@@ -81,8 +81,8 @@ TEST_F(ServicesRun, TheGameIsNamedByTheOnePackageId) {
 
     const Json ads = Run("test-ads", "LC_ALL=en_GB.UTF-8", "--test-ads --run-for 2", "at 1 press TestGotogame\n", &err);
     ASSERT_TRUE(ads.is_object()) << err;
-    EXPECT_NE(err.find("would open https://play.google.com/store/apps/details?id=" + id + "\n"), std::string::npos)
-        << err;
+    const std::string store = testing::ShippedServiceSettings().value("storeHost", "");
+    EXPECT_NE(err.find("would open " + store + "/store/apps/details?id=" + id + "\n"), std::string::npos) << err;
 }
 
 }  // namespace

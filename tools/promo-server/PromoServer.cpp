@@ -42,8 +42,11 @@ std::string LogLine(const Report& report) {
     }
     return line;
 }
+
 constexpr char kReportPrefix[] = "report";
 
+// Only unreserved bytes stay as they are, so a line of the report log never splits or changes
+// the terminal, and reads back exactly.
 std::string Encode(const std::string& text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
@@ -228,7 +231,12 @@ void PromoServer::Keep(const Report& report) {
     }
     if (!reportFile_.is_open()) reportFile_.open(options_.reportLog, std::ios::binary | std::ios::app);
     reportFile_ << line << std::flush;
-    if (reportFile_) reportFileBytes_ += line.size();
+    if (reportFile_) {
+        reportFileBytes_ += line.size();
+    } else {
+        reportFile_.close();  // opened afresh for the next report (a full disk may have room again)
+        reportFile_.clear();
+    }
 }
 
 std::vector<Report> PromoServer::reports() const {
