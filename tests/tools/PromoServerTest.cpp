@@ -188,7 +188,8 @@ TEST_F(PromoServerTest, TheReportLogIsRotatedKeepingAFew) {
         EXPECT_EQ(reports[i].Get("PushCampaignId"), std::to_string(first + static_cast<int>(i)));
 }
 
-// Clients that connect and say nothing wait on their own threads; everyone else is answered.
+// Clients that connect and say nothing each hold one of the server's many threads, so everyone else
+// is answered while they wait out their idle timeout.
 TEST_F(PromoServerTest, QuietClientsHoldUpNoOne) {
     std::vector<std::unique_ptr<QuietClient>> quiet;
     for (int i = 0; i < 64; ++i) {
@@ -196,7 +197,7 @@ TEST_F(PromoServerTest, QuietClientsHoldUpNoOne) {
         ASSERT_TRUE(quiet.back()->connected()) << i;
     }
     httplib::Client client("127.0.0.1", server->port());
-    client.set_read_timeout(5, 0);  // the quiet ones hold the server for at least 10 s
+    client.set_read_timeout(5, 0);  // held up behind them, it would wait at least their 10 s
     auto r = client.Get("/CrossPromotionXMLOut.php?language=Russian");
     ASSERT_TRUE(r) << httplib::to_string(r.error());
     EXPECT_EQ(r->body, "<?xml version=\"1.0\"?><L>ru</L>");
