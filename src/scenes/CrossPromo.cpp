@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Template.hpp"
+#include "platform/services/ServiceConfig.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
@@ -230,8 +231,8 @@ GameObject* BuildCrossPromo(GameObject* startMenu) {
     // The client's settings come first: every panel reads them.
     auto* settings = GameObject::Create("Crosspromo")->AddComponent<Initialise>();
     settings->crossPromoEnabled = true;
-    settings->androidBundleId = "org.mirello.tanks";
-    settings->iosBundleId = "org.mirello.tanks.ios";
+    settings->androidBundleId = ServiceConfig::PackageId();
+    settings->iosBundleId = ServiceConfig::PackageId();
     settings->facebookLink = "https://social.example.org/mirello";
     settings->twitterLink = "https://news.example.org/mirello";
 

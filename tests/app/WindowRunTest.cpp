@@ -14,6 +14,7 @@
 #include "LocalHttpServer.hpp"
 #include "platform/core/Json.hpp"
 #include "promo-server/PromoServer.hpp"
+#include "services/ShippedSettings.hpp"
 
 // The game in a real window, as a player starts it: the window's focus and device events reach it,
 // which a headless run never sees. These run only when MIRELLO_WINDOW_TESTS=1 (CI runs them under
@@ -160,7 +161,8 @@ TEST_F(WindowRun, AFocusLossFreezesAndThePauseButtonResumes) {
 // desktop's opener (a stand-in here that writes down what it is given) and is reported; with the
 // server down the list shows its no-connection notice.
 TEST_F(WindowRun, TheCoinsAppListAndThePushMessageAgainstTheFeedServer) {
-    promo::PromoServer server(fs::path(MIRELLO_SOURCE_DIR) / "tools/promo-server/example");
+    promo::PromoServer server(fs::path(MIRELLO_SOURCE_DIR) / "tools/promo-server/example",
+                              {.reportLog = dir / "reports.log"});
     ASSERT_TRUE(server.Start());
     fs::create_directories(dir / "bin");
     const fs::path opener = dir / "bin" / "xdg-open";
@@ -260,13 +262,14 @@ TEST_F(WindowRun, AClickOnACartridgeChoosesItsWorldAndTheDropPlays) {
 // the fourth shows the rate prompt, which closes; the share button then saves the screen to the
 // pictures folder and a toast says where it went.
 TEST_F(WindowRun, RatePromptOnTheFourthStartShareAndOneReportARun) {
+    const std::string id = testing::ShippedPackageId();
+    ASSERT_FALSE(id.empty());
     std::mutex mutex;
     int reports = 0;
     testing::LocalHttpServer analytics;
     analytics.server.Post("/Analytics/user", [&](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(mutex);
-        if (req.get_param_value("package") == "com.Halvenworks.zolvar" && req.get_param_value("DeviceID").size() == 32)
-            ++reports;
+        if (req.get_param_value("package") == id && req.get_param_value("DeviceID").size() == 32) ++reports;
         res.set_content("ok", "text/plain");
     });
     analytics.Start();
