@@ -94,6 +94,14 @@ void BuildStartScreen(LevelScreens& screens) {
     screens.Upper = bar("Upper", 1);
     screens.Bottom = bar("Bottom", 0);
     screens.levelLabel = Written(Label(root, "Level Label", "", {0, -360}, 56));  // "Level" and the number
+    // The controls and the aim in one line, for whoever starts a world for the first time. A child
+    // of the number, so it moves with it in the big-button layout.
+    GameObject* hint = GameObject::Create("Newcomer Hint", screens.levelLabel->gameObject());
+    hint->AddComponent<RectTransform>()->Place({0.5f, 0}, {1000, 44}, {0, -34});
+    auto* hintText = hint->AddComponent<Text>("", 30);
+    hintText->color = kInk;
+    Localised(hintText, "NewcomerHint");
+    screens.newcomerHint = hint;
     screens.GameStartSound = Sound(root, "Sound - GameStart", "jingle_level_start");
 }
 
