@@ -8,6 +8,7 @@
 #include "localisation/SplashLoad.hpp"
 #include "localisation/SystemLanguage.hpp"
 #include "platform/render/Fonts.hpp"
+#include "platform/render/Screen.hpp"
 #include "platform/resources/Assets.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/GameScene.hpp"
@@ -61,6 +62,30 @@ TEST_F(NewcomerHint, AWorldsFirstLevelTellsTheControlsAndTheAim) {
         Frames(90);
         EXPECT_EQ(GameStart::Showing(), "playing");
         EXPECT_FALSE(hint->activeInHierarchy());
+    }
+}
+
+// The line lies inside the window at every shape, a narrow one shrinking its letters.
+TEST_F(NewcomerHint, TheLineStaysOnScreenAtEveryShape) {
+    struct Size {
+        int width, height;
+    } sizes[] = {{1280, 720}, {1024, 768}, {1200, 500}, {3840, 1080}, {720, 1280}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        if (&size != sizes) Fresh();
+        Screen::Set(size.width, size.height);
+        OpenIn("German", 1, 1);  // among the longest lines
+        Frames(60);
+        GameObject* hint = Object("Newcomer Hint");
+        ASSERT_TRUE(hint && hint->activeInHierarchy());
+        const Rect r = hint->GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_GE(r.x, 0);
+        EXPECT_LE(r.x + r.width, size.width);
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.y + r.height, size.height);
+        const Text* text = hint->GetComponent<Text>();
+        EXPECT_TRUE(text->shrinkToFit);
+        EXPECT_FALSE(text->text.empty());
     }
 }
 
