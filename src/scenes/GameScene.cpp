@@ -278,6 +278,7 @@ void BuildGameScene() {
     start->Fire = controls.fire;
     start->FireTILLENDOFTIMES = controls.fireTillEnd;
     start->currLevel = screens.levelLabel;
+    start->newcomerHint = screens.newcomerHint;
     start->Scripts = scripts;
     start->GameStartSound = screens.GameStartSound;
     start->Upper = screens.Upper;

@@ -655,6 +655,41 @@ TEST_F(LevelFlow, AnOfferDeclinedOrAVideoNotWatchedLosesTheGame) {
     }
 }
 
+// Sound turned off in the menu stays off whatever the answer to the offer; left on, it comes back.
+TEST_F(LevelFlow, TheOfferGivesTheSoundBackOnlyWhereThePlayerLeftItOn) {
+    struct Case {
+        const char* button;
+        bool watched;
+        bool turnedOff;
+    } cases[] = {{"AdsNoButton", true, true},
+                 {"AdsYesButton", false, true},
+                 {"AdsYesButton", true, true},
+                 {"AdsNoButton", true, false},
+                 {"AdsYesButton", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.watched ? " watched" : " not watched") +
+                     (c.turnedOff ? ", sound off" : ", sound on"));
+        if (&c != cases) Fresh();
+        IntoLevel(1, 2);
+        if (c.turnedOff) {
+            Click("MenuButton");
+            Click("Sound");
+            Click("MenuButton");
+            Click("PauseButton");
+            ASSERT_EQ(Settings::GetString(keys::kSound), "00");
+            ASSERT_EQ(AudioListener::volume(), 0.0f);
+            ASSERT_EQ(Time::timeScale(), 1.0f);
+        }
+        VideosReady([w = c.watched] { return w; });
+        LastLifeLost();
+        Frames(1);
+        ASSERT_EQ(Showing(), "offer");
+        Click(c.button);
+        Frames(1);
+        EXPECT_EQ(AudioListener::volume(), c.turnedOff ? 0.0f : 1.0f);
+    }
+}
+
 TEST_F(LevelFlow, DecliningSetsTheOffersToMinusOneForOneFrame) {
     IntoLevel(1, 1);
     VideosReady([] { return true; });

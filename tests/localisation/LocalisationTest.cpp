@@ -42,6 +42,7 @@ constexpr const char* kUnknown = "Unknown string";
 
 // The names every table must define for the screens' bindings.
 const std::vector<std::string> kScreenNames = {
+    "NewcomerHint",
     "ClassicLevels",
     "Bonus1",
     "Bonus2",

@@ -8,9 +8,11 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Text.hpp"
 #include "services/AdsHarness.hpp"
 #include "services/ads/Placements.hpp"
+#include "services/social/ToastMgr.hpp"
 
 namespace mirello {
 namespace {
@@ -172,7 +174,9 @@ TEST_F(AdsFacade, TheRewardCallbackComesOnceAndIsTrueOnlyAfterTheReward) {
     LocalAdNetwork::PressClose();
     Frames(3);
     EXPECT_EQ(answers, std::vector<bool>{false});
-    EXPECT_TRUE(log.Contains("Video Reward Not Completed"));
+    ASSERT_TRUE(ToastMgr::HasInstance());
+    EXPECT_EQ(ToastMgr::Instance()->toastText->text, "Video Reward Not Completed") << "the notice shows as a toast";
+    EXPECT_TRUE(ToastMgr::Instance()->canvasGroup->gameObject()->activeInHierarchy());
 
     // Watched to the end: the reward comes first, the answer only when the video is closed.
     Seconds(0.2);

@@ -8,6 +8,7 @@
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerTrigger.hpp"
 #include "game/state/InterfaceAI.hpp"
+#include "game/state/StoredKeys.hpp"
 #include "game/state/Tags.hpp"
 #include "game/terrain/BaseManager.hpp"
 #include "game/terrain/Wall.hpp"
@@ -17,11 +18,14 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/render/Screen.hpp"
+#include "platform/storage/Settings.hpp"
 #include "platform/ui/Button.hpp"
 
 namespace mirello {
 namespace {
 Json OptionalText(const std::optional<std::string>& s) { return s ? Json(*s) : Json(); }
+// After the offer the sound comes back only for a player who has not turned it off.
+void SoundBack() { AudioListener::SetVolume(Settings::GetString(keys::kSound) != "00" ? 1 : 0); }
 }  // namespace
 
 void GameLevelProgress::ResetEnemyCounters() {
@@ -204,7 +208,7 @@ void GameLevelProgress::adsYes() {
 void GameLevelProgress::RewardedShown(bool success) {
     Log::Debug(std::string("reward ") + (success ? "True" : "False"));
     Time::SetTimeScale(1);
-    AudioListener::SetVolume(1);
+    SoundBack();
     if (success) {
         if (pauseBtn) pauseBtn->onClick.Raise();
         playerLifes = 1;
@@ -218,7 +222,7 @@ void GameLevelProgress::RewardedShown(bool success) {
 
 void GameLevelProgress::adsNo() {
     Time::SetTimeScale(1);
-    AudioListener::SetVolume(1);
+    SoundBack();
     adsCount = -1;
     adsPermission = true;
     if (adsMenu) adsMenu->SetActive(false);
