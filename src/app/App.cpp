@@ -18,10 +18,13 @@
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/LogFile.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/core/Versions.hpp"
 #include "platform/input/EventPump.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/resources/Assets.hpp"
 #include "platform/services/LocalAds.hpp"
 #include "platform/services/OsBridge.hpp"
 #include "platform/services/ServiceConfig.hpp"
@@ -113,14 +116,20 @@ private:
 int RunApp(int argc, char** argv) {
     auto parsed = ParseCommandLine(argc, argv);
     if (!parsed.ok) {
-        std::fprintf(stderr, "mirello: %s\n%s", parsed.error.c_str(), Usage());
+        std::fprintf(stderr, "mirello: %s\nusage: mirello [OPTION]... (mirello --help lists them)\n",
+                     parsed.error.c_str());
         return 2;
     }
     const Options& options = parsed.options;
     if (options.help) {
-        std::fputs(Usage(), stdout);
+        std::fputs(Usage().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    }
+    if (options.verbose) Log::SetConsoleLevel(LogLevel::Debug);
 
     std::vector<ScriptCommand> script;
     if (options.script) {
@@ -138,6 +147,16 @@ int RunApp(int argc, char** argv) {
         }
         script = std::move(result.commands);
     }
+    if (!Assets().HasGameData()) {
+        std::string searched;
+        for (const auto& root : Assets().Roots()) searched += (searched.empty() ? "" : ", ") + root.string();
+        std::fprintf(stderr, "mirello: the game's data is not found (searched: %s)\n", searched.c_str());
+        return 1;
+    }
+    // A player's run keeps its log for a bug report; headless runs are read from their stderr.
+    CrashReport::Install(LogFile::DefaultFolder());
+    if (!options.headless)
+        LogFile::Open(LogFile::DefaultFolder(), options.verbose ? LogLevel::Debug : LogLevel::Warning);
 
     if (options.seed)
         Random::Seed(*options.seed);
@@ -252,6 +271,7 @@ int RunApp(int argc, char** argv) {
     const int status = failed > 0 ? 1 : 0;
     renderer.reset();
     Settings::Close();
+    LogFile::Close();
     return status;
 }
 

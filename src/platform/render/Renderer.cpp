@@ -19,6 +19,7 @@
 #include "platform/render/SpriteAtlas.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TextMesh.hpp"
+#include "platform/render/WindowIcon.hpp"
 #include "platform/storage/Files.hpp"
 
 namespace mirello {
@@ -96,6 +97,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // Runs of sprites from one texture go to the driver as one batch.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    NameWindowClass();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("video cannot start");
     // With no display SDL quietly falls back to a driver nobody can see; a windowed game must not
     // run on unseen, unless someone asked for that driver by name.
@@ -120,6 +122,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail("no window");
     }
+    if (!options.headless) SetWindowIcon(r->window_);
     bool software = options.headless || options.software;
     if (!software) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED);
     if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
