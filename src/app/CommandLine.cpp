@@ -67,7 +67,7 @@ const std::vector<Flag>& Flags() {
          }},
         {"--lang", "NAME", "the system language the game sees for this run (English, Russian, Chinese, ...)",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
-             if (!LanguageFromName(v)) return "--lang needs one of these language names: " + LanguageNames();
+             if (!LanguageFromName(v)) return "--lang needs a language name, one of: " + LanguageNames();
              o.language = v;
              return std::nullopt;
          }},
