@@ -12,7 +12,7 @@ runtime=(
 testing=(
   git
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth
+  xvfb xauth x11-utils
   clang libclang-rt-dev clang-format
   appstream desktop-file-utils
 )

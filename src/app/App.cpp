@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 #include "app/CommandLine.hpp"
 #include "app/Printable.hpp"
@@ -28,6 +29,7 @@
 #include "platform/services/LocalAds.hpp"
 #include "platform/services/OsBridge.hpp"
 #include "platform/services/ServiceConfig.hpp"
+#include "platform/storage/DesktopConfig.hpp"
 #include "platform/storage/Files.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Pressable.hpp"
@@ -63,6 +65,13 @@ bool TakeScreenshot(Engine& engine, const std::string& file) {
     if (engine.screenshot && engine.screenshot(file, &why)) return true;
     Log::Error("cannot write the screenshot to " + Printable(file, 1024) + ": " + why);
     return false;
+}
+
+// The next run opens as this one ends: full screen or not, and the window's last size.
+void RememberWindow(const Renderer& renderer, DesktopConfig config) {
+    config.fullscreen = renderer.fullscreen();
+    if (!renderer.fullscreen()) config.window = renderer.WindowSize();
+    config.Save(DesktopConfig::DefaultFolder());
 }
 
 // Runs each command once the run's clock has reached its time: after the frame that ends there
@@ -178,10 +187,18 @@ int RunApp(int argc, char** argv) {
     // The window comes before the scenes: they size their cameras from the screen.
     RenderOptions view;
     view.headless = options.headless;
-    view.fullscreen = options.fullscreen;
+    // The window as the player's last run left it, unless this run's flags say otherwise.
+    const DesktopConfig desktop =
+        options.headless ? DesktopConfig{} : DesktopConfig::Load(DesktopConfig::DefaultFolder());
+    view.vsync = desktop.vsync;
+    view.fullscreen = options.fullscreen || (!options.windowed && desktop.fullscreen.value_or(false));
     if (options.windowSize) {
         view.width = options.windowSize->width;
         view.height = options.windowSize->height;
+    } else if (desktop.window) {
+        std::tie(view.width, view.height) = *desktop.window;
+    } else {
+        view.sizeFromDisplay = true;
     }
     std::string renderError;
     std::unique_ptr<Renderer> renderer = Renderer::Create(view, &renderError);
@@ -269,6 +286,7 @@ int RunApp(int argc, char** argv) {
     if (options.screenshot) failed += !TakeScreenshot(engine, options.screenshot->string());
     if (options.dumpState) failed += !WriteStateDump(engine, *options.dumpState);
     const int status = failed > 0 ? 1 : 0;
+    if (renderer && !options.headless) RememberWindow(*renderer, desktop);
     renderer.reset();
     Settings::Close();
     LogFile::Close();

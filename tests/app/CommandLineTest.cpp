@@ -35,9 +35,8 @@ std::pair<int, std::string> RunGame(const std::string& args) {
 }
 
 struct TempFolder {
-    fs::path path = fs::temp_directory_path() /
-                    ("mirello-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path path = fs::temp_directory_path() / ("mirello-" + std::to_string(::getpid()) + "-" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     TempFolder() {
         fs::remove_all(path);
         fs::create_directories(path);
@@ -94,8 +93,8 @@ TEST(CrashReports, AFatalSignalWritesABacktraceAndTheLastLogLines) {
         // An unknown script target logs a warning the report must carry.
         std::ofstream(temp.path / "s.txt") << "at 0.1 press NoSuchButton\n";
         const std::string script = (temp.path / "s.txt").string(), data = (temp.path / "data").string();
-        ::execl(MIRELLO_EXE, MIRELLO_EXE, "--headless", "--run-for", "600", "--script", script.c_str(),
-                "--data-dir", data.c_str(), "--verbose", static_cast<char*>(nullptr));
+        ::execl(MIRELLO_EXE, MIRELLO_EXE, "--headless", "--run-for", "600", "--script", script.c_str(), "--data-dir",
+                data.c_str(), "--verbose", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     // Crashes once the run is under way (its warning has gone to stderr).
