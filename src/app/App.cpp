@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <thread>
 #include <tuple>
@@ -65,6 +66,19 @@ bool TakeScreenshot(Engine& engine, const std::string& file) {
     if (engine.screenshot && engine.screenshot(file, &why)) return true;
     Log::Error("cannot write the screenshot to " + Printable(file, 1024) + ": " + why);
     return false;
+}
+
+// The remaps of the desktop settings whose two keys the game knows.
+std::map<std::string, std::string> KnownKeys(const std::map<std::string, std::string>& remap) {
+    std::map<std::string, std::string> known;
+    for (const auto& [physical, game] : remap) {
+        if (Input::IsKnownKey(physical) && Input::IsKnownKey(game))
+            known[physical] = game;
+        else
+            Log::Warning("key." + Printable(physical) + " = " + Printable(game) +
+                         ": not two key names the game knows; the key keeps its meaning");
+    }
+    return known;
 }
 
 // The next run opens as this one ends: full screen or not, and the window's last size.
@@ -208,6 +222,7 @@ int RunApp(int argc, char** argv) {
         const char* everyFrame = std::getenv("MIRELLO_DRAW_EVERY_FRAME");
         const bool drawEveryFrame = !options.headless || (everyFrame && *everyFrame && std::string(everyFrame) != "0");
         renderer->Attach(engine, drawEveryFrame);
+        renderer->events().keyRemap = KnownKeys(desktop.keys);
         renderer->events().focusHooks.push_back([&engine](bool focused) { engine.QueueFocus(focused); });
         renderer->events().pauseHooks.push_back([&engine](bool paused) { engine.QueuePause(paused); });
     } else if (options.headless) {

@@ -82,6 +82,7 @@ void EventPump::Pump() {
                 }
                 if (e.key.repeat) break;
                 std::string name = KeyName(sc);
+                if (auto remapped = keyRemap.find(name); remapped != keyRemap.end()) name = remapped->second;
                 if (!name.empty()) Input::QueueKey(std::move(name), down);
                 break;
             }
