@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 #include "app/CommandLine.hpp"
 #include "app/Printable.hpp"
@@ -18,13 +20,17 @@
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/LogFile.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/core/Versions.hpp"
 #include "platform/input/EventPump.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/resources/Assets.hpp"
 #include "platform/services/LocalAds.hpp"
 #include "platform/services/OsBridge.hpp"
 #include "platform/services/ServiceConfig.hpp"
+#include "platform/storage/DesktopConfig.hpp"
 #include "platform/storage/Files.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Pressable.hpp"
@@ -60,6 +66,26 @@ bool TakeScreenshot(Engine& engine, const std::string& file) {
     if (engine.screenshot && engine.screenshot(file, &why)) return true;
     Log::Error("cannot write the screenshot to " + Printable(file, 1024) + ": " + why);
     return false;
+}
+
+// The remaps of the desktop settings whose two keys the game knows.
+std::map<std::string, std::string> KnownKeys(const std::map<std::string, std::string>& remap) {
+    std::map<std::string, std::string> known;
+    for (const auto& [physical, game] : remap) {
+        if (Input::IsKnownKey(physical) && Input::IsKnownKey(game))
+            known[physical] = game;
+        else
+            Log::Warning("key." + Printable(physical) + " = " + Printable(game) +
+                         ": not two key names the game knows; the key keeps its meaning");
+    }
+    return known;
+}
+
+// The next run opens as this one ends: full screen or not, and the window's last size.
+void RememberWindow(const Renderer& renderer, DesktopConfig config) {
+    config.fullscreen = renderer.fullscreen();
+    if (!renderer.fullscreen()) config.window = renderer.WindowSize();
+    config.Save(DesktopConfig::DefaultFolder());
 }
 
 // Runs each command once the run's clock has reached its time: after the frame that ends there
@@ -122,14 +148,20 @@ private:
 int RunApp(int argc, char** argv) {
     auto parsed = ParseCommandLine(argc, argv);
     if (!parsed.ok) {
-        std::fprintf(stderr, "mirello: %s\n%s", parsed.error.c_str(), Usage());
+        std::fprintf(stderr, "mirello: %s\nusage: mirello [OPTION]... (mirello --help lists them)\n",
+                     parsed.error.c_str());
         return 2;
     }
     const Options& options = parsed.options;
     if (options.help) {
-        std::fputs(Usage(), stdout);
+        std::fputs(Usage().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    }
+    if (options.verbose) Log::SetConsoleLevel(LogLevel::Debug);
 
     std::vector<ScriptCommand> script;
     if (options.script) {
@@ -147,6 +179,16 @@ int RunApp(int argc, char** argv) {
         }
         script = std::move(result.commands);
     }
+    if (!Assets().HasGameData()) {
+        std::string searched;
+        for (const auto& root : Assets().Roots()) searched += (searched.empty() ? "" : ", ") + root.string();
+        std::fprintf(stderr, "mirello: the game's data is not found (searched: %s)\n", searched.c_str());
+        return 1;
+    }
+    // A player's run keeps its log for a bug report; headless runs are read from their stderr.
+    CrashReport::Install(LogFile::DefaultFolder());
+    if (!options.headless)
+        LogFile::Open(LogFile::DefaultFolder(), options.verbose ? LogLevel::Debug : LogLevel::Warning);
 
     if (options.seed)
         Random::Seed(*options.seed);
@@ -168,10 +210,18 @@ int RunApp(int argc, char** argv) {
     // The window comes before the scenes: they size their cameras from the screen.
     RenderOptions view;
     view.headless = options.headless;
-    view.fullscreen = options.fullscreen;
+    // The window as the player's last run left it, unless this run's flags say otherwise.
+    const DesktopConfig desktop =
+        options.headless ? DesktopConfig{} : DesktopConfig::Load(DesktopConfig::DefaultFolder());
+    view.vsync = desktop.vsync;
+    view.fullscreen = options.fullscreen || (!options.windowed && desktop.fullscreen.value_or(false));
     if (options.windowSize) {
         view.width = options.windowSize->width;
         view.height = options.windowSize->height;
+    } else if (desktop.window) {
+        std::tie(view.width, view.height) = *desktop.window;
+    } else {
+        view.sizeFromDisplay = true;
     }
     std::string renderError;
     std::unique_ptr<Renderer> renderer = Renderer::Create(view, &renderError);
@@ -181,6 +231,7 @@ int RunApp(int argc, char** argv) {
         const char* everyFrame = std::getenv("MIRELLO_DRAW_EVERY_FRAME");
         const bool drawEveryFrame = !options.headless || (everyFrame && *everyFrame && std::string(everyFrame) != "0");
         renderer->Attach(engine, drawEveryFrame);
+        renderer->events().keyRemap = KnownKeys(desktop.keys);
         renderer->events().focusHooks.push_back([&engine](bool focused) { engine.QueueFocus(focused); });
         renderer->events().pauseHooks.push_back([&engine](bool paused) { engine.QueuePause(paused); });
         Renderer* window = renderer.get();
@@ -262,8 +313,10 @@ int RunApp(int argc, char** argv) {
     if (options.dumpState) failed += !WriteStateDump(engine, *options.dumpState);
     const int status = failed > 0 ? 1 : 0;
     Diagnostics::RegisterSection("window", [] { return Json(); });  // the window goes now
+    if (renderer && !options.headless) RememberWindow(*renderer, desktop);
     renderer.reset();
     Settings::Close();
+    LogFile::Close();
     return status;
 }
 

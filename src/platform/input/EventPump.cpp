@@ -61,6 +61,9 @@ int EventPump::TouchPointerId(int64_t finger, bool lifted) {
     return id;
 }
 
+// Keys queued by QueueKeyEvent carry this in a field SDL leaves at 0.
+constexpr Uint32 kQueuedKeyMark = 0x4d4b4559;
+
 void EventPump::Pump() {
     SDL_Event e;
     bool moved = false;
@@ -88,6 +91,10 @@ void EventPump::Pump() {
                 }
                 if (e.key.repeat) break;
                 std::string name = KeyName(sc);
+                // A script speaks the game's keys already: only a real keyboard's are remapped.
+                if (auto remapped = keyRemap.find(name);
+                    remapped != keyRemap.end() && e.key.keysym.unused != kQueuedKeyMark)
+                    name = remapped->second;
                 if (!name.empty()) Input::QueueKey(std::move(name), down);
                 break;
             }
@@ -183,6 +190,7 @@ bool EventPump::QueueKeyEvent(uint32_t windowId, const std::string& key, bool do
     e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
     e.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
     e.key.keysym.mod = held;
+    e.key.keysym.unused = kQueuedKeyMark;
     return SDL_PushEvent(&e) == 1;
 }
 

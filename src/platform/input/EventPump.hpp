@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,9 @@ public:
     std::function<void()> onDeviceReset;
     // Output pixels per window point: SDL reports the mouse in points, the game counts pixels.
     Vec2 pointScale{1, 1};
+    // The player's own keys: a physical key's name -> the game key it acts as. Keys not named keep
+    // their meaning; the window's shortcuts (F11, Alt+Enter) are not remapped.
+    std::map<std::string, std::string> keyRemap;
 
     // true when the window gains focus, false when it loses it.
     std::vector<std::function<void(bool)>> focusHooks;

@@ -5,10 +5,32 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <map>
+
+#include "platform/core/Log.hpp"
+#include "platform/resources/Assets.hpp"
+#include "platform/storage/DesktopConfig.hpp"
 
 namespace mirello {
 namespace {
+// Pads SDL does not know yet: the game's data and the player's config folder may each bring a
+// gamecontrollerdb.txt of mappings.
+void LoadControllerMappings() {
+    std::vector<std::filesystem::path> files;
+    if (auto shipped = Assets().Locate("gamecontrollerdb", {".txt"})) files.push_back(*shipped);
+    files.push_back(DesktopConfig::DefaultFolder() / "gamecontrollerdb.txt");
+    for (const auto& file : files) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        const int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
+        if (added < 0)
+            Log::Warning("controller mappings in " + file.string() + " cannot be read: " + SDL_GetError());
+        else
+            Log::Debug(std::to_string(added) + " controller mappings from " + file.string());
+    }
+}
+
 struct KeyState {
     bool held = false, down = false, up = false;
     bool spent = false;  // taken by a panel: reads released until the key is let go
@@ -129,7 +151,10 @@ void Input::QueueStick(Vec2 leftStick) {
 
 void Input::PollGamepads() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;  // headless tests and runs without a device
-    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+        LoadControllerMappings();
+    }
     auto& open = OpenGamepads();
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (!SDL_IsGameController(i)) continue;
