@@ -11,6 +11,7 @@ namespace mirello {
 namespace {
 struct KeyState {
     bool held = false, down = false, up = false;
+    bool swallowed = false;  // went down while captured: the game does not see it held
 };
 struct InputState {
     std::map<std::string, KeyState, std::less<>> keys;  // found by string_view, no copies
@@ -22,6 +23,7 @@ struct InputState {
     bool pointerHeld = false;
     bool suppressed = false;  // after a reset, everything reads released for the rest of the frame
     bool anyDown = false;
+    bool captured = false;
 };
 InputState& S() {
     static InputState s;
@@ -54,10 +56,12 @@ std::map<SDL_JoystickID, SDL_GameController*>& OpenGamepads() {
     static std::map<SDL_JoystickID, SDL_GameController*> open;
     return open;
 }
+// What the game reads: nothing while captured or after a reset.
+bool Blind() { return S().suppressed || S().captured; }
 bool Held(std::string_view k) {
-    if (S().suppressed) return false;
+    if (Blind()) return false;
     auto it = S().keys.find(k);
-    return it != S().keys.end() && it->second.held;
+    return it != S().keys.end() && it->second.held && !it->second.swallowed;
 }
 }  // namespace
 
@@ -68,20 +72,20 @@ bool Input::IsKnownKey(std::string_view key) {
 
 bool Input::GetKey(std::string_view key) { return Held(key); }
 bool Input::GetKeyDown(std::string_view key) {
-    if (S().suppressed) return false;
+    if (Blind()) return false;
     auto it = S().keys.find(key);
-    return it != S().keys.end() && it->second.down;
+    return it != S().keys.end() && it->second.down && !it->second.swallowed;
 }
-bool Input::anyKeyDown() { return S().anyDown && !S().suppressed; }
+bool Input::anyKeyDown() { return S().anyDown && !Blind(); }
 
 bool Input::GetKeyUp(std::string_view key) {
-    if (S().suppressed) return false;
+    if (Blind()) return false;
     auto it = S().keys.find(key);
     return it != S().keys.end() && it->second.up;
 }
 
 float Input::GetAxisRaw(std::string_view axis) {
-    if (S().suppressed) return 0;
+    if (Blind()) return 0;
     float v = 0, stick = 0;
     if (axis == "Horizontal") {
         if (Held("Right") || Held("D") || Held("GamepadRight")) v += 1;
@@ -101,6 +105,14 @@ void Input::ResetInputAxes() { S().suppressed = true; }
 void Input::UseKeyDown(std::string_view key) {
     auto it = S().keys.find(key);
     if (it != S().keys.end()) it->second.down = false;
+}
+
+void Input::Capture(bool captured) { S().captured = captured; }
+bool Input::captured() { return S().captured; }
+bool Input::CapturedKeyDown(std::string_view key) {
+    if (!S().captured) return false;
+    auto it = S().keys.find(key);
+    return it != S().keys.end() && it->second.down;
 }
 
 Vec2 Input::pointerPosition() { return S().pointer; }
@@ -164,8 +176,15 @@ void Input::BeginFrame() {
     s.anyDown = false;
     for (auto& [name, down] : s.queuedKeys) {
         auto& k = s.keys[name];
-        if (down && !k.held) k.down = s.anyDown = true;
-        if (!down && k.held) k.up = true;
+        if (down && !k.held) {
+            k.down = true;
+            k.swallowed = s.captured;
+            s.anyDown = s.anyDown || !s.captured;
+        }
+        if (!down && k.held) {
+            k.up = !k.swallowed && !s.captured;
+            k.swallowed = false;
+        }
         k.held = down;
     }
     s.queuedKeys.clear();

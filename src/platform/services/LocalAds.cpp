@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/net/WebClient.hpp"
 #include "platform/render/Screen.hpp"
 #include "platform/services/OsBridge.hpp"
@@ -163,7 +164,8 @@ struct LocalAdDriver : public Component {
         tag2->AddComponent<RectTransform>()->Place({0.5f, 0.23f}, {900, 32});
         fullTagline = tag2->AddComponent<Text>("", 22);
         GameObject* status = GameObject::Create("Ad Status", fullRoot);
-        status->AddComponent<RectTransform>()->Place({0.5f, 0.08f}, {700, 28});
+        // Just above the progress bar, clear of the install button below it.
+        status->AddComponent<RectTransform>()->Place({0.5f, 0.14f}, {700, 28}, {0, 28});
         fullStatus = status->AddComponent<Text>("", 18);
 
         progressRoot = GameObject::Create("Ad Progress", fullRoot);
@@ -224,9 +226,14 @@ struct LocalAdDriver : public Component {
                 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(N().settings.videoSeconds))) + " s"
                 : "Advertisement";
         fullRoot->SetActive(true);
+        // A full-screen advert takes the whole app, as on a phone: the game stands beneath it.
+        if (Engine* engine = Engine::CurrentOrNull()) engine->BeginHold(gameObject());
     }
 
-    void HideFull() { fullRoot->SetActive(false); }
+    void HideFull() {
+        fullRoot->SetActive(false);
+        if (Engine* engine = Engine::CurrentOrNull()) engine->EndHold();
+    }
 
     void RefreshBanner() {
         auto banner = N().banner.lock();
@@ -304,6 +311,10 @@ struct LocalAdDriver : public Component {
                 video.OnAdFailedToLoad.Raise(FailureMessage(fill));
         }
 
+        // The keys are the advert's alone: the back keys close it, as a phone's back button does.
+        if (!N().showing.empty() && (Input::CapturedKeyDown("Escape") || Input::CapturedKeyDown("GamepadB") ||
+                                     Input::CapturedKeyDown("GamepadBack")))
+            LocalAdNetwork::PressClose();
         if (N().showing == "reward") {
             const double length = std::max(0.0, N().settings.videoSeconds);
             const double elapsed = now - N().shownAt;
@@ -419,6 +430,7 @@ bool LocalAdNetwork::PressClose() {
 }
 
 void LocalAdNetwork::ResetForTests() {
+    if (Engine* engine = Engine::CurrentOrNull()) engine->EndHold();
     LocalAdSettings kept = N().settings;
     auto& video = RewardBasedVideoAd::Instance();
     video.loaded_ = false;
