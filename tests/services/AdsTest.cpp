@@ -10,6 +10,9 @@
 #include "platform/input/Input.hpp"
 #include "platform/render/Screen.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/EventSystem.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "services/AdsHarness.hpp"
@@ -465,6 +468,55 @@ TEST_F(AdsFacade, AFullScreenAdvertHoldsTheGameUntilItCloses) {
     Frames(1);
     EXPECT_TRUE(probe->sawUp);
     Input::Reset();
+}
+
+}  // namespace
+}  // namespace mirello
+
+namespace mirello {
+namespace {
+
+// The keyboard's focus on a menu waits under the advert (whose picture covers every control)
+// and the arrows move it on from there once the advert has closed.
+TEST_F(AdsFacade, TheKeyboardFocusWaitsUnderTheAdvert) {
+    Input::Reset();
+    EventSystem::Reset();
+    Screen::Set(1280, 720);
+    engine.frameStartHooks.push_back([] { Input::BeginFrame(); });
+    GameObject* menu = GameObject::Create("Menu");
+    menu->AddComponent<Canvas>()->referenceResolution = {1280, 720};
+    menu->AddComponent<RectTransform>()->Stretch();
+    for (auto [name, top] : {std::pair{"Play", 100.0f}, std::pair{"Quit", 200.0f}}) {
+        GameObject* b = GameObject::Create(name, menu);
+        b->AddComponent<RectTransform>()->Place({0, 1}, {200, 60}, {500, -top}, {0, 1});
+        b->AddComponent<Image>();
+        b->AddComponent<Button>();
+    }
+    auto key = [this](const char* k) {
+        Input::QueueKey(k, true);
+        Frames(1);
+        Input::QueueKey(k, false);
+        Frames(1);
+    };
+    auto focus = [] {
+        Selectable* s = EventSystem::selected();
+        return s ? s->gameObject()->name : std::string("none");
+    };
+    StartApi(AllAds());
+    Seconds(0.2);
+    key("Down");
+    ASSERT_EQ(focus(), "Play");
+    ASSERT_TRUE(ShowFullNow());
+    Frames(10);
+    key("Down");
+    EXPECT_EQ(focus(), "Play") << "under the advert";
+    LocalAdNetwork::PressClose();
+    Frames(1);
+    EXPECT_EQ(focus(), "Play");
+    key("Down");
+    EXPECT_EQ(focus(), "Quit");
+    Input::Reset();
+    EventSystem::Reset();
 }
 
 }  // namespace

@@ -249,6 +249,8 @@ Selectable* EventSystem::selected() { return S().selected.get(); }
 void EventSystem::SetSelected(Selectable* selectable) { S().selected = selectable; }
 
 void EventSystem::RouteKeys() {
+    // Under a full-screen advert the keys are the advert's, and the focus waits where it was.
+    if (Input::captured()) return;
     auto& s = S();
     // Nothing to look at: the common frame of play costs no walk over the UI.
     if (!s.selected && !Input::anyKeyDown()) return;
