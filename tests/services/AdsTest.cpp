@@ -376,7 +376,7 @@ TEST_F(AdsFacade, TheRewardLineIsClearOfTheInstallButtonAndTheBar) {
         GameObject* status = GameObject::Find("Ad Status");
         ASSERT_NE(status, nullptr);
         for (const char* expected : {"Reward in 1 s", "Reward granted: close the video"}) {
-            EXPECT_EQ(status->GetComponent<Text>()->text, expected);
+            EXPECT_EQ(status->GetComponentInChildren<Text>()->text, expected);
             const Rect line = OnScreen("Ad Status");
             EXPECT_TRUE(Apart(line, OnScreen("AdInstall"))) << expected;
             EXPECT_TRUE(Apart(line, OnScreen("Ad Progress"))) << expected;

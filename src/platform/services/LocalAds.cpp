@@ -164,9 +164,16 @@ struct LocalAdDriver : public Component {
         tag2->AddComponent<RectTransform>()->Place({0.5f, 0.23f}, {900, 32});
         fullTagline = tag2->AddComponent<Text>("", 22);
         GameObject* status = GameObject::Create("Ad Status", fullRoot);
-        // Just above the progress bar, clear of the install button below it.
-        status->AddComponent<RectTransform>()->Place({0.5f, 0.14f}, {700, 28}, {0, 28});
-        fullStatus = status->AddComponent<Text>("", 18);
+        // Just above the progress bar, clear of the install button below it, on a dark plate so it
+        // reads on a light advert too.
+        status->AddComponent<RectTransform>()->Place({0.5f, 0.14f}, {340, 22}, {0, 22});
+        auto* plate = status->AddComponent<Image>();
+        plate->color = {0.09f, 0.09f, 0.12f, 0.85f};
+        plate->raycastTarget = false;
+        GameObject* statusText = GameObject::Create("Ad Status Text", status);
+        statusText->AddComponent<RectTransform>()->Stretch();
+        fullStatus = statusText->AddComponent<Text>("", 18);
+        fullStatus->shrinkToFit = true;
 
         progressRoot = GameObject::Create("Ad Progress", fullRoot);
         progressRoot->AddComponent<RectTransform>()->Place({0.5f, 0.14f}, {600, 14});
