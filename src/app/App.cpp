@@ -51,6 +51,10 @@ void Press(const std::string& name) {
         Log::Warning("script: no active object named " + Printable(name) + " to press");
         return;
     }
+    if (!Engine::Current().RunsDuringHold(target)) {
+        Log::Warning("script: " + Printable(name) + " is under a full-screen advert and cannot be pressed");
+        return;
+    }
     bool pressed = false;
     for (auto& c : target->components())
         if (auto* p = dynamic_cast<Pressable*>(c.get())) {

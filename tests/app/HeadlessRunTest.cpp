@@ -568,7 +568,8 @@ TEST_F(HeadlessRun, AScriptedFocusLossFreezesUntilThePauseButton) {
                             "at 4.1 press PauseButton\n"
                             "at 4.5 dump " +
                             (dir / "resumed.json").string() + "\nat 4.6 quit\n");
-    auto r = Run("--world 1 --level 1 --script '" + script.string() + "'");
+    // No advert: one would hold the game under it (the pause button asks for one).
+    auto r = Run("--world 1 --level 1 --ads no-fill --script '" + script.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     Json frozen = Json::parse(Read(dir / "frozen.json"));
     EXPECT_EQ(frozen["time"]["timeScale"], 0.0);
@@ -674,7 +675,8 @@ TEST_F(HeadlessRun, TheMenusAnswerTheKeys) {
     key(2.5, "Return");
     dump(2.7, "restart");
     at(2.8, "quit");
-    auto r = Run("--world 1 --level 1 --script '" + Write("menus.txt", script).string() + "'");
+    // No advert: P asks for one, and it would take the keys that follow.
+    auto r = Run("--world 1 --level 1 --ads no-fill --script '" + Write("menus.txt", script).string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     auto state = [&](const std::string& name) { return Json::parse(Read(dir / (name + ".json"))); };
     struct Expect {
@@ -736,7 +738,8 @@ TEST_F(HeadlessRun, MenuFlagOpensTheWorldChoiceAndTheChosenCartridgeDropsIn) {
     fs::path script = Write("s.txt", "at 1.2 screenshot " + carousel.string() + "\nat 1.3 press RightArrow\n" +
                                          "at 2.5 press Cartridge4\nat 3.7 screenshot " + drop.string() +
                                          "\nat 5.5 dump " + end.string() + "\nat 5.6 quit\n");
-    auto r = Run("--menu --script '" + script.string() + "'");
+    // No advert: the cartridge asks for one, and the drop would wait beneath it.
+    auto r = Run("--menu --ads no-fill --script '" + script.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     auto count = [](const Picture& p, Color32 colour) {
         size_t n = 0;

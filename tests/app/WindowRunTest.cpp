@@ -130,19 +130,21 @@ TEST_F(WindowRun, AFocusLossFreezesAndThePauseButtonResumes) {
     int status =
         Run("at 4 focus lost\n"
             "at 4.1 dump " +
-            Path("lost.json") +
-            "\n"
-            "at 4.2 focus gained\n"
-            "at 4.3 key down Up\n"  // frozen: the tank stays where it is
-            "at 4.6 key up Up\n"
-            "at 4.7 dump " +
-            Path("frozen.json") + "\nat 4.7 screenshot " + Path("frozen.png") +
-            "\n"
-            "at 4.8 press PauseButton\n"
-            "at 4.9 key down Up\n"
-            "at 5.4 key up Up\n"
-            "at 5.5 dump " +
-            Path("resumed.json") + "\nat 5.5 screenshot " + Path("resumed.png") + "\nat 5.6 quit\n");
+                Path("lost.json") +
+                "\n"
+                "at 4.2 focus gained\n"
+                "at 4.3 key down Up\n"  // frozen: the tank stays where it is
+                "at 4.6 key up Up\n"
+                "at 4.7 dump " +
+                Path("frozen.json") + "\nat 4.7 screenshot " + Path("frozen.png") +
+                "\n"
+                "at 4.8 press PauseButton\n"
+                "at 4.9 key down Up\n"
+                "at 5.4 key up Up\n"
+                "at 5.5 dump " +
+                Path("resumed.json") + "\nat 5.5 screenshot " + Path("resumed.png") + "\nat 5.6 quit\n",
+            // No advert: the pause button asks for one, and in a window it stays until closed.
+            "--world 1 --level 1 --ads no-fill");
     ASSERT_EQ(status, 0) << Read("stderr.txt");
     Json lost = Dump("lost.json"), frozen = Dump("frozen.json"), resumed = Dump("resumed.json");
     EXPECT_EQ(lost["time"]["timeScale"], 0.0);
@@ -240,7 +242,7 @@ TEST_F(WindowRun, AClickOnACartridgeChoosesItsWorldAndTheDropPlays) {
             "at 2.9 dump " +
                 Path("drop.json") + "\nat 2.9 screenshot " + Path("drop.png") + "\nat 5 dump " + Path("after.json") +
                 "\nat 5.1 quit\n",
-            "--menu");
+            "--menu --ads no-fill");  // the cartridge asks for an advert, which would hold the drop
     ASSERT_EQ(status, 0) << Read("stderr.txt");
     Json drop = Dump("drop.json"), after = Dump("after.json");
     EXPECT_EQ(drop["state"]["GameLevelProgress"]["currWorld"], "3");

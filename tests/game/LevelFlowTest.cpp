@@ -615,10 +615,9 @@ TEST_F(LevelFlow, TheOfferComesWithAVideoReadyThreeTimesALoad) {
         EXPECT_EQ(G::playerLifes, 1);
         EXPECT_EQ(G::adsCount, 3 - offer);
         EXPECT_EQ(AudioListener::volume(), 1.0f);
-        // The watched video presses the pause button: the player resumes.
-        EXPECT_EQ(Time::timeScale(), 0.0f);
-        Click("PauseButton");
+        // The watched video leaves the level running, with no pause to get out of.
         EXPECT_EQ(Time::timeScale(), 1.0f);
+        EXPECT_EQ(GameObject::Find("Pause Picture"), nullptr) << "no pause sign";
         Seconds(1);
         EXPECT_FALSE(G::gameOverState);
     }

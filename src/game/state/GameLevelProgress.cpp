@@ -210,7 +210,8 @@ void GameLevelProgress::RewardedShown(bool success) {
     Time::SetTimeScale(1);
     SoundBack();
     if (success) {
-        if (pauseBtn) pauseBtn->onClick.Raise();
+        // The level goes straight on: no press of the pause button, so no pause and no interstitial
+        // right after the video.
         playerLifes = 1;
         adsCount -= 1;
         adsPermission = true;

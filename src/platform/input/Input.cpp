@@ -33,7 +33,8 @@ void LoadControllerMappings() {
 
 struct KeyState {
     bool held = false, down = false, up = false;
-    bool spent = false;  // taken by a panel: reads released until the key is let go
+    bool spent = false;      // taken by a panel: reads released until the key is let go
+    bool swallowed = false;  // went down while captured: the game does not see it held
 };
 struct InputState {
     std::map<std::string, KeyState, std::less<>> keys;  // found by string_view, no copies
@@ -45,6 +46,7 @@ struct InputState {
     bool pointerHeld = false;
     bool suppressed = false;  // after a reset, everything reads released for the rest of the frame
     bool anyDown = false;
+    bool captured = false;
 };
 InputState& S() {
     static InputState s;
@@ -77,10 +79,12 @@ std::map<SDL_JoystickID, SDL_GameController*>& OpenGamepads() {
     static std::map<SDL_JoystickID, SDL_GameController*> open;
     return open;
 }
+// What the game reads: nothing while captured or after a reset.
+bool Blind() { return S().suppressed || S().captured; }
 bool Held(std::string_view k) {
-    if (S().suppressed) return false;
+    if (Blind()) return false;
     auto it = S().keys.find(k);
-    return it != S().keys.end() && it->second.held && !it->second.spent;
+    return it != S().keys.end() && it->second.held && !it->second.spent && !it->second.swallowed;
 }
 }  // namespace
 
@@ -91,20 +95,20 @@ bool Input::IsKnownKey(std::string_view key) {
 
 bool Input::GetKey(std::string_view key) { return Held(key); }
 bool Input::GetKeyDown(std::string_view key) {
-    if (S().suppressed) return false;
+    if (Blind()) return false;
     auto it = S().keys.find(key);
-    return it != S().keys.end() && it->second.down && !it->second.spent;
+    return it != S().keys.end() && it->second.down && !it->second.spent && !it->second.swallowed;
 }
-bool Input::anyKeyDown() { return S().anyDown && !S().suppressed; }
+bool Input::anyKeyDown() { return S().anyDown && !Blind(); }
 
 bool Input::GetKeyUp(std::string_view key) {
-    if (S().suppressed) return false;
+    if (Blind()) return false;
     auto it = S().keys.find(key);
     return it != S().keys.end() && it->second.up && !it->second.spent;
 }
 
 float Input::GetAxisRaw(std::string_view axis) {
-    if (S().suppressed) return 0;
+    if (Blind()) return 0;
     float v = 0, stick = 0;
     if (axis == "Horizontal") {
         if (Held("Right") || Held("D") || Held("GamepadRight")) v += 1;
@@ -129,6 +133,14 @@ void Input::UseKeyDown(std::string_view key) {
 void Input::HoldPressedUntilReleased() {
     for (auto& [name, k] : S().keys)
         if (k.down) k.spent = true;
+}
+
+void Input::Capture(bool captured) { S().captured = captured; }
+bool Input::captured() { return S().captured; }
+bool Input::CapturedKeyDown(std::string_view key) {
+    if (!S().captured) return false;
+    auto it = S().keys.find(key);
+    return it != S().keys.end() && it->second.down;
 }
 
 Vec2 Input::pointerPosition() { return S().pointer; }
@@ -198,8 +210,15 @@ void Input::BeginFrame() {
     s.anyDown = false;
     for (auto& [name, down] : s.queuedKeys) {
         auto& k = s.keys[name];
-        if (down && !k.held) k.down = s.anyDown = true;
-        if (!down && k.held) k.up = true;
+        if (down && !k.held) {
+            k.down = true;
+            k.swallowed = s.captured;
+            s.anyDown = s.anyDown || !s.captured;
+        }
+        if (!down && k.held) {
+            k.up = !k.swallowed && !s.captured;
+            k.swallowed = false;
+        }
         k.held = down;
     }
     s.queuedKeys.clear();

@@ -30,6 +30,14 @@ public:
     // that answered it keeps it from whatever shows once the panel is gone.
     static void HoldPressedUntilReleased();
 
+    // While captured (under a full-screen advert) the game reads every key released, every axis
+    // centred; a key pressed meanwhile stays released for the game until it goes up and down again.
+    // Pointer events still reach the UI, where the advert on top takes them.
+    static void Capture(bool captured);
+    static bool captured();
+    // This frame's press of a key, as the capturer reads it.
+    static bool CapturedKeyDown(std::string_view key);
+
     static Vec2 pointerPosition();
     static bool pointerHeld();
 

@@ -364,6 +364,8 @@ void EventSystem::Navigate(Vec2 direction) {
 }
 
 void EventSystem::RouteKeys() {
+    // Under a full-screen advert the keys are the advert's, and the focus waits where it was.
+    if (Input::captured()) return;
     auto& s = S();
     FocusRows* screen = FocusRows::Showing();
     const bool panels = !ModalPanel::Showing().empty();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <regex>
 
+#include "game/state/StoredKeys.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/services/OsBridge.hpp"
 #include "platform/services/RemoteConfig.hpp"
@@ -82,6 +83,17 @@ std::string API::StoreHost() { return ServiceConfig::Text("storeHost", "https://
 // --- Start
 
 void API::Start() {
+    if (waitsForConsent && Settings::GetInt(keys::kAccepted) != 1) return;  // ConsentGiven starts it
+    Begin();
+}
+
+void API::ConsentGiven() {
+    if (!started_ && IsActiveAndEnabled()) Begin();
+}
+
+void API::Begin() {
+    if (started_) return;
+    started_ = true;
     InitRemoteConfig();
     // The check runs on the service's idle worker and needs no network: waiting for it once here
     // starts the ads in the same frame of every run (headless runs stay a function of their script).
@@ -161,6 +173,7 @@ void API::InitAPI() {
         std::lock_guard lock(flags_->mutex);
         started = flags_->startText;
     }
+    configRead_ = true;
     const std::string text = CorrectString(started);
     ApiDebug("Remote config " + GetKey() + ":\n" + text);
     std::string error;
