@@ -27,6 +27,7 @@ Json BuildStateDump(const Engine& engine) {
     dump["grid"] = grid.is_null() ? Json::object() : grid;
     Json audio = Diagnostics::Section("audio");
     if (!audio.is_null()) dump["audio"] = audio;
+    dump["ads"] = Diagnostics::Section("ads");
     dump["moregames"] = Diagnostics::Section("moregames");
     Json objects = Json::array();
     for (auto& o : engine.objects()) {
