@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
 #include <tuple>
 
@@ -143,10 +144,29 @@ private:
 
     // Into the desktop's queue as the window's own event, so it takes the window's whole path.
     void Focus(bool gained) {
-        if (!window_ || !EventPump::QueueFocusEvent(window_->windowId(), gained))
-            Log::Warning("script: no window to change the focus of");
+        std::string why = "no window to change the focus of";
+        if (window_ && EventPump::QueueFocusEvent(window_->windowId(), gained, &why)) return;
+        // A flood of changes fills the queue: one line for the reason, not one per change.
+        if (focusRefusals_++ == 0)
+            Log::Warning("script: a focus change is dropped (" + why + "); later ones dropped are not reported");
     }
+    int focusRefusals_ = 0;
 };
+
+// A killed run leaves its outputs' temporary files behind: those of runs that are gone leave the
+// data folder and the folders this run writes its outputs to.
+void RemoveLeftovers(const std::filesystem::path& dataDir, const Options& options,
+                     const std::vector<ScriptCommand>& script) {
+    std::set<std::filesystem::path> folders{dataDir};
+    auto add = [&folders](const std::filesystem::path& target) {
+        folders.insert(target.has_parent_path() ? target.parent_path() : std::filesystem::path("."));
+    };
+    if (options.dumpState) add(*options.dumpState);
+    if (options.screenshot) add(*options.screenshot);
+    for (const ScriptCommand& c : script)
+        if (c.kind == ScriptCommand::Kind::Dump || c.kind == ScriptCommand::Kind::Screenshot) add(c.argument);
+    for (const auto& folder : folders) RemoveLeftOutputFiles(folder);
+}
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -205,6 +225,7 @@ int RunApp(int argc, char** argv) {
     Diagnostics::RegisterSection("audio", [] { return AudioSystem::Dump(); });
     const auto dataDir = options.dataDir ? *options.dataDir : SettingsStore::DefaultDataDir();
     Settings::Open(dataDir);
+    RemoveLeftovers(dataDir, options, script);
     ServiceConfig::SetDataFolder(dataDir);
     Diagnostics::RegisterSection("settings", [] { return Settings::Store().Dump(); });
     RegisterStaticRecordDumps();

@@ -29,6 +29,7 @@ Json BuildStateDump(const Engine& engine) {
     if (!audio.is_null()) dump["audio"] = audio;
     Json window = Diagnostics::Section("window");
     if (!window.is_null()) dump["window"] = window;
+    dump["ads"] = Diagnostics::Section("ads");
     dump["moregames"] = Diagnostics::Section("moregames");
     Json objects = Json::array();
     for (auto& o : engine.objects()) {

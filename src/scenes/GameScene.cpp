@@ -189,6 +189,8 @@ void BuildGameScene() {
         GameLevelProgress::currLevel = gPlaytest.level;
         GameLevelProgress::WordSelected = true;
         GameLevelProgress::LevelSelected = true;
+        // The start menu it skips is what brings in the stored progress.
+        InitializeMenu::LoadStoredProgress();
         gPlaytest = {};
     }
 

@@ -807,7 +807,7 @@ TEST_F(HeadlessRun, ScriptKeysTakeTheKeyboardsPath) {
         fs::remove_all(dir / "data");
         const fs::path end = dir / "end.json";
         auto script = Write("keys.txt", std::string(c.keys) + "at 2 dump " + end.string() + "\nat 2.1 quit\n");
-        auto r = Run("--menu --script '" + script.string() + "'");
+        auto r = Run("--menu --ads no-fill --script '" + script.string() + "'");
         ASSERT_EQ(r.status, 0) << r.err;
         Json dump = Json::parse(Read(end));
         EXPECT_EQ(dump["window"]["fullscreen"], c.fullscreen);
@@ -819,7 +819,7 @@ TEST_F(HeadlessRun, ScriptKeysTakeTheKeyboardsPath) {
     const fs::path before = dir / "before.json", after = dir / "after.json";
     auto script = Write("frame.txt", "at 1 key down Return\nat 1 dump " + before.string() + "\nat 1.0166 dump " +
                                          after.string() + "\nat 1.1 quit\n");
-    auto r = Run("--menu --script '" + script.string() + "'");
+    auto r = Run("--menu --ads no-fill --script '" + script.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     Json first = Json::parse(Read(before)), second = Json::parse(Read(after));
     EXPECT_EQ(first["time"]["frame"], 60);
@@ -860,7 +860,7 @@ TEST_F(HeadlessRun, TheWorldChoiceFramesTheFirstWorldAndEnterPicksTheFramedOne) 
         const fs::path end = dir / "end.json";
         script += "at " + std::to_string(t) + " key down Return\nat " + std::to_string(t + 0.5) + " dump " +
                   end.string() + "\nat " + std::to_string(t + 0.6) + " quit\n";
-        auto r = Run("--menu --script '" + Write("keys.txt", script).string() + "'");
+        auto r = Run("--menu --ads no-fill --script '" + Write("keys.txt", script).string() + "'");
         ASSERT_EQ(r.status, 0) << r.err;
         Json dump = Json::parse(Read(end));
         EXPECT_EQ(dump["state"]["GameLevelProgress"]["currWorld"], c.world);

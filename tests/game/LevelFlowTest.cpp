@@ -92,6 +92,9 @@ protected:
         GameTest::TearDown();
     }
 
+    // The record and won-level count the test set stand as the run's: the start menu (which a
+    // playtest stands in for) has brought the stored ones in already.
+    static void AsLoaded() { InitializeMenu::fstLogged = true; }
     // As the playtest flag does it.
     void Play(int world, int level) {
         SetPlaytest(world, level);
@@ -402,6 +405,7 @@ TEST_F(LevelFlow, WinningALevelWonBeforeCountsItOnceButWritesTheKeysAgain) {
         Fresh();
         if (c.wonBefore) Settings::SetInt("31", 1);
         G::passedLevels = c.passed;
+        AsLoaded();
         IntoLevel(1, 3);
         KillsOfTheLevel(0, 0, 0, 0);
         SecondsUntilScreen("score");
@@ -425,6 +429,7 @@ TEST_F(LevelFlow, WinningTheLastLevelOfAWorld) {
         SCOPED_TRACE(c.score);
         Fresh();
         G::gameHiScore = c.record;
+        AsLoaded();
         IntoLevel(4, 35);
         G::score = c.score;
         G::playerLifes = 2;
@@ -561,6 +566,7 @@ TEST_F(LevelFlow, ALostGameWithoutARecordStoresNothing) {
         SCOPED_TRACE(c.score);
         Fresh();
         G::gameHiScore = c.record;
+        AsLoaded();
         IntoLevel(1, 1);
         G::score = c.score;
         LastLifeLost();

@@ -1,5 +1,8 @@
 #include "game/state/GameLevelProgress.hpp"
 
+#include <algorithm>
+#include <climits>
+
 #include "game/bonuses/BonusesManager.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
@@ -36,6 +39,15 @@ void GameLevelProgress::ResetEnemyCounters() {
     SecondAIDead = 0;
     ThirdAIDead = 0;
     FourthAIDead = 0;
+}
+
+void GameLevelProgress::AddScore(int32_t points) {
+    const int64_t sum = int64_t{score} + points;
+    score = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+void GameLevelProgress::AddLife() {
+    if (playerLifes < INT32_MAX) ++playerLifes;
 }
 
 bool GameLevelProgress::IsNewRecord(int32_t candidate) { return candidate > gameHiScore && candidate > kRecordFloor; }

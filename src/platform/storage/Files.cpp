@@ -1,12 +1,14 @@
 #include "platform/storage/Files.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <system_error>
 
@@ -34,6 +36,25 @@ std::string Kind(const struct stat& st) {
 }
 
 bool ReadsAsInput(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode); }
+
+// An output's temporary file is named for the process writing it: ".mirello-<pid>-<n>.part".
+constexpr std::string_view kPartPrefix = ".mirello-";
+constexpr std::string_view kPartSuffix = ".part";
+
+// The writer's process id of a temporary output file's name, or 0 for any other name.
+pid_t PartOwner(std::string_view name) {
+    if (!name.starts_with(kPartPrefix) || !name.ends_with(kPartSuffix)) return 0;
+    name.remove_prefix(kPartPrefix.size());
+    name.remove_suffix(kPartSuffix.size());
+    const size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size()) return 0;
+    for (char c : name)
+        if (c != '-' && (c < '0' || c > '9')) return 0;
+    if (name.find('-', dash + 1) != std::string_view::npos) return 0;
+    pid_t pid = 0;
+    auto [end, ec] = std::from_chars(name.data(), name.data() + dash, pid);
+    return ec == std::errc() && end == name.data() + dash ? pid : 0;
+}
 }  // namespace
 
 std::optional<std::string> ReadInputFile(const fs::path& file, size_t limit, std::string* error) {
@@ -100,7 +121,8 @@ bool WriteOutputFile(const fs::path& file, std::string_view bytes, std::string* 
     fs::path temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = folder / (".mirello-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part");
+        temporary = folder / (std::string(kPartPrefix) + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+                              std::string(kPartSuffix));
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return Fail(error, "cannot make a file in " + folder.string() + ": " + SystemText(errno));
@@ -122,6 +144,22 @@ bool WriteOutputFile(const fs::path& file, std::string_view bytes, std::string* 
         return Fail(error, SystemText(failure));
     }
     return true;
+}
+
+int RemoveLeftOutputFiles(const fs::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t owner = PartOwner(it->path().filename().native());
+        if (owner <= 0) continue;
+        // Only what a writer leaves: a link or a folder of that name is somebody else's.
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // Only ESRCH says the process is gone; a live one of another user answers EPERM.
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace mirello

@@ -18,4 +18,8 @@ std::optional<std::string> ReadInputFile(const std::filesystem::path& file, size
 // with the reason in `error`, when the file is not written.
 bool WriteOutputFile(const std::filesystem::path& file, std::string_view bytes, std::string* error);
 
+// Removes from `folder` the temporary files that WriteOutputFile left when its process was killed
+// mid-write: those of processes that are gone, never a live one's. The number removed.
+int RemoveLeftOutputFiles(const std::filesystem::path& folder);
+
 }  // namespace mirello
