@@ -47,10 +47,10 @@ protected:
     // ("NAME='value' ...").
     int Run(const std::string& script, const std::string& start = "--world 1 --level 1", const std::string& env = "") {
         std::ofstream(dir / "script.txt") << script;
-        std::string cmd = std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ") + env + " '" + MIRELLO_EXE +
-                          "' --windowed " + start + " --data-dir '" + (dir / "data").string() + "' --script '" +
-                          (dir / "script.txt").string() + "' --run-for 12 2>'" + (dir / "stderr.txt").string() +
-                          "' >/dev/null";
+        std::string cmd = std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ") + Hermetic() + env + " '" +
+                          MIRELLO_EXE + "' --windowed " + start + " --data-dir '" + (dir / "data").string() +
+                          "' --script '" + (dir / "script.txt").string() + "' --run-for 12 2>'" +
+                          (dir / "stderr.txt").string() + "' >/dev/null";
         int raw = std::system(cmd.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
@@ -58,12 +58,16 @@ protected:
     // `env` before the game's command; run for at most 12 s.
     int RunPlain(const std::string& script, const std::string& env) {
         std::ofstream(dir / "script.txt") << script;
-        std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + env + " '" + MIRELLO_EXE +
+        std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + Hermetic() + env + " '" + MIRELLO_EXE +
                           "' --windowed --menu --data-dir '" + (dir / "data").string() + "' --script '" +
                           (dir / "script.txt").string() + "' --run-for 12 2>'" + (dir / "stderr.txt").string() +
                           "' >/dev/null";
         int raw = std::system(cmd.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    // Each run starts from no remembered window and keeps its log to itself.
+    std::string Hermetic() const {
+        return "XDG_CONFIG_HOME='" + (dir / "config").string() + "' XDG_STATE_HOME='" + (dir / "state").string() + "' ";
     }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     std::string Read(const std::string& name) const {
