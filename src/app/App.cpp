@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "app/CommandLine.hpp"
-#include "app/Printable.hpp"
 #include "app/Records.hpp"
 #include "app/Script.hpp"
 #include "app/StateDump.hpp"
@@ -18,6 +17,7 @@
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Printable.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/input/EventPump.hpp"
 #include "platform/input/Input.hpp"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/Printable.hpp"
 #include "localisation/Localisation.hpp"
+#include "platform/core/Printable.hpp"
 #include "platform/render/Renderer.hpp"
 
 namespace mirello {
