@@ -376,6 +376,12 @@ void RemoteConfig::LoadStore() {
     // A control byte is written as six, so this holds any answer that was within maxBytes.
     const size_t limit = std::min(kMaxStoreBytes, 6 * options_.maxBytes + 4096);
     std::optional<std::string> text = ReadRegularFile(file, limit, &error);
+    if (const uintmax_t size = fs::file_size(file, ec); !text && !ec && size <= limit) {
+        // A file the game may not read, or a disk that failed, is not damaged: it stays.
+        Log::Warning("remote configuration: the stored values in " + Printable(file.string(), 1024) +
+                     " cannot be read (" + error + "); the built-in values are used");
+        return;
+    }
     if (text && ParseStore(*text, &stored, &error)) {
         active_ = std::move(stored.active);
         info_.throttledEndTime = stored.throttledEndTime;
