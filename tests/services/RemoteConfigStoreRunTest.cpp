@@ -36,12 +36,13 @@ protected:
 
     StoreFileRun() { fs::create_directories(data); }
 
-    // `env` goes before the program. A start that hangs is ended after a minute (status 124), so
-    // a test that finds one fails rather than waiting for good.
+    // `env` goes before the program. A start that hangs is ended after a minute (status 124, or
+    // 137 when it does not heed the first signal), so a test that finds one fails rather than
+    // waiting for good.
     GameRun RunOnce(const std::string& env) const {
         const fs::path dump = dir.path() / "dump.json", err = dir.path() / "stderr.txt";
         fs::remove(dump);
-        const std::string cmd = env + " timeout 60 '" + MIRELLO_EXE + "' --headless --seed 3 --menu --run-for 2 " +
+        const std::string cmd = env + " timeout -k 5 60 '" + MIRELLO_EXE + "' --headless --seed 3 --menu --run-for 2 " +
                                 "--data-dir '" + data.string() + "' --dump-state '" + dump.string() + "' 2>'" +
                                 err.string() + "' >/dev/null";
         const int raw = std::system(cmd.c_str());
@@ -159,6 +160,20 @@ TEST_F(StoreFileRun, SomethingOtherThanAFileAtTheStoresPlaceIsNeitherReadNorWait
         EXPECT_TRUE(MovedAside().empty()) << "what is not the game's file stays where it is";
         std::error_code ec;
         EXPECT_NE(fs::symlink_status(store, ec).type(), fs::file_type::not_found);
+    }
+}
+
+// No file of the data folder can hold a start: a pipe under any of their names is neither read
+// nor written, and left where it is.
+TEST_F(StoreFileRun, APipeUnderTheNameOfAnyFileOfTheDataFolderHoldsNoStart) {
+    for (const char* name : {RemoteConfig::kStoreFileName, "analytics.jsonl", "settings.sqlite"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        ASSERT_EQ(::mkfifo((data / name).c_str(), 0600), 0);
+        const GameRun r = RunOnce("");
+        ASSERT_EQ(r.status, 0) << (r.status == 124 || r.status == 137 ? "the start waited on it" : r.err);
+        EXPECT_EQ(fs::symlink_status(data / name).type(), fs::file_type::fifo);
     }
 }
 

@@ -106,6 +106,25 @@ std::optional<std::string> ReadRegularFile(const fs::path& file, size_t limit, s
     return ReadUpTo(file, limit, error, Accepts::RegularOnly);
 }
 
+bool AppendToRegularFile(const fs::path& file, std::string_view bytes, std::string* error) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return Fail(error, SystemText(errno));
+    struct stat st {};
+    int failure = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (!failure && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Fail(error, Kind(st) + " stands there; only a regular file is written");
+    }
+    for (size_t done = 0; done < bytes.size() && !failure;) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR) failure = errno;
+        if (n == 0) failure = EIO;
+        if (n > 0) done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 && !failure) failure = errno;
+    return failure ? Fail(error, SystemText(failure)) : true;
+}
+
 std::optional<fs::path> MoveAsideDamaged(const fs::path& file, std::string* error) {
     const std::string stamp = ".damaged-" + UtcStamp();
     for (int n = 1; n < 1000; ++n) {

@@ -16,6 +16,10 @@ std::optional<std::string> ReadInputFile(const std::filesystem::path& file, size
 // read. A pipe or a device standing there is never opened, so it cannot hold the start.
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, size_t limit, std::string* error);
 
+// Appends `bytes` to a regular file, made when missing. False, with the reason, for anything else
+// standing there: a pipe without a reader is refused at once rather than waited on.
+bool AppendToRegularFile(const std::filesystem::path& file, std::string_view bytes, std::string* error);
+
 // Moves a damaged file aside as `<file>.damaged-<UTC time>` (with a number when that is taken), so
 // it can still be looked at while the game goes on without it. The new path, or none with the reason.
 std::optional<std::filesystem::path> MoveAsideDamaged(const std::filesystem::path& file, std::string* error);
