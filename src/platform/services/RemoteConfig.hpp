@@ -19,7 +19,8 @@ namespace mirello {
 // kept for the next run once activated.
 //
 // A fetch is a GET of the address; the answer is a JSON object of key → text. Fetched values wait
-// until Activate, which also writes them to the store file, so the next run starts with them.
+// until Activate, which also writes them to the store file, so the next run starts with them. A
+// server's throttle (429 with Retry-After) is kept there too, so the next run honours it.
 // Completions (of the dependency check and of a fetch) run on the service's worker thread.
 class RemoteConfig {
 public:
