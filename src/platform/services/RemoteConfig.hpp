@@ -11,13 +11,16 @@
 #include <string>
 #include <thread>
 
+#include "platform/core/Json.hpp"
+
 namespace mirello {
 
 // Values the game reads by key, with defaults built in, fetched from a configured address and
 // kept for the next run once activated.
 //
 // A fetch is a GET of the address; the answer is a JSON object of key → text. Fetched values wait
-// until Activate, which also writes them to the store file, so the next run starts with them.
+// until Activate, which also writes them to the store file, so the next run starts with them. A
+// server's throttle (429 with Retry-After) is kept there too, so the next run honours it.
 // Completions (of the dependency check and of a fetch) run on the service's worker thread.
 class RemoteConfig {
 public:
@@ -75,6 +78,22 @@ public:
     // for anything else.
     static bool ParseValues(const std::string& body, std::map<std::string, std::string>* values, std::string* error);
 
+    // What the store file keeps between runs.
+    struct Stored {
+        std::map<std::string, std::string> active;
+        // The server's throttle, as FetchInfo::throttledEndTime; 0 when none.
+        int64_t throttledEndTime = 0;
+    };
+    // Reads the store file's text: an object with "active" (as an answer's values) and, after a
+    // 429, "throttledEndTime". False, with the reason, for anything else: the file is damaged.
+    static bool ParseStore(const std::string& text, Stored* stored, std::string* error);
+
+    // Outside JSON is bounded: the largest answer the parser takes whatever maxBytes says, the
+    // store file (values written with some indentation, and the throttle) and the nesting.
+    static constexpr size_t kMaxAnswerBytes = 4u << 20;
+    static constexpr size_t kMaxStoreBytes = 6 * kMaxAnswerBytes + 4096;
+    static constexpr size_t kMaxDepth = 64;
+
 private:
     struct Task {
         std::function<void()> run;
@@ -82,6 +101,7 @@ private:
     };
     Options options_;
     mutable std::mutex mutex_;
+    std::mutex storeMutex_;  // taken before mutex_, never inside it
     std::map<std::string, std::string> defaults_, active_, fetched_;
     bool hasFetched_ = false;
     FetchInfo info_;
@@ -95,7 +115,9 @@ private:
     void Work();
     void DoFetch(const std::function<void(TaskOutcome)>& done);
     void LoadStore();
-    void SaveStore(const std::map<std::string, std::string>& values);
+    // Writes the active values and the throttle; any thread.
+    void SaveStore();
+    static bool ValuesOf(const Json& object, std::map<std::string, std::string>* values, std::string* error);
 };
 
 }  // namespace mirello
