@@ -5,6 +5,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/MainThreadQueue.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/core/WorkerAnswers.hpp"
 #include "platform/physics/Physics.hpp"
 
 namespace mirello {
@@ -254,7 +255,9 @@ void Engine::Step(double realDelta) {
     c.delta = c.unscaledDelta * c.timeScale;
     c.gameTime += c.delta;
 
-    // Results from worker threads (web requests) first, so the frame sees them everywhere.
+    // Results from worker threads (web requests) first, so the frame sees them everywhere: the
+    // local services' work and the servers' answers at frames the run alone decides.
+    WorkerAnswers::TakeDue(c.frame);
     MainThreadQueue::RunPending();
     // Hooks may add hooks (which run in this same pass); each runs from a copy, so the list may
     // grow under it.

@@ -1,8 +1,18 @@
 #include "platform/render/RuntimeTexture.hpp"
 
 #include <atomic>
+#include <mutex>
 
 namespace mirello {
+namespace {
+std::mutex decodeThreadMutex;
+std::thread::id decodeThread;
+}  // namespace
+
+std::thread::id RuntimeTexture::LastDecodeThread() {
+    std::lock_guard lock(decodeThreadMutex);
+    return decodeThread;
+}
 
 std::shared_ptr<const RuntimeTexture> RuntimeTexture::FromPicture(Picture picture) {
     static std::atomic<uint64_t> next{1};
@@ -14,7 +24,11 @@ std::shared_ptr<const RuntimeTexture> RuntimeTexture::FromPicture(Picture pictur
 }
 
 std::shared_ptr<const RuntimeTexture> RuntimeTexture::Decode(std::string_view bytes, const TextureLimits& limits,
-                                                             std::string* error) {
+                                                             std::string* error, PictureFilter filter) {
+    {
+        std::lock_guard lock(decodeThreadMutex);
+        decodeThread = std::this_thread::get_id();
+    }
     auto fail = [&](std::string why) -> std::shared_ptr<const RuntimeTexture> {
         if (error) *error = std::move(why);
         return nullptr;
@@ -26,7 +40,10 @@ std::shared_ptr<const RuntimeTexture> RuntimeTexture::Decode(std::string_view by
     if (!picture)
         return fail("not a whole PNG within " + std::to_string(limits.maxWidth) + "x" +
                     std::to_string(limits.maxHeight) + " pixels");
-    return FromPicture(std::move(*picture));
+    if (!filter) return FromPicture(std::move(*picture));
+    std::vector<Color32> pixels = picture->TopDownPixels();
+    filter(pixels);
+    return FromPicture(Picture::FromPixels(picture->Width(), picture->Height(), std::move(pixels)));
 }
 
 }  // namespace mirello

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/WorkerAnswers.hpp"
 #include "platform/services/OsBridge.hpp"
 #include "platform/services/RemoteConfig.hpp"
 #include "platform/services/ServiceConfig.hpp"
@@ -83,12 +84,9 @@ std::string API::StoreHost() { return ServiceConfig::Text("storeHost", "https://
 
 void API::Start() {
     InitRemoteConfig();
-    // The check runs on the service's idle worker and needs no network: waiting for it once here
-    // starts the ads in the same frame of every run (headless runs stay a function of their script).
-    {
-        std::unique_lock lock(flags_->mutex);
-        flags_->started.wait_for(lock, std::chrono::seconds(2), [this] { return flags_->initCompleted.load(); });
-    }
+    // The check (and a fetch with no server to ask) needs no network: waiting for it here starts
+    // the ads in this frame of every run (headless runs stay a function of their script).
+    WorkerAnswers::SettleLocal();
     StartRoutine("DelayInitAPI", DelayInitAPI());
     StartRoutine("WaitFetchCompleted", WaitFetchCompleted());
 }
