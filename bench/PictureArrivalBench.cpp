@@ -107,9 +107,6 @@ static void BM_LongestFrameWhileAMaximalPictureArrives(benchmark::State& state) 
     serving.join();
     Log::SetConsoleEnabled(true);
 }
-BENCHMARK(BM_LongestFrameWhileAMaximalPictureArrives)
-    ->UseManualTime()
-    ->Iterations(8)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongestFrameWhileAMaximalPictureArrives)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace mirello

@@ -10,6 +10,7 @@
 
 #include "EngineHarness.hpp"
 #include "LocalHttpServer.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/net/WebClient.hpp"
 #include "platform/services/RemoteConfig.hpp"
 
@@ -139,16 +140,33 @@ TEST_F(WorkerAnswersTest, AReplayTakesEachAnswerAtTheFrameTheRecordingTookIt) {
     }
 }
 
-// A cancelled request that a replay expects does not hold the frames up.
-TEST_F(WorkerAnswersTest, ACancelledRequestIsNotWaitedFor) {
-    bool called = false;
-    WebHandle request = client.Get(local.Url("/held"), [&](const WebResponse&) { called = true; });
-    WorkerAnswers::Replay({{WorkerAnswers::LastRequest(), frame() + 1}});
-    ASSERT_TRUE(local.WaitHeld(1));
-    request.Cancel();
-    Frames(3);
-    EXPECT_FALSE(called);
-    EXPECT_TRUE(WorkerAnswers::TakenLog().empty());
+// A replay that expects an answer the run will never take does not hold the frames up: the request
+// was cancelled, or this run never made it.
+TEST_F(WorkerAnswersTest, AnAnswerAReplayExpectsThatCannotComeHoldsNoFrameUp) {
+    struct Case {
+        const char* name;
+        bool made;
+        const char* warning;  // empty: none
+    };
+    const std::vector<Case> cases = {{"cancelled", true, ""}, {"never made", false, "was not made by frame"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        bool called = false;
+        WebHandle request;
+        if (c.made) {
+            request = client.Get(local.Url("/held"), [&](const WebResponse&) { called = true; });
+            ASSERT_TRUE(local.WaitHeld(1));
+            request.Cancel();
+        }
+        WorkerAnswers::Replay({{WorkerAnswers::LastRequest() + (c.made ? 0 : 1), frame() + 1}});
+        Frames(3);
+        EXPECT_FALSE(called);
+        EXPECT_TRUE(WorkerAnswers::TakenLog().empty());
+        bool warned = false;
+        for (const auto& line : log.lines()) warned = warned || line.text.find("replay: request") != std::string::npos;
+        EXPECT_EQ(warned, *c.warning != 0);
+    }
 }
 
 }  // namespace

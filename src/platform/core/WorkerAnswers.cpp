@@ -29,8 +29,9 @@ struct Gate {
     // Main thread only.
     std::vector<WorkerAnswers::Taken> log;
     std::function<void(const WorkerAnswers::Taken&)> hook;
-    std::vector<std::pair<int, std::function<void()>>> services;
-    int nextService = 1;
+    std::mutex servicesMutex;
+    std::vector<std::pair<int, std::function<void()>>> services;  // under servicesMutex
+    int nextService = 1;                                          // under servicesMutex
 };
 // Never destroyed: a worker may still hand in an answer while the program's statics go away.
 Gate& G() {
@@ -69,17 +70,23 @@ void WorkerAnswers::Withdraw(uint64_t request) {
 
 void WorkerAnswers::SettleLocal() {
     // A copy: a service's wait may end with another service made or gone.
-    auto services = G().services;
+    std::vector<std::pair<int, std::function<void()>>> services;
+    {
+        std::lock_guard lock(G().servicesMutex);
+        services = G().services;
+    }
     for (auto& [id, settle] : services) settle();
 }
 
 int WorkerAnswers::AddLocalService(std::function<void()> settle) {
     auto& g = G();
+    std::lock_guard lock(g.servicesMutex);
     g.services.emplace_back(g.nextService, std::move(settle));
     return g.nextService++;
 }
 
 void WorkerAnswers::RemoveLocalService(int id) {
+    std::lock_guard lock(G().servicesMutex);
     std::erase_if(G().services, [id](const auto& s) { return s.first == id; });
 }
 
@@ -89,17 +96,30 @@ void WorkerAnswers::TakeDue(uint64_t frame) {
     std::vector<std::pair<uint64_t, std::function<void()>>> due;
     {
         std::unique_lock lock(g.mutex);
-        // A replay's answers of this frame (or of one already gone by) are waited for.
-        for (auto& [request, at] : g.schedule) {
-            if (at > frame) continue;
+        // A replay's answers of this frame (or of one already gone by) are waited for; one the run
+        // cannot give is taken as it comes.
+        for (auto it = g.schedule.begin(); it != g.schedule.end();) {
+            const uint64_t request = it->first, at = it->second;
+            if (at > frame) {
+                ++it;
+                continue;
+            }
+            if (request >= g.next) {
+                // Never asked by the frame that took it before: this run has gone another way.
+                Log::Warning("replay: request " + std::to_string(request) + " was not made by frame " +
+                             std::to_string(at) + "; its answer is taken as it comes");
+                it = g.schedule.erase(it);
+                continue;
+            }
             const auto deadline = std::chrono::steady_clock::now() + kLongestReplayWait;
-            const bool came = g.arrived.wait_until(
-                lock, deadline, [&, r = request] { return g.come.count(r) || g.withdrawn.count(r); });
-            if (!came) {
+            if (!g.arrived.wait_until(lock, deadline,
+                                      [&] { return g.come.count(request) || g.withdrawn.count(request); })) {
                 Log::Warning("replay: the answer of request " + std::to_string(request) + " did not come by frame " +
                              std::to_string(at) + "; the run goes on without waiting for it");
-                at = UINT64_MAX;  // taken as it comes, if it ever does
+                it = g.schedule.erase(it);
+                continue;
             }
+            ++it;
         }
         for (auto it = g.come.begin(); it != g.come.end();) {
             auto planned = g.schedule.find(it->first);

@@ -1,6 +1,5 @@
 #include "services/ads/API.hpp"
 
-#include <chrono>
 #include <regex>
 
 #include "platform/core/Log.hpp"
