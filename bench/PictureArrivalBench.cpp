@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/net/WebClient.hpp"
+#include "platform/render/RuntimeTexture.hpp"
 #include "platform/resources/Picture.hpp"
 
 namespace mirello {
@@ -40,6 +42,31 @@ std::string MaximalPicture() {
         best = std::move(*png);
     }
     return best;
+}
+
+// A 16 x 16 picture carrying compressed texts that unpack to about 7 MB each, a few kilobytes apiece
+// in the file.
+std::string PictureWithATextBomb() {
+    std::vector<Color32> px(16 * 16, Color32{30, 160, 90, 255});
+    const std::string plain = *Picture::FromPixels(16, 16, std::move(px)).EncodePng();
+    const std::string zeros(7u << 20, '\0');
+    uLongf packedSize = compressBound(static_cast<uLong>(zeros.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(zeros.data()),
+              static_cast<uLong>(zeros.size()), 9);
+    packed.resize(packedSize);
+    const std::string typed = std::string("zTXt") + std::string("Comment\0\0", 9) + packed;
+    std::string chunk;
+    auto be = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>((v >> shift) & 0xFF);
+    };
+    be(static_cast<uint32_t>(typed.size() - 4));
+    chunk += typed;
+    be(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+    std::string bombs;
+    for (int i = 0; i < 16; ++i) bombs += chunk;
+    constexpr size_t kAfterHeader = 8 + 12 + 13;
+    return plain.substr(0, kAfterHeader) + bombs + plain.substr(kAfterHeader);
 }
 
 void Opaque(std::vector<Color32>& pixels) {
@@ -108,5 +135,19 @@ static void BM_LongestFrameWhileAMaximalPictureArrives(benchmark::State& state) 
     Log::SetConsoleEnabled(true);
 }
 BENCHMARK(BM_LongestFrameWhileAMaximalPictureArrives)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+// Decoding that picture, as a download is decoded (on the web worker).
+static void BM_DecodeASmallPictureWithCompressedTextBombs(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    const std::string png = PictureWithATextBomb();
+    for (auto _ : state) {
+        auto texture = RuntimeTexture::Decode(png, {2u << 20, 2048, 2048});
+        if (!texture) state.SkipWithError("the picture did not decode");
+        benchmark::DoNotOptimize(texture);
+    }
+    state.counters["pictureBytes"] = static_cast<double>(png.size());
+    Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_DecodeASmallPictureWithCompressedTextBombs)->Unit(benchmark::kMillisecond);
 
 }  // namespace mirello
