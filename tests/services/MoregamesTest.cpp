@@ -4,7 +4,6 @@
 #include <fstream>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "LocalHttpServer.hpp"
@@ -353,6 +352,7 @@ TEST_F(Moregames, ServedPicturesAreDecodedAndMadeOpaqueOffTheMainThread) {
     UseRemote(server.Url("/config"));
 
     auto items = Row(1);
+    const uint64_t decodedHere = RuntimeTexture::DecodedOnThisThread();
     ASSERT_TRUE(StartCatalogue(Catalogue({})));
     ASSERT_TRUE(DownloadsDone(items));
     ASSERT_TRUE(FramesUntil([&] { return static_cast<bool>(manager->featureImage.texture); }));
@@ -360,8 +360,7 @@ TEST_F(Moregames, ServedPicturesAreDecodedAndMadeOpaqueOffTheMainThread) {
     ASSERT_TRUE(items[0]->IconView->texture);
     EXPECT_EQ(items[0]->IconView->texture->picture().GetPixel(3, 3), (Color32{10, 200, 30, 255}));
     EXPECT_EQ(manager->featureImage.texture->picture().GetPixel(5, 5), (Color32{200, 40, 40, 255}));
-    EXPECT_NE(RuntimeTexture::LastDecodeThread(), std::thread::id());
-    EXPECT_NE(RuntimeTexture::LastDecodeThread(), std::this_thread::get_id());
+    EXPECT_EQ(RuntimeTexture::DecodedOnThisThread(), decodedHere) << "a picture was decoded on the main thread";
 }
 
 TEST_F(Moregames, TheFullScreenViewNeverOnTheFirstStartAndOnceOnALaterOne) {

@@ -1,18 +1,13 @@
 #include "platform/render/RuntimeTexture.hpp"
 
 #include <atomic>
-#include <mutex>
 
 namespace mirello {
 namespace {
-std::mutex decodeThreadMutex;
-std::thread::id decodeThread;
+thread_local uint64_t decodedHere = 0;
 }  // namespace
 
-std::thread::id RuntimeTexture::LastDecodeThread() {
-    std::lock_guard lock(decodeThreadMutex);
-    return decodeThread;
-}
+uint64_t RuntimeTexture::DecodedOnThisThread() { return decodedHere; }
 
 std::shared_ptr<const RuntimeTexture> RuntimeTexture::FromPicture(Picture picture) {
     static std::atomic<uint64_t> next{1};
@@ -25,10 +20,7 @@ std::shared_ptr<const RuntimeTexture> RuntimeTexture::FromPicture(Picture pictur
 
 std::shared_ptr<const RuntimeTexture> RuntimeTexture::Decode(std::string_view bytes, const TextureLimits& limits,
                                                              std::string* error, PictureFilter filter) {
-    {
-        std::lock_guard lock(decodeThreadMutex);
-        decodeThread = std::this_thread::get_id();
-    }
+    ++decodedHere;
     auto fail = [&](std::string why) -> std::shared_ptr<const RuntimeTexture> {
         if (error) *error = std::move(why);
         return nullptr;

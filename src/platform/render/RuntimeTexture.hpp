@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/resources/Picture.hpp"
@@ -31,8 +30,9 @@ public:
     // `filter`, when given, runs over the pixels before the texture is made.
     static std::shared_ptr<const RuntimeTexture> Decode(std::string_view bytes, const TextureLimits& limits = {},
                                                         std::string* error = nullptr, PictureFilter filter = nullptr);
-    // The thread of the latest Decode, so tests can check that downloads never decode on the main one.
-    static std::thread::id LastDecodeThread();
+    // How many pictures Decode has decoded on the calling thread, so tests can check that downloads
+    // never decode on the main one.
+    static uint64_t DecodedOnThisThread();
     // Null for an empty picture.
     static std::shared_ptr<const RuntimeTexture> FromPicture(Picture picture);
 
