@@ -354,7 +354,7 @@ WebHandle WebClient::Send(WebRequest request, Callback done) {
     return Start(std::move(request), std::move(done), {}, {});
 }
 
-WebHandle WebClient::Start(WebRequest request, Callback done, TextureCallback textureDone, const PictureSpec& picture) {
+WebHandle WebClient::Start(WebRequest request, Callback done, TextureCallback textureDone, const PictureWork& picture) {
     auto state = std::make_shared<WebHandle::State>();
     state->core = core_;
     state->callback = std::move(done);

@@ -122,13 +122,13 @@ public:
     struct Core;
 
 private:
-    struct PictureSpec {
+    struct PictureWork {
         bool wanted = false;
         TextureLimits limits;
         PictureFilter filter = nullptr;
     };
     std::shared_ptr<Core> core_;
-    WebHandle Start(WebRequest request, Callback done, TextureCallback textureDone, const PictureSpec& picture);
+    WebHandle Start(WebRequest request, Callback done, TextureCallback textureDone, const PictureWork& picture);
 };
 
 // Percent-encodes every byte but letters, digits and "-._~", as a query value or form field needs.
