@@ -12,6 +12,7 @@
 #include "platform/core/Json.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Printable.hpp"
+#include "platform/core/WorkerAnswers.hpp"
 #include "platform/net/WebClient.hpp"
 #include "platform/services/ServiceConfig.hpp"
 #include "platform/storage/Files.hpp"
@@ -109,19 +110,21 @@ RemoteConfig::RemoteConfig(Options options) : options_(std::move(options)) {
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     LoadStore();
+    localService_ = WorkerAnswers::AddLocalService([this] { Settle(); });
     worker_ = std::thread([this] { Work(); });
 }
 
 RemoteConfig::~RemoteConfig() {
+    WorkerAnswers::RemoveLocalService(localService_);
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(pace_->mutex);
+        pace_->stopping = true;
     }
     stop_.store(true);
-    wake_.notify_all();
+    pace_->changed.notify_all();
     worker_.join();
     // Tasks never started are answered as cancelled.
-    for (auto& task : tasks_)
+    for (auto& task : pace_->tasks)
         if (task.cancel) task.cancel();
 }
 
@@ -143,24 +146,60 @@ void RemoteConfig::ConfigureShared(Options options) {
 
 void RemoteConfig::Post(Task task) {
     {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
+        std::lock_guard lock(pace_->mutex);
+        pace_->tasks.push_back(std::move(task));
     }
-    wake_.notify_one();
+    pace_->changed.notify_all();
 }
 
 void RemoteConfig::Work() {
+    Pace& p = *pace_;
     for (;;) {
         Task task;
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (stopping_) return;
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
+            std::unique_lock lock(p.mutex);
+            p.changed.wait(lock, [&] { return p.stopping || (p.open && !p.tasks.empty()); });
+            if (p.stopping) return;
+            task = std::move(p.tasks.front());
+            p.tasks.pop_front();
+            p.busy = true;
         }
         task.run();
+        {
+            std::lock_guard lock(p.mutex);
+            p.busy = false;
+        }
+        p.changed.notify_all();
     }
+}
+
+void RemoteConfig::Settle() {
+    Pace& p = *pace_;
+    std::unique_lock lock(p.mutex);
+    p.open = true;
+    p.changed.notify_all();
+    p.changed.wait(lock, [&] { return p.stopping || p.onServer || (!p.busy && p.tasks.empty()); });
+    p.open = false;
+}
+
+bool RemoteConfig::WaitToBeTaken(uint64_t request) {
+    std::shared_ptr<Pace> pace = pace_;
+    WorkerAnswers::Arrive(request, [pace] {
+        {
+            std::lock_guard lock(pace->mutex);
+            // Busy from here, so the frame's next settle waits for the completion.
+            pace->taken = true;
+            pace->onServer = false;
+            pace->busy = true;
+        }
+        pace->changed.notify_all();
+    });
+    std::unique_lock lock(pace->mutex);
+    pace->changed.wait(lock, [&] { return pace->taken || pace->stopping; });
+    if (std::exchange(pace->taken, false)) return true;
+    lock.unlock();
+    WorkerAnswers::Withdraw(request);
+    return false;
 }
 
 void RemoteConfig::CheckAndFixDependencies(std::function<void(int)> done) {
@@ -292,10 +331,20 @@ void RemoteConfig::DoFetch(const std::function<void(TaskOutcome)>& done) {
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Mirello");
-    const CURLcode code = curl_easy_perform(e);
+    // Numbered as it is asked, while the main thread waits for the local work that asks it.
+    const uint64_t request = WorkerAnswers::NewRequest();
+    {
+        std::lock_guard lock(pace_->mutex);
+        pace_->busy = false;
+        pace_->onServer = true;
+    }
+    pace_->changed.notify_all();
+    CURLcode code = curl_easy_perform(e);
     long status = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(e);
+    // Whatever the server said is taken at a frame's start; the service may stop first.
+    if (!WaitToBeTaken(request)) code = CURLE_ABORTED_BY_CALLBACK;
 
     if (code == CURLE_ABORTED_BY_CALLBACK) {
         {
