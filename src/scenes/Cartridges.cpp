@@ -18,6 +18,7 @@
 #include "ui/worlds/CameraOnCartridge.hpp"
 #include "ui/worlds/CartridgeKeys.hpp"
 #include "ui/worlds/CartridgeMove.hpp"
+#include "ui/worlds/ShelfAway.hpp"
 #include "ui/worlds/WaitTillCameraOnCartridge.hpp"
 #include "ui/worlds/WorldChoosen.hpp"
 #include "ui/worlds/WorldLabels.hpp"
@@ -174,6 +175,7 @@ void BuildDrop(GameObject* menuChangeLevel, Pause* scriptPause, Camera* mainCam)
     cartridgeCam->backgroundColor = {26, 20, 44, 255};
     cartridgeCam->depth = 1;
     camObject->SetActive(false);
+    shelf->AddComponent<ShelfAway>()->cartridgeView = camObject;
 
     GameObject* script = GameObject::Create("Cartridge Script");
     auto* follow = script->AddComponent<CameraOnCartridge>();

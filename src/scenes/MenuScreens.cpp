@@ -95,7 +95,11 @@ Slider* VolumeSlider(GameObject* parent, const std::string& name, Vec2 anchor, V
     track->border = {2, 2, 2, 2};
     track->borderScale = 3;
     auto* slider = o->AddComponent<Slider>();
-    auto* knob = Box(o, "Knob", {0, 0.5f}, {36, 36});
+    // The knob travels half its width in from either end, so at 0 and at 1 it stays on the track
+    // and what shows of the slider is always the track's own rectangle.
+    GameObject* travel = FullScreen(o, "Knob Travel");
+    travel->GetComponent<RectTransform>()->sizeDelta = {-36, 0};
+    auto* knob = Box(travel, "Knob", {0, 0.5f}, {36, 36});
     knob->AddComponent<Image>("slider_knob")->raycastTarget = false;
     slider->handleRect = knob->GetComponent<RectTransform>();
     auto* shows = o->AddComponent<SliderAudio>();

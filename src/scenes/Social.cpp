@@ -82,8 +82,17 @@ void BuildToast(GameObject* root) {
     toast->SetActive(false);
 }
 
+// The button stands on a canvas of its own, under the curtains, the menus' shades and the offer,
+// so each of them covers or dims it like the battle controls beside it; it is sized and placed as
+// those controls are, from the same corner.
 Button* BuildShareButton(GameObject* root) {
-    GameObject* o = GameObject::Create("ShareButton", root);
+    GameObject* layer = GameObject::Create("Share Layer");
+    auto* canvas = layer->AddComponent<Canvas>();
+    canvas->referenceResolution = {1280, 720};
+    canvas->fitInside = true;
+    canvas->sortingOrder = 15;  // over the battle controls, under the menus
+    layer->AddComponent<RectTransform>()->Stretch();
+    GameObject* o = GameObject::Create("ShareButton", layer);
     o->AddComponent<RectTransform>()->Place({1, 1}, {160, 48}, {-105, -135});  // under the pause and menu buttons
     o->AddComponent<Image>("")->color = kButton;
     auto* button = o->AddComponent<Button>();
