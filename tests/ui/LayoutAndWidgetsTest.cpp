@@ -1,15 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "MenuHarness.hpp"
+#include "RenderHarness.hpp"
 #include "audio/AudioManager.hpp"
 #include "game/map/Grid.hpp"
+#include "game/state/GameLevelProgress.hpp"
 #include "game/state/StoredKeys.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/render/TextMesh.hpp"
+#include "platform/resources/Picture.hpp"
+#include "platform/services/LocalAds.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
@@ -98,7 +107,8 @@ TEST_F(Layouts, BothLayoutsKeepTheControlsTheSidePanelAndTheFieldApartOnEveryAsp
     };
     struct Screen {
         int width, height;
-    } screens[] = {{1280, 720}, {960, 720}, {1440, 720}};
+    } screens[] = {{1280, 720}, {960, 720},   {1440, 720},  {1024, 768},
+                   {1200, 500}, {2560, 1080}, {3840, 1080}, {720, 1280}};
     for (const Screen& size : screens)
         for (const char* layout : {"00", "01"}) {
             SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " layout " + layout);
@@ -129,7 +139,13 @@ TEST_F(Layouts, BothLayoutsKeepTheControlsTheSidePanelAndTheFieldApartOnEveryAsp
             const float middle = (fire1.top + fire1.bottom) / 2;
             fire1.top = middle - round / 2;
             fire1.bottom = middle + round / 2;
+            // The banner where the ad network places a standard one: bottom centre, a sixth of its
+            // width to the right.
+            const float bannerW = std::floor(BannerView::kWidthDp * mirello::Screen::dpi() / 160);
+            const float bannerH = std::floor(BannerView::kHeightDp * mirello::Screen::dpi() / 160);
+            const float bannerX = std::trunc(size.width / 2 - bannerW / 2 + bannerW / 6);
             const std::map<std::string, Box> parts = {
+                {"banner", {bannerX, size.height - bannerH, bannerX + bannerW, float(size.height)}},
                 {"joystick", ui("Joystick")},
                 {"fire 1", fire1},
                 {"fire 2", ui("Fire Button 2")},
@@ -192,6 +208,115 @@ TEST_F(Layouts, ASwitchWhileTheMenuIsOpenMovesThePressedLooks) {
     Key("P");
     EXPECT_FALSE(menuButton->GetChild(1)->activeSelf());
     EXPECT_FALSE(pauseButton->GetChild(1)->activeSelf());
+}
+
+// The screens as the player sees them: drawn by the software renderer into an offscreen window of
+// each shape and read back.
+class ScreenPictures : public testing::MenuTest {
+protected:
+    std::unique_ptr<Renderer> renderer;
+    struct Size {
+        int width, height;
+    };
+    static constexpr Size kSizes[] = {{1280, 720}, {1024, 768}, {1200, 500}, {2560, 1080}, {3840, 1080}, {720, 1280}};
+
+    void SetUp() override {
+        MenuTest::SetUp();
+        if (!renderer) renderer = testing::HeadlessTestRenderer(1280, 720);
+        if (renderer) renderer->Attach(engine, false);
+    }
+    void Resize(Size size) {
+        renderer->SetWindowSize(size.width, size.height);
+        ASSERT_EQ(mirello::Screen::width(), size.width);
+        ASSERT_EQ(mirello::Screen::height(), size.height);
+    }
+    Picture Shot() {
+        std::optional<Picture> p = renderer->Capture();
+        EXPECT_TRUE(p);
+        return p ? *p : Picture{};
+    }
+    static Color32 At(const Picture& p, int x, int y) {
+        return p.TopDownPixels()[static_cast<size_t>(y) * static_cast<size_t>(p.Width()) + static_cast<size_t>(x)];
+    }
+    Rect ScreenRectOf(const char* name) const {
+        GameObject* o = Object(name);
+        EXPECT_TRUE(o) << name;
+        return o ? o->GetComponent<RectTransform>()->ScreenRect() : Rect{};
+    }
+    // Pixels of the rows [top, bottom) that are not `colour` and lie outside every rectangle of `spared`.
+    static int Others(const Picture& p, int top, int bottom, Color32 colour, const std::vector<Rect>& spared) {
+        int n = 0;
+        for (int y = std::max(0, top); y < std::min(bottom, p.Height()); ++y)
+            for (int x = 0; x < p.Width(); ++x) {
+                bool inside = false;
+                for (const Rect& r : spared)
+                    inside = inside || (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height);
+                const Color32 c = At(p, x, y);
+                if (!inside && (c.r != colour.r || c.g != colour.g || c.b != colour.b)) ++n;
+            }
+        return n;
+    }
+};
+
+// While the curtains are closed they are all the player sees but the level's number: no control
+// and no share button over them, at any window shape.
+TEST_F(ScreenPictures, TheClosedCurtainsCoverTheWholeWindowAtEveryShape) {
+    ASSERT_TRUE(renderer);
+    for (Size size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Fresh();
+        Resize(size);
+        SetPlaytest(1, 1);
+        engine.LoadSceneNow("Game");
+        Frames(63);  // grown for 0.8 s, held for 0.4 s
+        const Picture p = Shot();
+        EXPECT_EQ(Others(p, 0, p.Height(), {99, 105, 115, 255}, {ScreenRectOf("Level Label")}), 0);
+    }
+}
+
+// The menu's shade dims the share button as it dims the battle controls beside it.
+TEST_F(ScreenPictures, TheMenusShadeDimsTheShareButton) {
+    ASSERT_TRUE(renderer);
+    OpenLevel();
+    const Rect share = ScreenRectOf("ShareButton");
+    const int x = static_cast<int>(share.x) + 6, y = static_cast<int>(share.y + share.height / 2);
+    auto brightness = [&] {
+        const Color32 c = At(Shot(), x, y);
+        return c.r + c.g + c.b;
+    };
+    const int open = brightness();
+    Tap("MenuButton");
+    ASSERT_EQ(Shown(), "Menu");
+    EXPECT_LT(brightness() * 3, open) << "undimmed: " << open;
+}
+
+// Once the chosen cartridge has dropped in, the level choice's header stands on the plain
+// background: the shelf high above the field never shows behind it, however tall the window.
+TEST_F(ScreenPictures, TheLevelChoiceShowsNoShelfBehindItsHeader) {
+    ASSERT_TRUE(renderer);
+    for (Size size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Fresh();
+        Resize(size);
+        GameLevelProgress::currWorld = "1";
+        GameLevelProgress::WordSelected = true;
+        GameLevelProgress::LevelSelected = false;
+        engine.LoadSceneNow("Game");
+        Frames(360);
+        ASSERT_EQ(Shown(), "LevelChoice");
+        ASSERT_TRUE(Object("Main Camera")->activeInHierarchy()) << "the drop is over";
+        const Picture p = Shot();
+        const Rect first = ScreenRectOf("1");
+        std::vector<Rect> spared;
+        // Each grown by the rounding of its edges and a button's pixel of shadow.
+        for (const char* name : {"Chosen World", "Title", "MenuButton", "PauseButton", "ShareButton"}) {
+            const Rect r = ScreenRectOf(name);
+            spared.push_back({r.x - 4, r.y - 4, r.width + 8, r.height + 8});
+        }
+        // The background as it shows beside the grid, under the menus' shade.
+        const Color32 background = At(p, 2, p.Height() / 2);
+        EXPECT_EQ(Others(p, 0, static_cast<int>(first.y) - 16, background, spared), 0);
+    }
 }
 
 using Widgets = testing::MenuTest;
