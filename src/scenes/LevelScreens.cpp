@@ -38,6 +38,7 @@ GameObject* CanvasRoot(const std::string& name, int order) {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->referenceResolution = {1280, 720};
     canvas->sortingOrder = order;
+    canvas->fitInside = true;  // every screen whole at every window shape
     root->AddComponent<RectTransform>()->Stretch();
     return root;
 }

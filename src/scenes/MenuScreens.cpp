@@ -331,6 +331,7 @@ MenuScreens BuildMenuScreens(const BattleControls& controls) {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->referenceResolution = {1280, 720};
     canvas->sortingOrder = 20;
+    canvas->fitInside = true;  // every panel whole at every window shape
     root->AddComponent<RectTransform>()->Stretch();
 
     // The backdrop lets pointers through: the menu button beside it stays in reach.

@@ -119,6 +119,7 @@ SocialObjects BuildSocial() {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->referenceResolution = {1280, 720};
     canvas->sortingOrder = 40;  // over the menus
+    canvas->fitInside = true;
     root->AddComponent<RectTransform>()->Stretch();
     out.root = root;
     BuildToast(root);

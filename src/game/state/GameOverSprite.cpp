@@ -3,6 +3,7 @@
 #include "game/state/GameLevelProgress.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/render/SpriteRenderer.hpp"
 
 namespace mirello {
 
@@ -15,7 +16,11 @@ void GameOverSprite::Start() {
 }
 
 void GameOverSprite::Update() {
-    if (GameLevelProgress::playerLifes != 0 && GameLevelProgress::playerLifes != -1) return;
+    const bool lost = GameLevelProgress::playerLifes == 0 || GameLevelProgress::playerLifes == -1;
+    // Out of sight until the game is lost: a tall window's view reaches below the field, where
+    // the caption waits.
+    if (auto* look = gameObject()->GetComponent<SpriteRenderer>()) look->SetEnabled(lost);
+    if (!lost) return;
     Transform& t = gameObject()->transform();
     Vec3 p = t.position();
     // It may pass the end by one frame's rise, and stops there.
