@@ -100,6 +100,7 @@ Slider* VolumeSlider(GameObject* parent, const std::string& name, Vec2 anchor, V
     GameObject* travel = FullScreen(o, "Knob Travel");
     travel->GetComponent<RectTransform>()->sizeDelta = {-36, 0};
     auto* knob = Box(travel, "Knob", {0, 0.5f}, {36, 36});
+    slider->dragArea = travel->GetComponent<RectTransform>();  // the knob's centre follows the pointer
     knob->AddComponent<Image>("slider_knob")->raycastTarget = false;
     slider->handleRect = knob->GetComponent<RectTransform>();
     auto* shows = o->AddComponent<SliderAudio>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -351,6 +352,35 @@ TEST_F(Widgets, SlidersAndMuteTogglesShowTheStoredVolumesWheneverShown) {
     panel->SetActive(true);
     EXPECT_FLOAT_EQ(musicSlider->value(), 0.75f) << "picks up a volume changed elsewhere";
     EXPECT_FALSE(shown[1]->isOn());
+}
+
+// Pressed anywhere along its track, from end to end, a volume slider's knob stays on the track:
+// what shows of the slider, and the focus frame drawn around it, is the track's own rectangle.
+TEST_F(Widgets, AVolumeSlidersKnobStaysOnItsTrackFromEndToEnd) {
+    OpenLevel();
+    Tap("MenuButton");
+    ASSERT_EQ(Shown(), "Menu");
+    for (const char* name : {"MusicVolume", "EffectsVolume"})
+        for (float along : {0.0f, 0.3f, 0.5f, 0.999f}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(along));
+            GameObject* o = Object(name);
+            ASSERT_TRUE(o);
+            const Rect track = o->GetComponent<RectTransform>()->ScreenRect();
+            const Vec2 at{track.x + along * track.width, track.y + track.height / 2};
+            Input::QueuePointer(at, 0);
+            Frames(1);
+            Input::QueuePointer(at, 2);
+            Frames(1);
+            const Rect knob = o->GetComponent<Slider>()->handleRect.get()->ScreenRect();
+            EXPECT_GE(knob.x, track.x - 0.01f);
+            EXPECT_LE(knob.x + knob.width, track.x + track.width + 0.01f);
+            // Under the pointer, as far as the track's ends let it go; the ends are 0 and 1.
+            const float centre = std::clamp(at.x, track.x + knob.width / 2, track.x + track.width - knob.width / 2);
+            EXPECT_NEAR(knob.x + knob.width / 2, centre, 0.5f);
+            if (along == 0.0f || along > 0.99f) {
+                EXPECT_FLOAT_EQ(o->GetComponent<Slider>()->value(), along > 0.5f ? 1.0f : 0.0f);
+            }
+        }
 }
 
 TEST_F(Widgets, EveryMenuButtonClicks) {
