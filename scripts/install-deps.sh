@@ -8,7 +8,7 @@ packages=(
   libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth
+  xvfb xauth x11-utils
   clang libclang-rt-dev
 )
 
