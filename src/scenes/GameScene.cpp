@@ -38,6 +38,7 @@
 #include "scenes/SceneAudio.hpp"
 #include "scenes/SceneText.hpp"
 #include "scenes/Social.hpp"
+#include "ui/menus/ShadedByMenus.hpp"
 #include "services/ads/API.hpp"
 #include "ui/menus/InitializeMenu.hpp"
 #include "ui/menus/Widgets.hpp"
@@ -199,11 +200,12 @@ void BuildGameScene() {
     cameraObject->AddComponent<CameraAspect>()->camera = camera;
 
     BuildSoundSources();
-    BuildSocial();
+    SocialObjects social = BuildSocial();
     BuildAudioManager();
     RegisterBulletTemplate();
     BattleControls controls = BuildBattleControls();
     MenuScreens menus = BuildMenuScreens(controls);
+    if (social.shareButton) social.shareButton->gameObject()->AddComponent<ShadedByMenus>()->menu = menus.navigate;
     BuildMoregameRow(menus.menuWordUI);  // the publisher's other games on the start menu
     // The level start screen chooses among them.
     CueMusic(menus.menuWordUI, "menu");

@@ -33,6 +33,9 @@ constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Color kInk{0.93f, 0.9f, 0.8f, 1};
 constexpr Color kGold{1, 0.8f, 0.25f, 1};
 constexpr Color kDim{0.62f, 0.64f, 0.7f, 1};
+// Captions on the light-grey buttons: the outline's ink, well over 4.5:1 on the button's face and
+// on its pressed face.
+constexpr Color kButtonInk{0.086f, 0.094f, 0.118f, 1};
 
 GameObject* Box(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 at = {}) {
     GameObject* o = GameObject::Create(name, parent);
@@ -80,7 +83,7 @@ Button* MakeButton(GameObject* parent, const std::string& name, const std::strin
     button->targetGraphic = image;
     button->pressedSprite = "button_pressed";
     button->disabledSprite = "button_disabled";
-    if (!caption.empty()) Label(o, "Caption", caption, size.y * 0.5f, kCentre, {size.x - 16, size.y - 8});
+    if (!caption.empty()) Label(o, "Caption", caption, size.y * 0.5f, kCentre, {size.x - 16, size.y - 8}, {}, kButtonInk);
     if (onClick) button->onClick.Subscribe(std::move(onClick));
     o->AddComponent<ButtonSound>();
     return button;
@@ -148,7 +151,7 @@ void BuildInGameMenu(GameObject* root, MenuNavigate* menu) {
         menu->SwitchBSMenuButton();  // the pressed looks are showing while the menu is open
     });
     menu->TextButtons =
-        Label(layout->gameObject(), "Caption", "bigButtons", 29, kCentre, {320, 50});  // the menu's texts write it
+        Label(layout->gameObject(), "Caption", "bigButtons", 29, kCentre, {320, 50}, {}, kButtonInk);  // the menu's texts write it
     row("Leave", "LEAVE", [menu] { menu->closeGame(); });
 
     // The right column: the sound switch and the two volumes.

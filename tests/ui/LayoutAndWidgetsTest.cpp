@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,79 @@ TEST_F(ScreenPictures, TheLevelChoiceShowsNoShelfBehindItsHeader) {
         const Color32 background = At(p, 2, p.Height() / 2);
         EXPECT_EQ(Others(p, 0, static_cast<int>(first.y) - 16, background, spared), 0);
     }
+}
+
+// WCAG 2's relative luminance of a screen colour, and the contrast of two.
+double Luminance(Color32 c) {
+    auto channel = [](uint8_t v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double Contrast(Color32 a, Color32 b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A caption's contrast on its button as a player sees it: inside the control's frame, the colour
+// most pixels have is the face, and the colour of at least 1% of them farthest from it is the
+// caption's (the glyphs' solid middles, not their blended edges).
+double CaptionContrast(const Picture& p, Rect r) {
+    std::map<std::tuple<int, int, int>, int> counts;
+    int total = 0;
+    for (int y = static_cast<int>(r.y) + 6; y < static_cast<int>(r.y + r.height) - 6; ++y)
+        for (int x = static_cast<int>(r.x) + 6; x < static_cast<int>(r.x + r.width) - 6; ++x) {
+            if (x < 0 || y < 0 || x >= p.Width() || y >= p.Height()) continue;
+            const Color32 c = p.TopDownPixels()[static_cast<size_t>(y) * p.Width() + x];
+            ++counts[{c.r, c.g, c.b}];
+            ++total;
+        }
+    if (counts.empty()) return 0;
+    auto face = std::max_element(counts.begin(), counts.end(),
+                                 [](auto& a, auto& b) { return a.second < b.second; })->first;
+    auto colour = [](std::tuple<int, int, int> t) {
+        return Color32{static_cast<uint8_t>(std::get<0>(t)), static_cast<uint8_t>(std::get<1>(t)),
+                       static_cast<uint8_t>(std::get<2>(t)), 255};
+    };
+    double best = 1;
+    for (auto& [c, n] : counts)
+        if (n * 100 >= total) best = std::max(best, Contrast(colour(c), colour(face)));
+    return best;
+}
+
+// Every caption on a button reads at 4.5:1 or more: the start menu's, the in-game menu's, a
+// question's answers, the level chooser's and the share button.
+TEST_F(ScreenPictures, ButtonCaptionsReadAtFourAndAHalfToOne) {
+    ASSERT_TRUE(renderer);
+    auto measure = [&](const std::vector<const char*>& names) {
+        const Picture p = Shot();
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            EXPECT_GE(CaptionContrast(p, ScreenRectOf(name)), 4.5);
+        }
+    };
+    OpenEmpty();
+    Object("Menu Background")->SetActive(true);
+    Object("World Choice")->SetActive(true);
+    Frames(60);
+    measure({"Exit", "ShareButton"});
+
+    Fresh();
+    OpenLevel();
+    Tap("MenuButton");
+    ASSERT_EQ(Shown(), "Menu");
+    Frames(30);
+    measure({"Continue", "PlayAgain", "ChangeLevel", "BigButtons", "Leave"});
+    Tap("PlayAgain");
+    ASSERT_EQ(Shown(), "AgainConfirmation");
+    Frames(30);
+    measure({"Yes", "No"});
+    Tap("No");
+    Tap("ChangeLevel");
+    ASSERT_EQ(Shown(), "LevelChoice");
+    Frames(30);
+    measure({"Select"});
 }
 
 using Widgets = testing::MenuTest;
