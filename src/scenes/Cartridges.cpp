@@ -175,7 +175,9 @@ void BuildDrop(GameObject* menuChangeLevel, Pause* scriptPause, Camera* mainCam)
     cartridgeCam->backgroundColor = {26, 20, 44, 255};
     cartridgeCam->depth = 1;
     camObject->SetActive(false);
-    shelf->AddComponent<ShelfAway>()->cartridgeView = camObject;
+    auto* away = shelf->AddComponent<ShelfAway>();
+    away->cartridgeView = camObject;
+    away->light = light;
 
     GameObject* script = GameObject::Create("Cartridge Script");
     auto* follow = script->AddComponent<CameraOnCartridge>();

@@ -38,9 +38,9 @@
 #include "scenes/SceneAudio.hpp"
 #include "scenes/SceneText.hpp"
 #include "scenes/Social.hpp"
-#include "ui/menus/ShadedByMenus.hpp"
 #include "services/ads/API.hpp"
 #include "ui/menus/InitializeMenu.hpp"
+#include "ui/menus/ShadedByMenus.hpp"
 #include "ui/menus/Widgets.hpp"
 
 namespace mirello {

@@ -83,7 +83,8 @@ Button* MakeButton(GameObject* parent, const std::string& name, const std::strin
     button->targetGraphic = image;
     button->pressedSprite = "button_pressed";
     button->disabledSprite = "button_disabled";
-    if (!caption.empty()) Label(o, "Caption", caption, size.y * 0.5f, kCentre, {size.x - 16, size.y - 8}, {}, kButtonInk);
+    if (!caption.empty())
+        Label(o, "Caption", caption, size.y * 0.5f, kCentre, {size.x - 16, size.y - 8}, {}, kButtonInk);
     if (onClick) button->onClick.Subscribe(std::move(onClick));
     o->AddComponent<ButtonSound>();
     return button;
@@ -150,8 +151,8 @@ void BuildInGameMenu(GameObject* root, MenuNavigate* menu) {
         menu->bigButtons();
         menu->SwitchBSMenuButton();  // the pressed looks are showing while the menu is open
     });
-    menu->TextButtons =
-        Label(layout->gameObject(), "Caption", "bigButtons", 29, kCentre, {320, 50}, {}, kButtonInk);  // the menu's texts write it
+    menu->TextButtons = Label(layout->gameObject(), "Caption", "bigButtons", 29, kCentre, {320, 50}, {},
+                              kButtonInk);  // the menu's texts write it
     row("Leave", "LEAVE", [menu] { menu->closeGame(); });
 
     // The right column: the sound switch and the two volumes.

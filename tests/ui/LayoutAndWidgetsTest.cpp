@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "MenuHarness.hpp"
@@ -315,6 +315,10 @@ TEST_F(ScreenPictures, TheLevelChoiceShowsNoShelfBehindItsHeader) {
             const Rect r = ScreenRectOf(name);
             spared.push_back({r.x - 4, r.y - 4, r.width + 8, r.height + 8});
         }
+        // The shelf's light stays to blink for the chosen cartridge.
+        Camera* camera = Object("Main Camera")->GetComponent<Camera>();
+        const Vec2 light = camera->WorldToScreenPoint(Object("Cartridge Light")->transform().position());
+        spared.push_back({light.x - 24, light.y - 24, 48, 48});
         // The background as it shows beside the grid, under the menus' shade.
         const Color32 background = At(p, 2, p.Height() / 2);
         EXPECT_EQ(Others(p, 0, static_cast<int>(first.y) - 16, background, spared), 0);
@@ -348,8 +352,8 @@ double CaptionContrast(const Picture& p, Rect r) {
             ++total;
         }
     if (counts.empty()) return 0;
-    auto face = std::max_element(counts.begin(), counts.end(),
-                                 [](auto& a, auto& b) { return a.second < b.second; })->first;
+    auto face =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
     auto colour = [](std::tuple<int, int, int> t) {
         return Color32{static_cast<uint8_t>(std::get<0>(t)), static_cast<uint8_t>(std::get<1>(t)),
                        static_cast<uint8_t>(std::get<2>(t)), 255};

@@ -11,8 +11,8 @@ namespace mirello {
 void ShadedByMenus::LateUpdate() {
     if (!menu) return;
     const std::string shown = menu->ShownPanel();
-    const bool modal = shown == "Menu" || shown == "LeaveConfirmation" || shown == "AgainConfirmation" ||
-                       shown == "QuitQuestion";
+    const bool modal =
+        shown == "Menu" || shown == "LeaveConfirmation" || shown == "AgainConfirmation" || shown == "QuitQuestion";
     auto* group = gameObject()->GetComponent<CanvasGroup>();
     if (!group) group = gameObject()->AddComponent<CanvasGroup>();
     group->alpha = modal ? kShaded : 1.0f;

@@ -5,11 +5,15 @@
 namespace mirello {
 
 void ShelfAway::LateUpdate() {
-    if (!cartridgeView) return;
-    if (cartridgeView->activeSelf())
+    if (!cartridgeView || away_) return;
+    if (cartridgeView->activeSelf()) {
         seen_ = true;
-    else if (seen_)
-        gameObject()->SetActive(false);
+        return;
+    }
+    if (!seen_) return;
+    away_ = true;
+    for (int i = 0; i < gameObject()->childCount(); ++i)
+        if (GameObject* child = gameObject()->GetChild(i); child != light) child->SetActive(false);
 }
 
 }  // namespace mirello
