@@ -18,6 +18,7 @@
 #include "ui/worlds/CameraOnCartridge.hpp"
 #include "ui/worlds/CartridgeKeys.hpp"
 #include "ui/worlds/CartridgeMove.hpp"
+#include "ui/worlds/ParkedOutOfSight.hpp"
 #include "ui/worlds/ShelfAway.hpp"
 #include "ui/worlds/WaitTillCameraOnCartridge.hpp"
 #include "ui/worlds/WorldChoosen.hpp"
@@ -116,6 +117,8 @@ void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
     // Just outside the side cartridges (570 + 160), so a 4:3 screen still shows them.
     auto [left, leftLook] = arrow("LeftArrow", "left", -830, 1, &CartridgeMove::LArrowClicked);
     auto [right, rightLook] = arrow("RightArrow", "right", 830, 3, &CartridgeMove::RArrowClicked);
+    auto* parked = row->AddComponent<ParkedOutOfSight>();
+    for (RectTransform** cartridge : cartridges) parked->items.push_back(*cartridge);
     move->leftArrow = leftLook;
     move->rightArrow = rightLook;
     keys->leftArrow = left;

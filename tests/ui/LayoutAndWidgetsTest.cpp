@@ -325,6 +325,28 @@ TEST_F(ScreenPictures, TheLevelChoiceShowsNoShelfBehindItsHeader) {
     }
 }
 
+// A wide window shows more of the cartridge row than the reference screen: beyond its arrows only
+// the background shows, never the cartridges waiting off the row.
+TEST_F(ScreenPictures, TheWorldChoiceShowsNoParkedCartridgeBesideItsArrows) {
+    ASSERT_TRUE(renderer);
+    for (Size size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Fresh();
+        Resize(size);
+        OpenEmpty();
+        Object("Menu Background")->SetActive(true);
+        Object("World Choice")->SetActive(true);
+        Frames(60);
+        const Picture p = Shot();
+        const Rect left = ScreenRectOf("LeftArrow"), right = ScreenRectOf("RightArrow");
+        const Color32 background = At(p, 1, static_cast<int>(left.y + left.height / 2));
+        // The arrows' height (the cartridges' middle), from the screen's left edge to the left
+        // arrow and from the right arrow to the right edge.
+        const std::vector<Rect> row = {{left.x - 4, 0, right.x + right.width + 8 - left.x, float(p.Height())}};
+        EXPECT_EQ(Others(p, static_cast<int>(left.y), static_cast<int>(left.y + left.height), background, row), 0);
+    }
+}
+
 // WCAG 2's relative luminance of a screen colour, and the contrast of two.
 double Luminance(Color32 c) {
     auto channel = [](uint8_t v) {
