@@ -8,6 +8,7 @@
 #include "game/map/Loader.hpp"
 #include "game/map/Map.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/HiScore.hpp"
 #include "game/state/GameOver.hpp"
 #include "game/state/GameStart.hpp"
 #include "game/state/InterfaceAI.hpp"
@@ -20,6 +21,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/ui/Text.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "platform/ui/Button.hpp"
@@ -40,6 +42,7 @@
 #include "scenes/Social.hpp"
 #include "services/ads/API.hpp"
 #include "ui/menus/InitializeMenu.hpp"
+#include "ui/menus/OnTheField.hpp"
 #include "ui/menus/ShadedByMenus.hpp"
 #include "ui/menus/Widgets.hpp"
 
@@ -266,6 +269,13 @@ void BuildGameScene() {
     screens.score->showFull = showFull;
     screens.gameOver->showFull = showFull;
     ConnectMenus(menus, cameraObject, field, screens);
+    // The record under the high-score caption, in the empty lower rows of its picture.
+    if (HiScore* record = screens.highScore ? screens.highScore->GetComponent<HiScore>() : nullptr)
+        if (record->Score) {
+            auto* place = record->Score->gameObject()->AddComponent<OnTheField>();
+            place->camera = camera;
+            place->point = {kField / 2, 136, 0};
+        }
     auto* start = GameObject::Create("Game Start")->AddComponent<GameStart>();
     start->StartLevel = screens.StartLevel;
     start->menuWordUI = menus.menuWordUI;

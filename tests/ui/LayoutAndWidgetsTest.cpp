@@ -14,6 +14,8 @@
 #include "audio/AudioManager.hpp"
 #include "game/map/Grid.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/HiScore.hpp"
+#include "ui/menus/InitializeMenu.hpp"
 #include "game/state/StoredKeys.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/render/Camera.hpp"
@@ -344,6 +346,36 @@ TEST_F(ScreenPictures, TheWorldChoiceShowsNoParkedCartridgeBesideItsArrows) {
         // arrow and from the right arrow to the right edge.
         const std::vector<Rect> row = {{left.x - 4, 0, right.x + right.width + 8 - left.x, float(p.Height())}};
         EXPECT_EQ(Others(p, static_cast<int>(left.y), static_cast<int>(left.y + left.height), background, row), 0);
+    }
+}
+
+// The record stands under the high-score caption, on the field, at every window shape.
+TEST_F(ScreenPictures, TheRecordStandsUnderTheHighScoreCaption) {
+    ASSERT_TRUE(renderer);
+    for (Size size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Fresh();
+        Resize(size);
+        OpenEmpty();
+        InitializeMenu::currScore = 22000;
+        GameObject* screen = Object("High Score Screen");
+        screen->SetActive(true);
+        Frames(3);
+        Camera* camera = Object("Main Camera")->GetComponent<Camera>();
+        float captionBottom = 0;
+        for (auto& block : screen->GetComponent<HiScore>()->GameOverLoader)
+            if (GameObject* b = block.get()) {
+                const Vec3 at = b->transform().position();
+                captionBottom = std::max(captionBottom, camera->WorldToScreenPoint({at.x, at.y - kCellSize / 2, 0}).y);
+            }
+        ASSERT_GT(captionBottom, 0);
+        const float fieldBottom = camera->WorldToScreenPoint({0, 0, 0}).y;
+        Text* record = screen->GetComponent<HiScore>()->Score;
+        ASSERT_EQ(record->text, "22000");
+        const Rect r = record->rectTransform()->ScreenRect();
+        const float middle = r.y + r.height / 2;
+        EXPECT_GT(middle - record->fontSize / 2, captionBottom) << "under the caption's letters";
+        EXPECT_LT(middle + record->fontSize / 2, fieldBottom) << "over the field";
     }
 }
 
