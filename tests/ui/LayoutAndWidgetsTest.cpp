@@ -15,7 +15,6 @@
 #include "game/map/Grid.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/HiScore.hpp"
-#include "ui/menus/InitializeMenu.hpp"
 #include "game/state/StoredKeys.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/render/Camera.hpp"
@@ -30,6 +29,7 @@
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
 #include "ui/menus/AudioWidgets.hpp"
+#include "ui/menus/InitializeMenu.hpp"
 #include "ui/menus/Widgets.hpp"
 
 namespace mirello {
