@@ -349,6 +349,35 @@ TEST_F(ScreenPictures, TheWorldChoiceShowsNoParkedCartridgeBesideItsArrows) {
     }
 }
 
+// A tall window's view reaches below the field, where the game-over caption waits to rise: while
+// the level is played, and through the extra-life offer, nothing but the controls shows there.
+TEST_F(ScreenPictures, BelowTheFieldOfATallWindowOnlyTheControlsShow) {
+    ASSERT_TRUE(renderer);
+    Resize({720, 1280});
+    OpenLevel();
+    for (const char* moment : {"playing", "offer"}) {
+        SCOPED_TRACE(moment);
+        if (std::string(moment) == "offer") {
+            GameLevelProgress* progress = Object("Level Progress")->GetComponent<GameLevelProgress>();
+            progress->rewardReady = [] { return true; };
+            GameLevelProgress::playerLifes = 0;
+            progress->startGameOver();
+            Frames(2);
+            ASSERT_TRUE(Object("Extra Life Offer")->activeInHierarchy());
+        }
+        const Picture p = Shot();
+        Camera* camera = Object("Main Camera")->GetComponent<Camera>();
+        const int below = static_cast<int>(camera->WorldToScreenPoint({0, -kCellSize, 0}).y) + 4;
+        std::vector<Rect> controls;
+        for (const char* name : {"Joystick", "Fire Button 1", "Fire Button 2"}) {
+            const Rect r = ScreenRectOf(name);
+            controls.push_back({r.x - 4, r.y - 4, r.width + 8, r.height + 8});
+        }
+        const Color32 background = At(p, 2, below + 2);
+        EXPECT_EQ(Others(p, below, p.Height() - 40, background, controls), 0);
+    }
+}
+
 // The record stands under the high-score caption, on the field, at every window shape.
 TEST_F(ScreenPictures, TheRecordStandsUnderTheHighScoreCaption) {
     ASSERT_TRUE(renderer);

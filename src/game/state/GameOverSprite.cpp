@@ -17,12 +17,13 @@ void GameOverSprite::Start() {
 
 void GameOverSprite::Update() {
     const bool lost = GameLevelProgress::playerLifes == 0 || GameLevelProgress::playerLifes == -1;
-    // Out of sight until the game is lost: a tall window's view reaches below the field, where
-    // the caption waits.
-    if (auto* look = gameObject()->GetComponent<SpriteRenderer>()) look->SetEnabled(lost);
-    if (!lost) return;
     Transform& t = gameObject()->transform();
     Vec3 p = t.position();
+    // Out of sight until it rises: a tall window's view reaches below the field, where the caption
+    // waits (also through the extra-life offer, which holds it there).
+    if (auto* look = gameObject()->GetComponent<SpriteRenderer>())
+        look->SetEnabled(lost && (GameLevelProgress::playerLifes == -1 || p.y > EndPos.y - kRise));
+    if (!lost) return;
     // It may pass the end by one frame's rise, and stops there.
     if (!(p.x == EndPos.x && p.y == EndPos.y && p.z == EndPos.z) && EndPos.y > p.y) {
         p.y += kSpeed * Time::deltaTime();
