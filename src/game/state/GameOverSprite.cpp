@@ -22,7 +22,7 @@ void GameOverSprite::Update() {
     // Out of sight until it rises: a tall window's view reaches below the field, where the caption
     // waits (also through the extra-life offer, which holds it there).
     if (auto* look = gameObject()->GetComponent<SpriteRenderer>())
-        look->SetEnabled(lost && (GameLevelProgress::playerLifes == -1 || p.y > EndPos.y - kRise));
+        look->SetEnabled(lost && (GameLevelProgress::playerLifes == -1 || Time::timeScale() > 0));
     if (!lost) return;
     // It may pass the end by one frame's rise, and stops there.
     if (!(p.x == EndPos.x && p.y == EndPos.y && p.z == EndPos.z) && EndPos.y > p.y) {
