@@ -49,23 +49,22 @@ uint8_t Channel(float tint, uint8_t base = 255) {
     return static_cast<uint8_t>(std::lround(v));
 }
 
-// One drawable with its world placement, worked out once per frame for every camera.
-struct Item {
-    Drawable* drawable;
-    SpriteRenderer* sprite;
-    TextMesh* text;
-    Vec3 position;
-    float rotation;
-    Vec3 scale;
-};
+// The renderer's pixel rectangles and points are laid out as SDL's.
+static_assert(sizeof(PixelRect) == sizeof(SDL_Rect) && sizeof(PixelPoint) == sizeof(SDL_Point));
+const SDL_Rect* Sdl(const PixelRect* r) { return reinterpret_cast<const SDL_Rect*>(r); }
+const SDL_Point* Sdl(const PixelPoint* p) { return reinterpret_cast<const SDL_Point*>(p); }
 
-void SetMod(SDL_Texture* texture, Color c, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255) {
-    uint8_t cr = Channel(c.r, r), cg = Channel(c.g, g), cb = Channel(c.b, b), ca = Channel(c.a);
-    uint8_t or_, og, ob, oa;
-    SDL_GetTextureColorMod(texture, &or_, &og, &ob);
-    SDL_GetTextureAlphaMod(texture, &oa);
-    if (or_ != cr || og != cg || ob != cb) SDL_SetTextureColorMod(texture, cr, cg, cb);
-    if (oa != ca) SDL_SetTextureAlphaMod(texture, ca);
+// The colour and alpha modulation a tint asks of a texture.
+Color32 Mod(Color c, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255) {
+    return {Channel(c.r, r), Channel(c.g, g), Channel(c.b, b), Channel(c.a)};
+}
+
+void SetMod(SDL_Texture* texture, Color32 m) {
+    uint8_t r, g, b, a;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    if (r != m.r || g != m.g || b != m.b) SDL_SetTextureColorMod(texture, m.r, m.g, m.b);
+    if (a != m.a) SDL_SetTextureAlphaMod(texture, m.a);
 }
 
 bool Overlaps(const Rect& a, float left, float bottom, float right, float top) {
@@ -166,6 +165,9 @@ void Renderer::ReleaseTextures() {
     for (auto& [id, u] : uploads_)
         if (u.texture) SDL_DestroyTexture(u.texture);
     uploads_.clear();
+    for (auto& [camera, layer] : staticLayers_)
+        if (layer.texture) SDL_DestroyTexture(layer.texture);
+    staticLayers_.clear();
     for (SDL_Texture** t : {&atlasTexture_, &atlasOpaque_, &white_}) {
         if (*t) SDL_DestroyTexture(*t);
         *t = nullptr;
@@ -377,9 +379,7 @@ void Renderer::Render() {
     for (size_t i = 0; i < overlays.size(); ++i) overlays[i](*this);
 }
 
-void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
-    if (cameras.empty()) return;
-
+std::vector<Renderer::Item> Renderer::CollectItems() const {
     std::vector<Item> items;
     items.reserve(Drawable::All().size());
     for (Drawable* d : Drawable::All()) {
@@ -405,138 +405,232 @@ void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
         if (a.position.z != b.position.z) return a.position.z > b.position.z;
         return a.drawable->creationOrder() < b.drawable->creationOrder();
     });
+    return items;
+}
 
+void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
+    if (cameras.empty()) return;
+    const std::vector<Item> items = CollectItems();
     const SpriteAtlas* atlas = SpriteAtlas::Shared().get();
     SDL_Texture* atlasTexture = atlas ? AtlasTexture(*atlas) : nullptr;
-
+    std::vector<DrawOp> ops;
     for (Camera* cam : cameras) {
         ++stats_.cameras;
-        Rect pr = cam->pixelRect();
-        SDL_Rect clip;
-        clip.x = static_cast<int>(std::lround(pr.x));
-        clip.y = static_cast<int>(std::lround(pr.y));
-        clip.w = static_cast<int>(std::lround(pr.x + pr.width)) - clip.x;
-        clip.h = static_cast<int>(std::lround(pr.y + pr.height)) - clip.y;
-        if (clip.w <= 0 || clip.h <= 0 || cam->orthographicSize <= 0) continue;
-        SDL_RenderSetClipRect(renderer_, &clip);
-        if (cam->clearFlags == CameraClearFlags::SolidColor) {
-            Color32 bg = cam->backgroundColor;
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
-            SDL_RenderFillRect(renderer_, &clip);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        }
-        const Rect view = cam->worldRect();
-        const Vec3 camPos = cam->transform().position();
-        const float ppu = cam->pixelsPerUnit();
-        const float cx = pr.x + pr.width * 0.5f, cy = pr.y + pr.height * 0.5f;
-        auto sx = [&](float wx) { return cx + (wx - camPos.x) * ppu; };
-        auto sy = [&](float wy) { return cy - (wy - camPos.y) * ppu; };
-
+        View view;
+        if (!BeginCamera(*cam, view)) continue;
+        ops.clear();
         for (const Item& it : items) {
-            int layer = it.drawable->layer;
+            const int layer = it.drawable->layer;
             if (layer < 0 || layer > 31 || !(cam->cullingMask & (1u << layer))) continue;
-            float angle = std::fmod(it.rotation, 360.0f);
-            if (angle < 0) angle += 360.0f;
-            bool turned = angle > 1e-3f && angle < 360.0f - 1e-3f;
-
-            if (it.sprite) {
-                const SpriteRenderer& s = *it.sprite;
-                SDL_Texture* runtime = s.texture ? TextureOf(s.texture) : nullptr;
-                const SpriteFrame* frame = !runtime && atlas ? s.Frame(*atlas) : nullptr;
-                SDL_Texture* texture = runtime ? runtime : frame ? atlasTexture : white_;
-                float w, h, px, py;
-                if (runtime) {
-                    w = static_cast<float>(s.texture->width()), h = static_cast<float>(s.texture->height());
-                    px = w * 0.5f, py = h * 0.5f;
-                } else if (frame && texture) {
-                    w = static_cast<float>(frame->w), h = static_cast<float>(frame->h);
-                    px = frame->pivotX, py = frame->pivotY;
-                } else {
-                    LogMissingOnce(s.sprite);
-                    w = s.missingSize.x, h = s.missingSize.y, px = w * 0.5f, py = h * 0.5f;
-                    texture = white_;
-                    frame = nullptr;
-                }
-                if (!texture) continue;
-                bool fx = s.flipX != (it.scale.x < 0), fy = s.flipY != (it.scale.y < 0);
-                float kx = SpriteAtlas::kArtPixel * std::fabs(it.scale.x);
-                float ky = SpriteAtlas::kArtPixel * std::fabs(it.scale.y);
-                float left = it.position.x - (fx ? w - px : px) * kx;
-                float right = left + w * kx;
-                float bottom = it.position.y - (fy ? h - py : py) * ky;
-                float top = bottom + h * ky;
-                if (turned) {
-                    float r = std::max({std::hypot(left - it.position.x, bottom - it.position.y),
-                                        std::hypot(right - it.position.x, top - it.position.y),
-                                        std::hypot(left - it.position.x, top - it.position.y),
-                                        std::hypot(right - it.position.x, bottom - it.position.y)});
-                    if (!Overlaps(view, it.position.x - r, it.position.y - r, it.position.x + r, it.position.y + r))
-                        continue;
-                } else if (!Overlaps(view, left, bottom, right, top)) {
-                    continue;
-                }
-                SDL_Rect dst;
-                dst.x = static_cast<int>(std::lround(sx(left)));
-                dst.y = static_cast<int>(std::lround(sy(top)));
-                dst.w = static_cast<int>(std::lround(sx(right))) - dst.x;
-                dst.h = static_cast<int>(std::lround(sy(bottom))) - dst.y;
-                if (dst.w <= 0 || dst.h <= 0) continue;
-                SDL_Rect src{0, 0, 1, 1};
-                if (runtime) {
-                    src = {0, 0, s.texture->width(), s.texture->height()};
-                    SetMod(texture, s.color);
-                    ++stats_.sprites;
-                } else if (frame) {
-                    src = {frame->x, frame->y, frame->w, frame->h};
-                    // Most of a battlefield is solid wall: copying it skips the per-pixel blend.
-                    if (frame->opaque && s.color.a >= 1.0f) texture = atlasOpaque_;
-                    SetMod(texture, s.color);
-                    ++stats_.sprites;
-                } else {
-                    SetMod(texture, s.color, 255, 0, 255);
-                    ++stats_.missing;
-                }
-                int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-                if (turned) {
-                    SDL_Point centre{static_cast<int>(std::lround(sx(it.position.x))) - dst.x,
-                                     static_cast<int>(std::lround(sy(it.position.y))) - dst.y};
-                    SDL_RenderCopyEx(renderer_, texture, &src, &dst, -angle, &centre,
-                                     static_cast<SDL_RendererFlip>(flip));
-                } else if (flip) {
-                    SDL_RenderCopyEx(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-                } else {
-                    SDL_RenderCopy(renderer_, texture, &src, &dst);
-                }
-            } else {
-                const TextMesh& tm = *it.text;
-                float sy_ = std::fabs(it.scale.y);
-                int pixelSize = static_cast<int>(std::lround(tm.fontSize * sy_ * ppu));
-                if (pixelSize <= 0) continue;
-                pixelSize = std::min(pixelSize, kMaxTextPixels);
-                TextTexture* tt = Text(tm.text, tm.font, pixelSize, static_cast<int>(tm.alignment));
-                if (!tt || !tt->texture) continue;
-                float stretch = sy_ > 0 ? std::fabs(it.scale.x) / sy_ : 1.0f;
-                float w = tt->w * stretch, h = static_cast<float>(tt->h);
-                int col = static_cast<int>(tm.anchor) % 3, row = static_cast<int>(tm.anchor) / 3;
-                float ax = sx(it.position.x), ay = sy(it.position.y);
-                float x0 = ax - w * 0.5f * col, y0 = ay - h * 0.5f * row;
-                if (!turned && (x0 + w < clip.x || x0 > clip.x + clip.w || y0 + h < clip.y || y0 > clip.y + clip.h))
-                    continue;
-                SDL_Rect dst{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
-                             static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
-                SetMod(tt->texture, tm.color);
-                ++stats_.texts;
-                if (turned) {
-                    SDL_Point centre{static_cast<int>(std::lround(ax)) - dst.x,
-                                     static_cast<int>(std::lround(ay)) - dst.y};
-                    SDL_RenderCopyEx(renderer_, tt->texture, nullptr, &dst, -angle, &centre, SDL_FLIP_NONE);
-                } else {
-                    SDL_RenderCopy(renderer_, tt->texture, nullptr, &dst);
-                }
-            }
+            if (it.sprite)
+                SpriteOp(it, view, atlas, atlasTexture, ops);
+            else
+                TextOp(it, view, ops);
+        }
+        RunOps(ops, view.clears ? &staticLayers_[cam] : nullptr, view);
+    }
+    // Layers of cameras gone or no longer drawn are let go.
+    for (auto it = staticLayers_.begin(); it != staticLayers_.end();) {
+        if (std::find(cameras.begin(), cameras.end(), it->first) == cameras.end()) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = staticLayers_.erase(it);
+        } else {
+            ++it;
         }
     }
+}
+
+bool Renderer::BeginCamera(const Camera& cam, View& view) {
+    const Rect pr = cam.pixelRect();
+    PixelRect& clip = view.clip;
+    clip.x = static_cast<int>(std::lround(pr.x));
+    clip.y = static_cast<int>(std::lround(pr.y));
+    clip.w = static_cast<int>(std::lround(pr.x + pr.width)) - clip.x;
+    clip.h = static_cast<int>(std::lround(pr.y + pr.height)) - clip.y;
+    if (clip.w <= 0 || clip.h <= 0 || cam.orthographicSize <= 0) return false;
+    SDL_RenderSetClipRect(renderer_, Sdl(&clip));
+    view.background = cam.backgroundColor;
+    view.clears = cam.clearFlags == CameraClearFlags::SolidColor;
+    if (view.clears) Clear(clip, view.background);
+    view.world = cam.worldRect();
+    view.camera = cam.transform().position();
+    view.ppu = cam.pixelsPerUnit();
+    view.cx = pr.x + pr.width * 0.5f;
+    view.cy = pr.y + pr.height * 0.5f;
+    return true;
+}
+
+void Renderer::Clear(const PixelRect& area, Color32 colour) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRect(renderer_, Sdl(&area));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::SpriteOp(const Item& it, const View& v, const SpriteAtlas* atlas, SDL_Texture* atlasTexture,
+                        std::vector<DrawOp>& ops) {
+    const SpriteRenderer& s = *it.sprite;
+    float angle = std::fmod(it.rotation, 360.0f);
+    if (angle < 0) angle += 360.0f;
+    const bool turned = angle > 1e-3f && angle < 360.0f - 1e-3f;
+    SDL_Texture* runtime = s.texture ? TextureOf(s.texture) : nullptr;
+    const SpriteFrame* frame = !runtime && atlas ? s.Frame(*atlas) : nullptr;
+    SDL_Texture* texture = runtime ? runtime : frame ? atlasTexture : white_;
+    float w, h, px, py;
+    if (runtime) {
+        w = static_cast<float>(s.texture->width()), h = static_cast<float>(s.texture->height());
+        px = w * 0.5f, py = h * 0.5f;
+    } else if (frame && texture) {
+        w = static_cast<float>(frame->w), h = static_cast<float>(frame->h);
+        px = frame->pivotX, py = frame->pivotY;
+    } else {
+        LogMissingOnce(s.sprite);
+        w = s.missingSize.x, h = s.missingSize.y, px = w * 0.5f, py = h * 0.5f;
+        texture = white_;
+        frame = nullptr;
+    }
+    if (!texture) return;
+    const bool fx = s.flipX != (it.scale.x < 0), fy = s.flipY != (it.scale.y < 0);
+    const float kx = SpriteAtlas::kArtPixel * std::fabs(it.scale.x);
+    const float ky = SpriteAtlas::kArtPixel * std::fabs(it.scale.y);
+    const float left = it.position.x - (fx ? w - px : px) * kx;
+    const float right = left + w * kx;
+    const float bottom = it.position.y - (fy ? h - py : py) * ky;
+    const float top = bottom + h * ky;
+    if (turned) {
+        const float r = std::max({std::hypot(left - it.position.x, bottom - it.position.y),
+                                  std::hypot(right - it.position.x, top - it.position.y),
+                                  std::hypot(left - it.position.x, top - it.position.y),
+                                  std::hypot(right - it.position.x, bottom - it.position.y)});
+        if (!Overlaps(v.world, it.position.x - r, it.position.y - r, it.position.x + r, it.position.y + r)) return;
+    } else if (!Overlaps(v.world, left, bottom, right, top)) {
+        return;
+    }
+    DrawOp op;
+    op.dst.x = static_cast<int>(std::lround(v.X(left)));
+    op.dst.y = static_cast<int>(std::lround(v.Y(top)));
+    op.dst.w = static_cast<int>(std::lround(v.X(right))) - op.dst.x;
+    op.dst.h = static_cast<int>(std::lround(v.Y(bottom))) - op.dst.y;
+    if (op.dst.w <= 0 || op.dst.h <= 0) return;
+    Color32 mod = Mod(s.color);
+    if (runtime) {
+        op.src = {0, 0, s.texture->width(), s.texture->height()};
+        // Its pixels can change under the same texture: never kept in a layer.
+        op.volatileTexture = true;
+        ++stats_.sprites;
+    } else if (frame) {
+        op.src = {frame->x, frame->y, frame->w, frame->h};
+        // Most of a battlefield is solid wall: copying it skips the per-pixel blend.
+        if (frame->opaque && s.color.a >= 1.0f) texture = atlasOpaque_;
+        ++stats_.sprites;
+    } else {
+        op.src = {0, 0, 1, 1};
+        mod = Mod(s.color, 255, 0, 255);
+        ++stats_.missing;
+    }
+    op.texture = texture;
+    op.mod = mod;
+    op.flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    if (turned) {
+        op.angle = -angle;
+        op.centre = {static_cast<int>(std::lround(v.X(it.position.x))) - op.dst.x,
+                     static_cast<int>(std::lround(v.Y(it.position.y))) - op.dst.y};
+    }
+    ops.push_back(op);
+}
+
+void Renderer::TextOp(const Item& it, const View& v, std::vector<DrawOp>& ops) {
+    const TextMesh& tm = *it.text;
+    float angle = std::fmod(it.rotation, 360.0f);
+    if (angle < 0) angle += 360.0f;
+    const bool turned = angle > 1e-3f && angle < 360.0f - 1e-3f;
+    const float sy = std::fabs(it.scale.y);
+    int pixelSize = static_cast<int>(std::lround(tm.fontSize * sy * v.ppu));
+    if (pixelSize <= 0) return;
+    pixelSize = std::min(pixelSize, kMaxTextPixels);
+    TextTexture* tt = Text(tm.text, tm.font, pixelSize, static_cast<int>(tm.alignment));
+    if (!tt || !tt->texture) return;
+    const float stretch = sy > 0 ? std::fabs(it.scale.x) / sy : 1.0f;
+    const float w = tt->w * stretch, h = static_cast<float>(tt->h);
+    const int col = static_cast<int>(tm.anchor) % 3, row = static_cast<int>(tm.anchor) / 3;
+    const float ax = v.X(it.position.x), ay = v.Y(it.position.y);
+    const float x0 = ax - w * 0.5f * col, y0 = ay - h * 0.5f * row;
+    const PixelRect& clip = v.clip;
+    if (!turned && (x0 + w < clip.x || x0 > clip.x + clip.w || y0 + h < clip.y || y0 > clip.y + clip.h)) return;
+    DrawOp op;
+    op.texture = tt->texture;
+    op.whole = true;
+    // A text's texture is let go when unused and its address may come back with other words.
+    op.volatileTexture = true;
+    op.dst = {static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), static_cast<int>(std::lround(w)),
+              static_cast<int>(std::lround(h))};
+    op.mod = Mod(tm.color);
+    if (turned) {
+        op.angle = -angle;
+        op.centre = {static_cast<int>(std::lround(ax)) - op.dst.x, static_cast<int>(std::lround(ay)) - op.dst.y};
+    }
+    ++stats_.texts;
+    ops.push_back(op);
+}
+
+void Renderer::Run(const DrawOp& op) {
+    SetMod(op.texture, op.mod);
+    const SDL_Rect* src = op.whole ? nullptr : Sdl(&op.src);
+    if (op.angle != 0 || op.flip)
+        SDL_RenderCopyEx(renderer_, op.texture, src, Sdl(&op.dst), op.angle, op.angle != 0 ? Sdl(&op.centre) : nullptr,
+                         static_cast<SDL_RendererFlip>(op.flip));
+    else
+        SDL_RenderCopy(renderer_, op.texture, src, Sdl(&op.dst));
+}
+
+// The leading draws that were the same the frame before are kept as a picture of their own, and
+// while they stay the same the frame starts from a copy of it: on a battlefield that is every wall,
+// left out of the per-pixel work of all later frames.
+void Renderer::RunOps(const std::vector<DrawOp>& ops, StaticLayer* layer, const View& view) {
+    size_t start = 0;
+    if (layer && staticLayersOn_) {
+        const bool sameView = layer->texture && layer->clip == view.clip && layer->background == view.background &&
+                              layer->atlas == atlasId_;
+        if (sameView && !layer->ops.empty() && layer->ops.size() <= ops.size() &&
+            std::equal(layer->ops.begin(), layer->ops.end(), ops.begin())) {
+            start = layer->ops.size();
+        } else {
+            size_t steady = 0;
+            const size_t most = std::min(ops.size(), layer->lastFrame.size());
+            while (steady < most && !ops[steady].volatileTexture && ops[steady] == layer->lastFrame[steady]) ++steady;
+            if (steady >= kStaticLayerMinimum && KeepLayer(*layer, view, ops, steady)) start = steady;
+        }
+        if (start > 0) {
+            SDL_SetTextureBlendMode(layer->texture, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, layer->texture, Sdl(&view.clip), Sdl(&view.clip));
+            stats_.fromLayer += static_cast<int>(start);
+        }
+        layer->lastFrame.assign(ops.begin(), ops.end());
+    }
+    for (size_t i = start; i < ops.size(); ++i) Run(ops[i]);
+}
+
+bool Renderer::KeepLayer(StaticLayer& layer, const View& view, const std::vector<DrawOp>& ops, size_t count) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
+    if (!layer.texture || layer.width != w || layer.height != h) {
+        if (layer.texture) SDL_DestroyTexture(layer.texture);
+        layer.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        layer.width = w, layer.height = h;
+        if (!layer.texture) return false;
+    }
+    if (SDL_SetRenderTarget(renderer_, layer.texture) != 0) return false;
+    SDL_RenderSetClipRect(renderer_, Sdl(&view.clip));
+    Clear(view.clip, view.background);
+    for (size_t i = 0; i < count; ++i) Run(ops[i]);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, Sdl(&view.clip));
+    layer.ops.assign(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(count));
+    layer.clip = view.clip;
+    layer.background = view.background;
+    layer.atlas = atlasId_;
+    ++stats_.layerRedraws;
+    return true;
 }
 
 SDL_Texture* Renderer::SharedAtlasTexture() {

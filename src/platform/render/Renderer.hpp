@@ -18,9 +18,22 @@ namespace mirello {
 
 class Engine;
 class Camera;
+class Drawable;
+class SpriteRenderer;
+class TextMesh;
 class Fonts;
 class SpriteAtlas;
 class RuntimeTexture;
+
+// Window pixels, as SDL's own rectangles and points hold them.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+struct PixelPoint {
+    int x = 0, y = 0;
+    friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+};
 
 struct RenderOptions {
     // The offscreen video driver and the software renderer: nothing on the desktop, same pixels.
@@ -101,10 +114,15 @@ public:
         int sprites = 0;
         int texts = 0;
         int missing = 0;
+        // Draws this frame took from a kept layer instead of drawing them, and redraws of a layer.
+        int fromLayer = 0;
+        int layerRedraws = 0;
     };
     const FrameStats& lastFrame() const { return stats_; }
     // Runtime textures uploaded and still held by someone (as of the last frame).
     size_t runtimeUploads() const { return uploads_.size(); }
+    // Off: every frame draws everything (to compare the pixels with a kept layer's).
+    void UseStaticLayers(bool on) { staticLayersOn_ = on; }
 
 private:
     Renderer();
@@ -134,8 +152,64 @@ private:
     Engine* engine_ = nullptr;
     FrameStats stats_;
 
+    // One drawable with its world placement, worked out once per frame for every camera.
+    struct Item {
+        Drawable* drawable;
+        SpriteRenderer* sprite;
+        TextMesh* text;
+        Vec3 position;
+        float rotation;
+        Vec3 scale;
+    };
+    // A camera's mapping from the world to the window's pixels.
+    struct View {
+        PixelRect clip;
+        Color32 background;
+        bool clears = false;
+        Rect world;
+        Vec3 camera;
+        float ppu = 1, cx = 0, cy = 0;
+        float X(float wx) const { return cx + (wx - camera.x) * ppu; }
+        float Y(float wy) const { return cy - (wy - camera.y) * ppu; }
+    };
+    // One copy to the window: all that decides its pixels.
+    struct DrawOp {
+        SDL_Texture* texture = nullptr;
+        PixelRect src, dst;
+        Color32 mod;
+        int flip = 0;
+        double angle = 0;
+        PixelPoint centre;
+        bool whole = false;            // the texture's whole picture
+        bool volatileTexture = false;  // its pixels may change while the texture stays
+        friend bool operator==(const DrawOp&, const DrawOp&) = default;
+    };
+    // A camera's leading draws kept as one picture while they stay the same.
+    struct StaticLayer {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        PixelRect clip;
+        Color32 background;
+        uint64_t atlas = 0;
+        std::vector<DrawOp> ops;        // what the picture holds
+        std::vector<DrawOp> lastFrame;  // what the camera drew the frame before
+    };
+    // Fewer steady draws than this are drawn as they come.
+    static constexpr size_t kStaticLayerMinimum = 48;
+    std::map<const Camera*, StaticLayer> staticLayers_;
+    bool staticLayersOn_ = true;
+
     void RefreshScreen();
     void DrawCameras(const std::vector<Camera*>& cameras);
+    std::vector<Item> CollectItems() const;
+    bool BeginCamera(const Camera& cam, View& view);
+    void Clear(const PixelRect& area, Color32 colour);
+    void SpriteOp(const Item& it, const View& view, const SpriteAtlas* atlas, SDL_Texture* atlasTexture,
+                  std::vector<DrawOp>& ops);
+    void TextOp(const Item& it, const View& view, std::vector<DrawOp>& ops);
+    void Run(const DrawOp& op);
+    void RunOps(const std::vector<DrawOp>& ops, StaticLayer* layer, const View& view);
+    bool KeepLayer(StaticLayer& layer, const View& view, const std::vector<DrawOp>& ops, size_t count);
     void MakeWhite();
     void ReleaseTextures();
     SDL_Texture* AtlasTexture(const SpriteAtlas& atlas);
