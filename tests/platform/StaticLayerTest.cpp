@@ -58,7 +58,7 @@ TEST_F(StaticLayer, EveryFrameLooksAsIfDrawnAfresh) {
     cam->orthographicSize = 160;
     cam->backgroundColor = {12, 14, 20, 255};
     std::vector<SpriteRenderer*> walls;
-    for (int row = 0; row < 20; ++row)
+    for (int row = 0; row < 16; ++row)  // the top rows show the background
         for (int col = 0; col < 26; ++col)
             walls.push_back(Put((row + col) % 7 == 0 ? "steel" : "brick", col * 16.0f + 8, row * 16.0f + 8, 1));
     SpriteRenderer* tank = Put("player_l1_up_0", 40, 40, 10);
@@ -67,12 +67,12 @@ TEST_F(StaticLayer, EveryFrameLooksAsIfDrawnAfresh) {
     label->transform().SetPosition({300, 300, 0});
     label->sortingOrder = 40;
 
-    for (int frame = 0; frame < 14; ++frame) {
+    for (int frame = 0; frame < 16; ++frame) {
         tank->transform().SetPosition({40.0f + frame * 9, 40.0f + frame * 6, 0});
         if (frame == 5) walls[30]->gameObject()->SetActive(false);  // a brick shot away
         if (frame == 8) walls[200]->color = {1, 0.5f, 0.5f, 1};   // a wall tinted
         if (frame == 10) walls[2]->sprite = "steel";              // a wall of another kind
-        if (frame == 11) cam->backgroundColor = {40, 0, 0, 255};
+        if (frame == 13) cam->backgroundColor = {40, 0, 0, 255};
         if (frame == 12) forest->gameObject()->SetActive(false);
         engine.Step(kFrame);
         ExpectSameAsAfresh(frame);
