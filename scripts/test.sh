@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 build_dir=${BUILD_DIR:-build}
 jobs=${JOBS:-$(nproc)}
-cmake -S . -B "$build_dir" -DMIRELLO_WERROR="${MIRELLO_WERROR:-OFF}" "$@" >/dev/null
+cmake -S . -B "$build_dir" -DMIRELLO_WERROR="${MIRELLO_WERROR:-OFF}" -DMIRELLO_TESTS=ON "$@" >/dev/null
 cmake --build "$build_dir" -j "$jobs"
 cd "$build_dir"
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j "$jobs"

@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "app/CommandLine.hpp"
-#include "app/Printable.hpp"
 #include "app/Records.hpp"
 #include "app/Script.hpp"
 #include "app/StateDump.hpp"
@@ -18,13 +20,18 @@
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/LogFile.hpp"
+#include "platform/core/Printable.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/core/Versions.hpp"
 #include "platform/input/EventPump.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/resources/Assets.hpp"
 #include "platform/services/LocalAds.hpp"
 #include "platform/services/OsBridge.hpp"
 #include "platform/services/ServiceConfig.hpp"
+#include "platform/storage/DesktopConfig.hpp"
 #include "platform/storage/Files.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Pressable.hpp"
@@ -45,6 +52,10 @@ void Press(const std::string& name) {
         Log::Warning("script: no active object named " + Printable(name) + " to press");
         return;
     }
+    if (!Engine::Current().RunsDuringHold(target)) {
+        Log::Warning("script: " + Printable(name) + " is under a full-screen advert and cannot be pressed");
+        return;
+    }
     bool pressed = false;
     for (auto& c : target->components())
         if (auto* p = dynamic_cast<Pressable*>(c.get())) {
@@ -60,6 +71,26 @@ bool TakeScreenshot(Engine& engine, const std::string& file) {
     if (engine.screenshot && engine.screenshot(file, &why)) return true;
     Log::Error("cannot write the screenshot to " + Printable(file, 1024) + ": " + why);
     return false;
+}
+
+// The remaps of the desktop settings whose two keys the game knows.
+std::map<std::string, std::string> KnownKeys(const std::map<std::string, std::string>& remap) {
+    std::map<std::string, std::string> known;
+    for (const auto& [physical, game] : remap) {
+        if (Input::IsKnownKey(physical) && Input::IsKnownKey(game))
+            known[physical] = game;
+        else
+            Log::Warning("key." + Printable(physical) + " = " + Printable(game) +
+                         ": not two key names the game knows; the key keeps its meaning");
+    }
+    return known;
+}
+
+// The next run opens as this one ends: full screen or not, and the window's last size.
+void RememberWindow(const Renderer& renderer, DesktopConfig config) {
+    config.fullscreen = renderer.fullscreen();
+    if (!renderer.fullscreen()) config.window = renderer.WindowSize();
+    config.Save(DesktopConfig::DefaultFolder());
 }
 
 // Runs each command once the run's clock has reached its time: after the frame that ends there
@@ -86,8 +117,8 @@ private:
     void Run(const ScriptCommand& c) {
         using K = ScriptCommand::Kind;
         switch (c.kind) {
-            case K::KeyDown: Input::QueueKey(c.argument, true); break;
-            case K::KeyUp: Input::QueueKey(c.argument, false); break;
+            case K::KeyDown:
+            case K::KeyUp: Key(c.argument, c.kind == K::KeyDown); break;
             case K::Press: Press(c.argument); break;
             case K::PointerDown: Input::QueuePointer(c.point, 0); break;
             case K::PointerMove: Input::QueuePointer(c.point, 1); break;
@@ -102,25 +133,59 @@ private:
         }
     }
 
+    // A keyboard key goes into the desktop's queue as the keyboard's own event, so that it takes
+    // the keyboard's whole path (F11 and Alt+Enter to the window, the rest to the game) and
+    // reaches the same frame as before. A gamepad's button goes where a polled pad's goes.
+    void Key(const std::string& key, bool down) {
+        if (window_ && EventPump::QueueKeyEvent(window_->windowId(), key, down)) return;
+        if (window_ && ScancodeOf(key) != 0) Log::Warning("script: the desktop's queue did not take a key");
+        Input::QueueKey(key, down);
+    }
+
     // Into the desktop's queue as the window's own event, so it takes the window's whole path.
     void Focus(bool gained) {
-        if (!window_ || !EventPump::QueueFocusEvent(window_->windowId(), gained))
-            Log::Warning("script: no window to change the focus of");
+        std::string why = "no window to change the focus of";
+        if (window_ && EventPump::QueueFocusEvent(window_->windowId(), gained, &why)) return;
+        // A flood of changes fills the queue: one line for the reason, not one per change.
+        if (focusRefusals_++ == 0)
+            Log::Warning("script: a focus change is dropped (" + why + "); later ones dropped are not reported");
     }
+    int focusRefusals_ = 0;
 };
+
+// A killed run leaves its outputs' temporary files behind: those of runs that are gone leave the
+// data folder and the folders this run writes its outputs to.
+void RemoveLeftovers(const std::filesystem::path& dataDir, const Options& options,
+                     const std::vector<ScriptCommand>& script) {
+    std::set<std::filesystem::path> folders{dataDir};
+    auto add = [&folders](const std::filesystem::path& target) {
+        folders.insert(target.has_parent_path() ? target.parent_path() : std::filesystem::path("."));
+    };
+    if (options.dumpState) add(*options.dumpState);
+    if (options.screenshot) add(*options.screenshot);
+    for (const ScriptCommand& c : script)
+        if (c.kind == ScriptCommand::Kind::Dump || c.kind == ScriptCommand::Kind::Screenshot) add(c.argument);
+    for (const auto& folder : folders) RemoveLeftOutputFiles(folder);
+}
 }  // namespace
 
 int RunApp(int argc, char** argv) {
     auto parsed = ParseCommandLine(argc, argv);
     if (!parsed.ok) {
-        std::fprintf(stderr, "mirello: %s\n%s", parsed.error.c_str(), Usage());
+        std::fprintf(stderr, "mirello: %s\nusage: mirello [OPTION]... (mirello --help lists them)\n",
+                     parsed.error.c_str());
         return 2;
     }
     const Options& options = parsed.options;
     if (options.help) {
-        std::fputs(Usage(), stdout);
+        std::fputs(Usage().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    }
+    if (options.verbose) Log::SetConsoleLevel(LogLevel::Debug);
 
     std::vector<ScriptCommand> script;
     if (options.script) {
@@ -138,6 +203,16 @@ int RunApp(int argc, char** argv) {
         }
         script = std::move(result.commands);
     }
+    if (!Assets().HasGameData()) {
+        std::string searched;
+        for (const auto& root : Assets().Roots()) searched += (searched.empty() ? "" : ", ") + root.string();
+        std::fprintf(stderr, "mirello: the game's data is not found (searched: %s)\n", searched.c_str());
+        return 1;
+    }
+    // A player's run keeps its log for a bug report; headless runs are read from their stderr.
+    CrashReport::Install(LogFile::DefaultFolder());
+    if (!options.headless)
+        LogFile::Open(LogFile::DefaultFolder(), options.verbose ? LogLevel::Debug : LogLevel::Warning);
 
     if (options.seed)
         Random::Seed(*options.seed);
@@ -150,6 +225,7 @@ int RunApp(int argc, char** argv) {
     Diagnostics::RegisterSection("audio", [] { return AudioSystem::Dump(); });
     const auto dataDir = options.dataDir ? *options.dataDir : SettingsStore::DefaultDataDir();
     Settings::Open(dataDir);
+    RemoveLeftovers(dataDir, options, script);
     ServiceConfig::SetDataFolder(dataDir);
     Diagnostics::RegisterSection("settings", [] { return Settings::Store().Dump(); });
     RegisterStaticRecordDumps();
@@ -159,10 +235,18 @@ int RunApp(int argc, char** argv) {
     // The window comes before the scenes: they size their cameras from the screen.
     RenderOptions view;
     view.headless = options.headless;
-    view.fullscreen = options.fullscreen;
+    // The window as the player's last run left it, unless this run's flags say otherwise.
+    const DesktopConfig desktop =
+        options.headless ? DesktopConfig{} : DesktopConfig::Load(DesktopConfig::DefaultFolder());
+    view.vsync = desktop.vsync;
+    view.fullscreen = options.fullscreen || (!options.windowed && desktop.fullscreen.value_or(false));
     if (options.windowSize) {
         view.width = options.windowSize->width;
         view.height = options.windowSize->height;
+    } else if (desktop.window) {
+        std::tie(view.width, view.height) = *desktop.window;
+    } else {
+        view.sizeFromDisplay = true;
     }
     std::string renderError;
     std::unique_ptr<Renderer> renderer = Renderer::Create(view, &renderError);
@@ -172,8 +256,11 @@ int RunApp(int argc, char** argv) {
         const char* everyFrame = std::getenv("MIRELLO_DRAW_EVERY_FRAME");
         const bool drawEveryFrame = !options.headless || (everyFrame && *everyFrame && std::string(everyFrame) != "0");
         renderer->Attach(engine, drawEveryFrame);
+        renderer->events().keyRemap = KnownKeys(desktop.keys);
         renderer->events().focusHooks.push_back([&engine](bool focused) { engine.QueueFocus(focused); });
         renderer->events().pauseHooks.push_back([&engine](bool paused) { engine.QueuePause(paused); });
+        Renderer* window = renderer.get();
+        Diagnostics::RegisterSection("window", [window] { return Json{{"fullscreen", window->fullscreen()}}; });
     } else if (options.headless) {
         // The run itself is still good for dumps; only screenshots are lost, and they say so.
         Log::Warning("no offscreen renderer (" + renderError + "); nothing is drawn");
@@ -250,8 +337,11 @@ int RunApp(int argc, char** argv) {
     if (options.screenshot) failed += !TakeScreenshot(engine, options.screenshot->string());
     if (options.dumpState) failed += !WriteStateDump(engine, *options.dumpState);
     const int status = failed > 0 ? 1 : 0;
+    Diagnostics::RegisterSection("window", [] { return Json(); });  // the window goes now
+    if (renderer && !options.headless) RememberWindow(*renderer, desktop);
     renderer.reset();
     Settings::Close();
+    LogFile::Close();
     return status;
 }
 

@@ -2,13 +2,130 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <string_view>
 
-#include "app/Printable.hpp"
 #include "localisation/Localisation.hpp"
+#include "platform/core/Printable.hpp"
 #include "platform/render/Renderer.hpp"
 
 namespace mirello {
+namespace {
+
+// An error text, or none when the value was taken.
+using Setter = std::function<std::optional<std::string>(Options&, const std::string&)>;
+
+struct Flag {
+    std::string_view name;
+    std::string_view value;  // empty for a switch
+    std::string_view help;
+    Setter set;  // a switch's setter is called with an empty value
+};
+
+std::optional<std::string> WholeNumber(const std::string& text, int low, int high, int& out, std::string_view flag) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (ec != std::errc() || p != text.data() + text.size() || out < low || out > high)
+        return std::string(flag) + " needs a number from " + std::to_string(low) + " to " + std::to_string(high);
+    return std::nullopt;
+}
+
+std::string LanguageNames() {
+    std::string names;
+    for (Languages language : AllLanguages()) {
+        if (!names.empty()) names += ", ";
+        names += LanguageName(language);
+    }
+    return names;
+}
+
+Setter Switch(bool Options::*field) {
+    return [field](Options& o, const std::string&) -> std::optional<std::string> {
+        o.*field = true;
+        return std::nullopt;
+    };
+}
+
+Setter PathValue(std::optional<std::filesystem::path> Options::*field) {
+    return [field](Options& o, const std::string& v) -> std::optional<std::string> {
+        o.*field = v;
+        return std::nullopt;
+    };
+}
+
+// The one table of the command line: the parser reads it and the help is written from it.
+const std::vector<Flag>& Flags() {
+    static const std::vector<Flag> flags = {
+        {"--data-dir", "DIR", "folder of the settings store (default $XDG_DATA_HOME/mirello)",
+         PathValue(&Options::dataDir)},
+        {"--seed", "N", "seed of the shared random generator (default: the clock)",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             uint64_t seed = 0;
+             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+             if (ec != std::errc() || p != v.data() + v.size()) return "--seed needs a whole number";
+             o.seed = seed;
+             return std::nullopt;
+         }},
+        {"--lang", "NAME", "the system language the game sees for this run (English, Russian, Chinese, ...)",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (!LanguageFromName(v)) return "--lang needs a language name, one of: " + LanguageNames();
+             o.language = v;
+             return std::nullopt;
+         }},
+        {"--windowed", "", "play in a window", Switch(&Options::windowed)},
+        {"--fullscreen", "", "play full screen (F11 or Alt+Enter toggles)", Switch(&Options::fullscreen)},
+        {"--window-size", "WxH", "the window's size, at most 7680x4320",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             auto size = ParseWindowSize(v);
+             if (!size)
+                 return "--window-size needs WIDTHxHEIGHT, width 1 to " + std::to_string(RenderOptions::kMaxWidth) +
+                        " and height 1 to " + std::to_string(RenderOptions::kMaxHeight);
+             o.windowSize = size;
+             return std::nullopt;
+         }},
+        {"--headless", "", "no window, no audio device; fixed 1/60 s frames", Switch(&Options::headless)},
+        {"--script", "FILE", "automation script (a regular file or a pipe)", PathValue(&Options::script)},
+        {"--run-for", "SECONDS", "stop after this many seconds of the run's clock",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             double secs = 0;
+             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), secs);
+             if (ec != std::errc() || p != v.data() + v.size() || !std::isfinite(secs) || secs < 0)
+                 return "--run-for needs a number of seconds";
+             o.runFor = secs;
+             return std::nullopt;
+         }},
+        {"--dump-state", "FILE", "write the state dump (JSON) when the run ends", PathValue(&Options::dumpState)},
+        {"--screenshot", "FILE", "write what the player sees to a PNG when the run ends",
+         PathValue(&Options::screenshot)},
+        {"--world", "W", "playtest: with --level, open level N of world W (1-5) at once",
+         [](Options& o, const std::string& v) { return WholeNumber(v, 1, 5, o.world, "--world"); }},
+        {"--level", "N", "playtest: the level (1-35) of --world",
+         [](Options& o, const std::string& v) { return WholeNumber(v, 1, 35, o.level, "--level"); }},
+        {"--menu", "", "playtest: open on the world choice at once", Switch(&Options::menu)},
+        {"--showcase", "", "the art and sound review scene", Switch(&Options::showcase)},
+        {"--debug-ai", "", "show the enemies' weight maps over the field", Switch(&Options::debugAI)},
+        {"--dev", "", "a development host: no adverts, every rewarded video counts as watched", Switch(&Options::dev)},
+        {"--test-ads", "", "open the ads test screen", Switch(&Options::testAds)},
+        {"--ads", "MODE", "what the local ad network's loads find: fill, no-fill or offline",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (v != "fill" && v != "no-fill" && v != "offline") return "--ads needs fill, no-fill or offline";
+             o.adFill = v;
+             return std::nullopt;
+         }},
+        {"--verbose", "", "debug lines in the log too", Switch(&Options::verbose)},
+        {"--version", "", "print the version and the libraries' versions", Switch(&Options::version)},
+        {"--help", "", "print this help", Switch(&Options::help)},
+    };
+    return flags;
+}
+
+const Flag* FindFlag(std::string_view name) {
+    if (name == "-h") name = "--help";
+    for (const Flag& flag : Flags())
+        if (flag.name == name) return &flag;
+    return nullptr;
+}
+
+}  // namespace
 
 std::optional<WindowSize> ParseWindowSize(std::string_view text) {
     size_t x = text.find_first_of("xX");
@@ -23,16 +140,28 @@ std::optional<WindowSize> ParseWindowSize(std::string_view text) {
     return size;
 }
 
-const char* Usage() {
-    return "usage: mirello [--data-dir DIR] [--seed N] [--lang NAME] [--windowed | --fullscreen]\n"
-           "               [--window-size WxH] [--headless] [--script FILE] [--run-for SECONDS]\n"
-           "               [--dump-state FILE] [--screenshot FILE] [--world W --level N] [--showcase]\n"
-           "               [--menu] [--debug-ai] [--dev] [--test-ads] [--ads fill|no-fill|offline]\n";
+std::vector<std::string> FlagNames() {
+    std::vector<std::string> names;
+    for (const Flag& flag : Flags()) names.emplace_back(flag.name);
+    return names;
+}
+
+const std::string& Usage() {
+    static const std::string usage = [] {
+        std::string text = "usage: mirello [OPTION]...\n\n";
+        for (const Flag& flag : Flags()) {
+            std::string left = "  " + std::string(flag.name);
+            if (!flag.value.empty()) left += " " + std::string(flag.value);
+            left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
+            text += left + std::string(flag.help) + "\n";
+        }
+        return text;
+    }();
+    return usage;
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     ParsedCommandLine r;
-    auto& o = r.options;
     // A fresh result: returning a copy of `r` itself would alias the named return value.
     auto fail = [](std::string why) {
         ParsedCommandLine failed;
@@ -41,82 +170,17 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         return failed;
     };
     for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        auto value = [&](std::string_view flag) -> std::optional<std::string> {
-            if (i + 1 >= argc) return std::nullopt;
-            (void)flag;
-            return std::string(argv[++i]);
-        };
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--windowed") {
-            o.windowed = true;
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--showcase") {
-            o.showcase = true;
-        } else if (a == "--menu") {
-            o.menu = true;
-        } else if (a == "--debug-ai") {
-            o.debugAI = true;
-        } else if (a == "--dev") {
-            o.dev = true;
-        } else if (a == "--test-ads") {
-            o.testAds = true;
-        } else if (a == "--ads") {
-            auto v = value(a);
-            if (!v || (*v != "fill" && *v != "no-fill" && *v != "offline"))
-                return fail("--ads needs fill, no-fill or offline");
-            o.adFill = *v;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--data-dir" || a == "--script" || a == "--dump-state" || a == "--screenshot" ||
-                   a == "--lang" || a == "--seed" || a == "--run-for" || a == "--world" || a == "--level" ||
-                   a == "--window-size") {
-            auto v = value(a);
-            if (!v || v->empty()) return fail(std::string(a) + " needs a value");
-            if (a == "--data-dir") o.dataDir = *v;
-            if (a == "--script") o.script = *v;
-            if (a == "--dump-state") o.dumpState = *v;
-            if (a == "--screenshot") o.screenshot = *v;
-            if (a == "--lang") {
-                if (!LanguageFromName(*v))
-                    return fail("--lang needs a language name such as English, Russian or Chinese");
-                o.language = *v;
-            }
-            if (a == "--seed") {
-                uint64_t seed = 0;
-                auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);
-                if (ec != std::errc() || p != v->data() + v->size()) return fail("--seed needs a whole number");
-                o.seed = seed;
-            }
-            if (a == "--world" || a == "--level") {
-                int n = 0;
-                auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
-                int top = a == "--world" ? 5 : 35;
-                if (ec != std::errc() || p != v->data() + v->size() || n < 1 || n > top)
-                    return fail(std::string(a) + " needs a number from 1 to " + std::to_string(top));
-                (a == "--world" ? o.world : o.level) = n;
-            }
-            if (a == "--window-size") {
-                auto size = ParseWindowSize(*v);
-                if (!size)
-                    return fail("--window-size needs WIDTHxHEIGHT, width 1 to " +
-                                std::to_string(RenderOptions::kMaxWidth) + " and height 1 to " +
-                                std::to_string(RenderOptions::kMaxHeight));
-                o.windowSize = size;
-            }
-            if (a == "--run-for") {
-                double secs = 0;
-                auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), secs);
-                if (ec != std::errc() || p != v->data() + v->size() || !std::isfinite(secs) || secs < 0)
-                    return fail("--run-for needs a number of seconds");
-                o.runFor = secs;
-            }
-        } else {
-            return fail("unknown option " + Printable(a));
+        const std::string_view a = argv[i];
+        const Flag* flag = FindFlag(a);
+        if (!flag) return fail("unknown option " + Printable(a));
+        std::string value;
+        if (!flag->value.empty()) {
+            if (i + 1 >= argc || !*argv[i + 1]) return fail(std::string(flag->name) + " needs a value");
+            value = argv[++i];
         }
+        if (auto error = flag->set(r.options, value)) return fail(*error);
     }
+    const Options& o = r.options;
     if (o.windowed && o.fullscreen) return fail("--windowed and --fullscreen exclude each other");
     if ((o.world > 0) != (o.level > 0)) return fail("--world and --level go together");
     if (o.menu && (o.world > 0 || o.showcase)) return fail("--menu excludes --world, --level and --showcase");

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirello {
 
@@ -38,6 +39,9 @@ struct Options {
     bool testAds = false;
     // The local ad network's fill for every kind of advert: "fill", "no-fill" or "offline".
     std::optional<std::string> adFill;
+    // Debug lines in the log too.
+    bool verbose = false;
+    bool version = false;
     bool help = false;
 };
 
@@ -51,6 +55,9 @@ struct ParsedCommandLine {
 // (RenderOptions::kMaxWidth x kMaxHeight).
 std::optional<WindowSize> ParseWindowSize(std::string_view text);
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
-const char* Usage();
+// Every flag, with its value and what it does, from the table the parser reads.
+const std::string& Usage();
+// The flags' names in the help's order ("--data-dir", ...).
+std::vector<std::string> FlagNames();
 
 }  // namespace mirello

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/enemies/AITrigger.hpp"
 #include "game/enemies/BlowDestroyer.hpp"
 #include "game/enemies/SpawnManager.hpp"
+#include "game/map/Loader.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerInput.hpp"
@@ -207,9 +209,12 @@ const std::array kRecords{
     StaticRecord{"grid", true, &Map::DumpGrid, &Map::ResetToInitial},
 };
 // The fields the script's "set" reaches, by kind.
+// A whole number is refused outside the values play itself can give the field, so that no step of
+// the game meets a value it cannot count on from.
 struct IntField {
     const char* name;
     int32_t* target;
+    int32_t least, most;
 };
 struct BoolField {
     const char* name;
@@ -221,28 +226,33 @@ struct TextField {
 };
 
 using G = GameLevelProgress;
+constexpr int32_t kMost = std::numeric_limits<int32_t>::max();  // points and lives saturate there
+constexpr int32_t kEnemies = G::kEnemiesPerLevel;
+constexpr int32_t kLastCell = Loader::kFieldSize - 1;
 const IntField kIntFields[] = {
-    {"GameLevelProgress.playerLifes", &G::playerLifes},
-    {"GameLevelProgress.playerTankLevel", &G::playerTankLevel},
-    {"GameLevelProgress.score", &G::score},
-    {"GameLevelProgress.HiScore", &G::HiScore},
-    {"GameLevelProgress.currLevel", &G::currLevel},
-    {"GameLevelProgress.AIalreadySpawned", &G::AIalreadySpawned},
-    {"GameLevelProgress.aiCount", &G::aiCount},
-    {"GameLevelProgress.AIAlive", &G::AIAlive},
-    {"GameLevelProgress.FirstAIDead", &G::FirstAIDead},
-    {"GameLevelProgress.SecondAIDead", &G::SecondAIDead},
-    {"GameLevelProgress.ThirdAIDead", &G::ThirdAIDead},
-    {"GameLevelProgress.FourthAIDead", &G::FourthAIDead},
-    {"GameLevelProgress.passedLevels", &G::passedLevels},
-    {"GameLevelProgress.adsCount", &G::adsCount},
-    {"GameLevelProgress.gameHiScore", &G::gameHiScore},
-    {"GameLevelProgress.passedLevelsPrefs", &G::passedLevelsPrefs},
-    {"InitializeMenu.currScore", &InitializeMenu::currScore},
-    {"MenuNavigate.currLevelSelected", &MenuNavigate::currLevelSelected},
-    {"PlayerController.playerX", &PlayerController::playerX},
-    {"PlayerController.playerY", &PlayerController::playerY},
-    {"BulletController.BulletsFromPlayer", &BulletController::BulletsFromPlayer},
+    {"GameLevelProgress.playerLifes", &G::playerLifes, -1, kMost},  // -1: the game is lost
+    {"GameLevelProgress.playerTankLevel", &G::playerTankLevel, 1, G::kTopTankLevel},
+    {"GameLevelProgress.score", &G::score, 0, kMost},
+    {"GameLevelProgress.HiScore", &G::HiScore, 0, kMost},
+    {"GameLevelProgress.currLevel", &G::currLevel, 1, G::kLevelsPerWorld},
+    {"GameLevelProgress.AIalreadySpawned", &G::AIalreadySpawned, 0, kEnemies},
+    {"GameLevelProgress.aiCount", &G::aiCount, 0, kEnemies},
+    {"GameLevelProgress.AIAlive", &G::AIAlive, 0, SpawnManager::kMaxOnField},
+    {"GameLevelProgress.FirstAIDead", &G::FirstAIDead, 0, kEnemies},
+    {"GameLevelProgress.SecondAIDead", &G::SecondAIDead, 0, kEnemies},
+    {"GameLevelProgress.ThirdAIDead", &G::ThirdAIDead, 0, kEnemies},
+    {"GameLevelProgress.FourthAIDead", &G::FourthAIDead, 0, kEnemies},
+    {"GameLevelProgress.passedLevels", &G::passedLevels, 0, InitializeMenu::kAllLevels},
+    {"GameLevelProgress.adsCount", &G::adsCount, -1, G::kExtraLifeOffers},  // -1: an offer declined
+    {"GameLevelProgress.gameHiScore", &G::gameHiScore, 0, kMost},
+    {"GameLevelProgress.passedLevelsPrefs", &G::passedLevelsPrefs, 0, InitializeMenu::kAllLevels},
+    {"InitializeMenu.currScore", &InitializeMenu::currScore, 0, kMost},
+    // 36 is the level choice's button for the world choice.
+    {"MenuNavigate.currLevelSelected", &MenuNavigate::currLevelSelected, 1, G::kLevelsPerWorld + 1},
+    // The tank's cell: its left column and its top row; it covers one more of each.
+    {"PlayerController.playerX", &PlayerController::playerX, 0, kLastCell - 1},
+    {"PlayerController.playerY", &PlayerController::playerY, 0, kLastCell},
+    {"BulletController.BulletsFromPlayer", &BulletController::BulletsFromPlayer, 0, 2},  // the gun's two bullets
 };
 const BoolField kBoolFields[] = {
     {"GameLevelProgress.gameOverState", &G::gameOverState},
@@ -268,8 +278,8 @@ bool ParseRecordSetting(std::string_view name, std::string_view value, std::func
         if (name != f.name) continue;
         int32_t number = 0;
         auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-        if (ec != std::errc() || end != value.data() + value.size()) {
-            *why = "a whole number from -2147483648 to 2147483647 expected";
+        if (ec != std::errc() || end != value.data() + value.size() || number < f.least || number > f.most) {
+            *why = "a whole number from " + std::to_string(f.least) + " to " + std::to_string(f.most) + " expected";
             return false;
         }
         *apply = [target = f.target, number] { *target = number; };

@@ -1,9 +1,9 @@
 #include "app/StateDump.hpp"
 
-#include "app/Printable.hpp"
 #include "game/state/GameStart.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Printable.hpp"
 #include "platform/render/Animator.hpp"
 #include "platform/storage/Files.hpp"
 
@@ -27,6 +27,9 @@ Json BuildStateDump(const Engine& engine) {
     dump["grid"] = grid.is_null() ? Json::object() : grid;
     Json audio = Diagnostics::Section("audio");
     if (!audio.is_null()) dump["audio"] = audio;
+    Json window = Diagnostics::Section("window");
+    if (!window.is_null()) dump["window"] = window;
+    dump["ads"] = Diagnostics::Section("ads");
     dump["moregames"] = Diagnostics::Section("moregames");
     Json objects = Json::array();
     for (auto& o : engine.objects()) {

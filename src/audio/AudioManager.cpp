@@ -22,9 +22,10 @@ void AudioManager::Awake() {
     std::vector<AudioSource*> sources = gameObject()->GetComponents<AudioSource>();
     sfx = sources.size() > 0 ? sources[0] : nullptr;
     music = sources.size() > 1 ? sources[1] : nullptr;
-    // A first run has neither key: both are stored as 0 from now on.
-    SetSfxVolume(sfxVolume());
-    SetMusicVolume(musicVolume());
+    // A first run has neither key: it starts at the volumes the unmute switches give, stored from
+    // now on. A stored volume, even 0, is the player's and stays.
+    if (!Settings::HasKey(keys::kSfxVolume)) SetSfxVolume(kSfxUnmuted);
+    if (!Settings::HasKey(keys::kMusicVolume)) SetMusicVolume(kMusicUnmuted);
     ChangeMusicVolume(musicVolume());
     ChangeSFXVolume(sfxVolume());
     StartRoutine("MixBufferRoutine", MixBufferRoutine());
@@ -62,8 +63,8 @@ void AudioManager::ChangeSFXVolume(float v) {
     if (sfx) sfx->SetVolume(sfxVolume());
 }
 
-void AudioManager::MusicOn(bool value) { ChangeMusicVolume(value ? 0.0f : 0.5f); }
-void AudioManager::EffectOn(bool value) { ChangeSFXVolume(value ? 0.0f : 1.0f); }
+void AudioManager::MusicOn(bool value) { ChangeMusicVolume(value ? 0.0f : kMusicUnmuted); }
+void AudioManager::EffectOn(bool value) { ChangeSFXVolume(value ? 0.0f : kSfxUnmuted); }
 
 void AudioManager::Mute(bool value) {
     ChangeMusicVolume(value ? 0.0f : 1.0f);

@@ -24,8 +24,8 @@ struct Sound {
 };
 
 // The game's player of music and named effects. Its object carries two sound sources: the first
-// plays the effects, the second the music. The volumes live in the settings store, so a missing key
-// reads 0 and everything played here is silent until a volume is set.
+// plays the effects, the second the music. The volumes live in the settings store; a first run stores
+// the unmuted volumes.
 class AudioManager : public SingletonComponent<AudioManager> {
 public:
     AudioSource* sfx = nullptr;
@@ -38,6 +38,9 @@ public:
     // The effects started in the current window; an effect plays at most once per window.
     static inline std::vector<std::string> mixBuffer;
     static constexpr float mixBufferClearDelay = 0.05f;
+    // What the music and effects switches give when turned back on.
+    static constexpr float kMusicUnmuted = 0.5f;
+    static constexpr float kSfxUnmuted = 1.0f;
 
     static float musicVolume();
     static void SetMusicVolume(float v);

@@ -39,6 +39,9 @@ API* BuildAdsFacade() {
         api->rowIndex = s["rowIndex"].get<int>();
     if (s.is_object() && s.contains("AndroidApiInfor")) api->AndroidApiInfor = ApiInfor::FromJson(s["AndroidApiInfor"]);
     if (s.is_object() && s.contains("IosApiInfor")) api->IosApiInfor = ApiInfor::FromJson(s["IosApiInfor"]);
+    // The built-in records open the game's own page unless they name another.
+    for (ApiInfor* infor : {&api->AndroidApiInfor, &api->IosApiInfor})
+        if (infor->BundleId.empty()) infor->BundleId = ServiceConfig::PackageId();
     return api;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/FocusRows.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
@@ -66,6 +67,10 @@ void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
     row->transform().SetLocalScale({0.6f, 0.6f, 1});
     auto* move = row->AddComponent<CartridgeMove>();
     auto* keys = row->AddComponent<CartridgeKeys>();
+    auto* rows = row->AddComponent<FocusRows>();
+    rows->rows = [keys] { return keys->Rows(); };
+    rows->start = [keys] { return keys->Start(); };
+    rows->step = [keys](Selectable* from, int side, Selectable** to) { return keys->Step(from, side, to); };
     // Under the start menu's title, clear of the cartridges' tops (161 + 180).
     Label(row, "Carousel Title", "SELECT CARTRIDGE", {1400, 80}, {0, 405}, 66, {1, 0.86f, 0.4f, 1});
 
@@ -109,6 +114,7 @@ void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
         auto* picture = o->AddComponent<Image>("arrow_" + facing);
         auto* button = o->AddComponent<Button>();
         button->targetGraphic = picture;
+        button->disabledColor = button->normalColor;  // spent, it shows its own picture
         button->onClick.Subscribe([move, clicked] { (move->*clicked)(); });
         return std::pair{button, ArrowLook(o, facing, spentAt)};
     };
@@ -205,6 +211,17 @@ void BuildChosenWorld(GameObject* menuChangeLevel) {
     chosen->trdC = Label(strip, "Right", "BONUS 3", {260, 40}, {300, 0}, 24, {0.6f, 0.64f, 0.7f, 1});
 }
 }  // namespace
+
+void ConnectCarouselKeys(GameObject* menuWordUI, const WorldChoiceControls& controls) {
+    if (!menuWordUI) return;
+    for (int i = 0; i < menuWordUI->childCount(); ++i)
+        if (auto* keys = menuWordUI->GetChild(i)->GetComponent<CartridgeKeys>()) {
+            keys->sound = controls.sound;
+            keys->moreGames = controls.moreGames;
+            keys->quit = controls.quit;
+            keys->share = controls.share;
+        }
+}
 
 void BuildCartridges(GameObject* menuWordUI, GameObject* menuChangeLevel, Pause* scriptPause, Camera* mainCam,
                      GameStart* gameStart) {

@@ -4,9 +4,11 @@
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Template.hpp"
+#include "platform/services/ServiceConfig.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/ModalPanel.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/SceneText.hpp"
@@ -179,9 +181,9 @@ CrossLinks* AppList(GameObject* canvas, const std::string& name, const ListLayou
     list->NoConnection = notice->gameObject();
     list->NoConnection->SetActive(false);
 
-    CaptionButton(frame, name + "Close", "X", {1, 1}, {84, 84}, {-12, -12}, 44)->onClick.Subscribe([list] {
-        list->ClosePanel();
-    });
+    Button* close = CaptionButton(frame, name + "Close", "X", {1, 1}, {84, 84}, {-12, -12}, 44);
+    close->onClick.Subscribe([list] { list->ClosePanel(); });
+    panel->AddComponent<ModalPanel>()->cancel = close;
     GameObject* bar = Node(frame, "ButtonsBar", {1, 0}, {560, 100}, {-310, 70});
     auto* buttons = bar->AddComponent<ButtonsBar>();
     Button* twitter = CaptionButton(bar, name + "Twitter", "Twitter", {0, 0.5f}, {260, 84}, {130, 0}, 32);
@@ -217,9 +219,9 @@ PushPanel* PushMessage(GameObject* canvas) {
         push->OpenLink();
     });
     push->ButtonText = caption;
-    CaptionButton(panel, "PushClose", "X", {1, 1}, {84, 84}, {-56, -56}, 44)->onClick.Subscribe([push] {
-        push->CloseWindow();
-    });
+    Button* close = CaptionButton(panel, "PushClose", "X", {1, 1}, {84, 84}, {-56, -56}, 44);
+    close->onClick.Subscribe([push] { push->CloseWindow(); });
+    panel->AddComponent<ModalPanel>()->cancel = close;
     panel->SetActive(false);
     return push;
 }
@@ -229,8 +231,8 @@ GameObject* BuildCrossPromo(GameObject* startMenu) {
     // The client's settings come first: every panel reads them.
     auto* settings = GameObject::Create("Crosspromo")->AddComponent<Initialise>();
     settings->crossPromoEnabled = true;
-    settings->androidBundleId = "org.mirello.tanks";
-    settings->iosBundleId = "org.mirello.tanks.ios";
+    settings->androidBundleId = ServiceConfig::PackageId();
+    settings->iosBundleId = ServiceConfig::PackageId();
     settings->facebookLink = "https://social.example.org/mirello";
     settings->twitterLink = "https://news.example.org/mirello";
 

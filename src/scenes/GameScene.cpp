@@ -24,6 +24,7 @@
 #include "platform/render/TextMesh.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/Toggle.hpp"
 #include "scenes/BattleControls.hpp"
 #include "scenes/BlockCatalogue.hpp"
 #include "scenes/Bonuses.hpp"
@@ -39,6 +40,7 @@
 #include "scenes/SceneText.hpp"
 #include "scenes/Social.hpp"
 #include "services/ads/API.hpp"
+#include "services/moregames/MoregameItemUi.hpp"
 #include "ui/menus/InitializeMenu.hpp"
 #include "ui/menus/Widgets.hpp"
 
@@ -187,6 +189,8 @@ void BuildGameScene() {
         GameLevelProgress::currLevel = gPlaytest.level;
         GameLevelProgress::WordSelected = true;
         GameLevelProgress::LevelSelected = true;
+        // The start menu it skips is what brings in the stored progress.
+        InitializeMenu::LoadStoredProgress();
         gPlaytest = {};
     }
 
@@ -199,12 +203,13 @@ void BuildGameScene() {
     cameraObject->AddComponent<CameraAspect>()->camera = camera;
 
     BuildSoundSources();
-    BuildSocial();
+    SocialObjects social = BuildSocial();
     BuildAudioManager();
     RegisterBulletTemplate();
     BattleControls controls = BuildBattleControls();
     MenuScreens menus = BuildMenuScreens(controls);
-    BuildMoregameRow(menus.menuWordUI);  // the publisher's other games on the start menu
+    // The publisher's other games on the start menu.
+    std::vector<MoregameItemUi*> moreGames = BuildMoregameRow(menus.menuWordUI);
     // The level start screen chooses among them.
     CueMusic(menus.menuWordUI, "menu");
     CueMusic(menus.menuChangeLevel, "menu");
@@ -275,6 +280,7 @@ void BuildGameScene() {
     start->Fire = controls.fire;
     start->FireTILLENDOFTIMES = controls.fireTillEnd;
     start->currLevel = screens.levelLabel;
+    start->newcomerHint = screens.newcomerHint;
     start->Scripts = scripts;
     start->GameStartSound = screens.GameStartSound;
     start->Upper = screens.Upper;
@@ -285,6 +291,15 @@ void BuildGameScene() {
     start->HighScore = screens.highScore;
     start->Loading = screens.Loading;
     BuildCartridges(menus.menuWordUI, menus.menuChangeLevel, controls.pause, camera, start);
+    if (InitializeMenu* startMenu = menus.startMenu) {
+        WorldChoiceControls around;
+        around.sound = startMenu->soundToogle;
+        for (MoregameItemUi* item : moreGames)
+            if (auto* button = item->gameObject()->GetComponent<Button>()) around.moreGames.push_back(button);
+        around.quit = startMenu->Exit ? startMenu->Exit->GetComponent<Button>() : nullptr;
+        around.share = social.shareButton;
+        ConnectCarouselKeys(menus.menuWordUI, around);
+    }
     // The quit question drawn over the carousel, which came after it: last under the start menu.
     if (menus.startMenu && menus.startMenu->ExitFromGame) {
         Transform& question = menus.startMenu->ExitFromGame->transform();

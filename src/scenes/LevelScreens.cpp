@@ -29,6 +29,7 @@ constexpr Color kNight{0.05f, 0.055f, 0.08f, 1};
 constexpr Color kCurtain{0.39f, 0.41f, 0.45f, 1};
 constexpr Color kGold{0.93f, 0.64f, 0.17f, 1};
 constexpr Color kBrickRed{0.73f, 0.35f, 0.2f, 1};
+constexpr float kHintMargin = 40;
 
 GameObject* CanvasRoot(const std::string& name, int order) {
     GameObject* root = GameObject::Create(name);
@@ -94,6 +95,18 @@ void BuildStartScreen(LevelScreens& screens) {
     screens.Upper = bar("Upper", 1);
     screens.Bottom = bar("Bottom", 0);
     screens.levelLabel = Written(Label(root, "Level Label", "", {0, -360}, 56));  // "Level" and the number
+    // The controls and the aim in one line under the number, for whoever starts a world for the
+    // first time; as wide as the screen allows, so a narrow window shrinks it rather than cuts it.
+    GameObject* hint = GameObject::Create("Newcomer Hint", root);
+    auto* hintRect = hint->AddComponent<RectTransform>();
+    hintRect->anchorMin = {0, 1};
+    hintRect->anchorMax = {1, 1};
+    hintRect->sizeDelta = {-2 * kHintMargin, 44};
+    hintRect->anchoredPosition = {0, -437};
+    auto* hintText = hint->AddComponent<Text>("", 30);
+    hintText->color = kInk;
+    Localised(hintText, "NewcomerHint");
+    screens.newcomerHint = hint;
     screens.GameStartSound = Sound(root, "Sound - GameStart", "jingle_level_start");
 }
 

@@ -17,6 +17,7 @@ class Text;
 struct LevelScreens {
     GameObject* StartLevel = nullptr;
     Text* levelLabel = nullptr;
+    GameObject* newcomerHint = nullptr;  // under the level number
     RectTransform* Upper = nullptr;
     RectTransform* Bottom = nullptr;
     AudioSource* GameStartSound = nullptr;

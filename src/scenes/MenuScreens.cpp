@@ -12,6 +12,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/ModalPanel.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Text.hpp"
@@ -118,10 +119,13 @@ Toggle* MakeToggle(GameObject* parent, const std::string& name, Vec2 anchor, Vec
     return toggle;
 }
 
-// Yes and No under a question; No takes the keys first.
+// Yes and No under a question; No takes the keys first, and the back keys give it. The question
+// holds the keys while it shows.
 void Answers(GameObject* panel, std::function<void()> no, std::function<void()> yes) {
-    MakeButton(panel, "No", "NO", {0.5f, 0}, {-110, 70}, {180, 64}, std::move(no))->selectFirst = true;
+    Button* safe = MakeButton(panel, "No", "NO", {0.5f, 0}, {-110, 70}, {180, 64}, std::move(no));
+    safe->selectFirst = true;
     MakeButton(panel, "Yes", "YES", {0.5f, 0}, {110, 70}, {180, 64}, std::move(yes));
+    panel->parent()->AddComponent<ModalPanel>()->cancel = safe;
 }
 
 void BuildInGameMenu(GameObject* root, MenuNavigate* menu) {

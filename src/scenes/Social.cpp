@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/ModalPanel.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/SceneText.hpp"
@@ -61,6 +62,7 @@ void BuildRatePrompt(GameObject* root, SocialObjects& out) {
     message->RateMessageObject = panel;
     yes->onClick.Subscribe([message] { message->PushYesButton(); });
     no->onClick.Subscribe([message] { message->PushNoButton(); });
+    panel->AddComponent<ModalPanel>()->cancel = no;
     panel->SetActive(false);
     out.rateMessage = message;
 

@@ -11,6 +11,7 @@
 #include "platform/ui/Text.hpp"
 #include "scenes/AdsScenes.hpp"
 #include "scenes/SceneText.hpp"
+#include "services/ads/API.hpp"
 #include "services/startup/Consent.hpp"
 #include "services/startup/Splash.hpp"
 
@@ -93,13 +94,14 @@ Button* PanelButton(GameObject* parent, const std::string& objectName, const std
 }
 }  // namespace
 
-void BuildStartupObjects() {
+API* BuildStartupObjects() {
     GameObject::Create("Splash Load")->AddComponent<SplashLoad>();
-    BuildAdsFacade();
+    return BuildAdsFacade();
 }
 
 void BuildConsentScene() {
-    BuildStartupObjects();
+    // Nothing is asked of the ad network or sent anywhere before the player accepts.
+    BuildStartupObjects()->waitsForConsent = true;
     GameObject* root = CanvasRoot("Consent Screen");
 
     GameObject* pp = GameObject::Create("PP", root);

@@ -2,6 +2,8 @@
 
 namespace mirello {
 
+class API;
+
 // The scenes before the game, at build indices 0 and 1.
 inline constexpr const char* kConsentScene = "Consent";
 inline constexpr const char* kSplashScene = "Splash";
@@ -14,7 +16,7 @@ void BuildSplashScene();
 
 // What the first scene holds before anything else: the language choice (ahead of every text
 // lookup) and the ads facade's object, kept across scene loads. A playtest that opens its scene
-// at once builds them into that scene.
-void BuildStartupObjects();
+// at once builds them into that scene. Returns the facade.
+API* BuildStartupObjects();
 
 }  // namespace mirello

@@ -568,7 +568,8 @@ TEST_F(HeadlessRun, AScriptedFocusLossFreezesUntilThePauseButton) {
                             "at 4.1 press PauseButton\n"
                             "at 4.5 dump " +
                             (dir / "resumed.json").string() + "\nat 4.6 quit\n");
-    auto r = Run("--world 1 --level 1 --script '" + script.string() + "'");
+    // No advert: one would hold the game under it (the pause button asks for one).
+    auto r = Run("--world 1 --level 1 --ads no-fill --script '" + script.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     Json frozen = Json::parse(Read(dir / "frozen.json"));
     EXPECT_EQ(frozen["time"]["timeScale"], 0.0);
@@ -674,7 +675,8 @@ TEST_F(HeadlessRun, TheMenusAnswerTheKeys) {
     key(2.5, "Return");
     dump(2.7, "restart");
     at(2.8, "quit");
-    auto r = Run("--world 1 --level 1 --script '" + Write("menus.txt", script).string() + "'");
+    // No advert: P asks for one, and it would take the keys that follow.
+    auto r = Run("--world 1 --level 1 --ads no-fill --script '" + Write("menus.txt", script).string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     auto state = [&](const std::string& name) { return Json::parse(Read(dir / (name + ".json"))); };
     struct Expect {
@@ -736,7 +738,8 @@ TEST_F(HeadlessRun, MenuFlagOpensTheWorldChoiceAndTheChosenCartridgeDropsIn) {
     fs::path script = Write("s.txt", "at 1.2 screenshot " + carousel.string() + "\nat 1.3 press RightArrow\n" +
                                          "at 2.5 press Cartridge4\nat 3.7 screenshot " + drop.string() +
                                          "\nat 5.5 dump " + end.string() + "\nat 5.6 quit\n");
-    auto r = Run("--menu --script '" + script.string() + "'");
+    // No advert: the cartridge asks for one, and the drop would wait beneath it.
+    auto r = Run("--menu --ads no-fill --script '" + script.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     auto count = [](const Picture& p, Color32 colour) {
         size_t n = 0;
@@ -771,6 +774,118 @@ TEST_F(HeadlessRun, MenuFlagOpensTheWorldChoiceAndTheChosenCartridgeDropsIn) {
     for (const Json& o : dump["objects"])
         if (o["name"] == "Main Camera") mainCamera = o["activeInHierarchy"];
     EXPECT_TRUE(mainCamera);  // back on the main view once the drop is over
+}
+
+}  // namespace mirello
+
+namespace mirello {
+
+// A script's keys take the keyboard's path through the desktop's event queue: the window's own
+// shortcuts answer them (F11 and Alt+Enter turn fullscreen on and off, and that Enter is not the
+// game's), every other key reaches the game in the frame it always did.
+TEST_F(HeadlessRun, ScriptKeysTakeTheKeyboardsPath) {
+    struct Case {
+        const char* what;
+        const char* keys;  // script lines from 1 s on
+        bool fullscreen;
+        const char* screen;
+    } cases[] = {
+        {"F11", "at 1 key down F11\nat 1.1 key up F11\n", true, "worldChoice"},
+        {"F11 twice", "at 1 key down F11\nat 1.1 key up F11\nat 1.2 key down F11\nat 1.3 key up F11\n", false,
+         "worldChoice"},
+        {"Alt+Enter", "at 1 key down Alt\nat 1.1 key down Return\nat 1.2 key up Return\nat 1.3 key up Alt\n", true,
+         "worldChoice"},
+        {"Alt after Enter is no shortcut", "at 1 key down Return\nat 1 key down Alt\nat 1.1 key up Return\n", false,
+         "levelChoice"},
+        {"Enter after Alt is let go", "at 1 key down Alt\nat 1.1 key up Alt\nat 1.2 key down Return\n", false,
+         "levelChoice"},
+        {"Enter alone picks the highlighted world", "at 1 key down Return\nat 1.1 key up Return\n", false,
+         "levelChoice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "data");
+        const fs::path end = dir / "end.json";
+        auto script = Write("keys.txt", std::string(c.keys) + "at 2 dump " + end.string() + "\nat 2.1 quit\n");
+        auto r = Run("--menu --ads no-fill --script '" + script.string() + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        Json dump = Json::parse(Read(end));
+        EXPECT_EQ(dump["window"]["fullscreen"], c.fullscreen);
+        EXPECT_EQ(dump["screen"], c.screen);
+    }
+
+    // The frame a key reaches is the one after its time, as before: Enter at 1 s picks the
+    // first world in frame 61.
+    const fs::path before = dir / "before.json", after = dir / "after.json";
+    auto script = Write("frame.txt", "at 1 key down Return\nat 1 dump " + before.string() + "\nat 1.0166 dump " +
+                                         after.string() + "\nat 1.1 quit\n");
+    auto r = Run("--menu --ads no-fill --script '" + script.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json first = Json::parse(Read(before)), second = Json::parse(Read(after));
+    EXPECT_EQ(first["time"]["frame"], 60);
+    EXPECT_TRUE(first["state"]["GameLevelProgress"]["currWorld"].is_null());
+    EXPECT_EQ(second["time"]["frame"], 61);
+    EXPECT_EQ(second["state"]["GameLevelProgress"]["currWorld"], "1");
+}
+
+}  // namespace mirello
+
+namespace mirello {
+
+// The world choice as a player meets it with the keys: the first world's cartridge is framed from
+// the start, Enter picks what is framed, and past the three on screen the carousel slides.
+TEST_F(HeadlessRun, TheWorldChoiceFramesTheFirstWorldAndEnterPicksTheFramedOne) {
+    const fs::path shot = dir / "start.png";
+    struct Case {
+        const char* what;
+        std::vector<const char*> keys;
+        const char* world;
+        int position;
+    } cases[] = {
+        {"Enter at once", {}, "1", 1},
+        {"Right Right Enter", {"Right", "Right"}, "3", 1},
+        {"one past the right end", {"Right", "Right", "Right"}, "4", 2},
+        {"up to Sound and back down", {"Right", "Up", "Down"}, "2", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "data");
+        std::string script = "at 1 screenshot " + shot.string() + "\n";
+        double t = 1.1;
+        for (const char* k : c.keys) {
+            script += "at " + std::to_string(t) + " key down " + k + "\nat " + std::to_string(t + 0.05) + " key up " +
+                      k + "\n";
+            t += 0.1;
+        }
+        const fs::path end = dir / "end.json";
+        script += "at " + std::to_string(t) + " key down Return\nat " + std::to_string(t + 0.5) + " dump " +
+                  end.string() + "\nat " + std::to_string(t + 0.6) + " quit\n";
+        auto r = Run("--menu --ads no-fill --script '" + Write("keys.txt", script).string() + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        Json dump = Json::parse(Read(end));
+        EXPECT_EQ(dump["state"]["GameLevelProgress"]["currWorld"], c.world);
+        EXPECT_EQ(dump["state"]["CartridgeMove"]["currCartridge"], c.position);
+        EXPECT_EQ(dump["screen"], "levelChoice");
+    }
+
+    // The frame is drawn round the first cartridge (left of the middle) and nowhere else.
+    auto picture = Picture::LoadPng(shot);
+    ASSERT_TRUE(picture.has_value());
+    const Color32 frame{255, 214, 51, 255};
+    auto framed = [&](int x0, int x1) {
+        int n = 0;
+        const auto& pixels = picture->TopDownPixels();
+        for (int y = 0; y < picture->Height(); ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Color32& p = pixels[static_cast<size_t>(y) * picture->Width() + x];
+                n += p.r == frame.r && p.g == frame.g && p.b == frame.b;
+            }
+        return n;
+    };
+    const int w = picture->Width();
+    EXPECT_GT(framed(w / 8, w * 3 / 8), 1000);
+    EXPECT_EQ(framed(w * 3 / 8, w * 5 / 8), 0);
+    EXPECT_EQ(framed(w * 5 / 8, w * 7 / 8), 0);
 }
 
 }  // namespace mirello

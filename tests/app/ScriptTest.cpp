@@ -122,16 +122,61 @@ TEST(Script, EverySettableFieldReachesItsRecord) {
         const std::string record = name.substr(0, name.find('.')), field = name.substr(name.find('.') + 1);
         const Json before = Diagnostics::State()[record][field];
         ASSERT_FALSE(before.is_null() && field != "currWorld" && field != "lastWorld");
-        const std::string value = before.is_boolean()  ? (before.get<bool>() ? "false" : "true")
-                                  : before.is_number() ? "77"
-                                                       : "4";
         std::function<void()> apply;
         std::string why;
+        // A small field (the tank level, a cell) takes 2 where 77 is past what it holds.
+        const bool wide = before.is_number() && ParseRecordSetting(name, "77", &apply, &why);
+        const std::string value = before.is_boolean()  ? (before.get<bool>() ? "false" : "true")
+                                  : before.is_number() ? (wide ? "77" : "2")
+                                                       : "4";
         ASSERT_TRUE(ParseRecordSetting(name, value, &apply, &why)) << why;
         apply();
         EXPECT_NE(Diagnostics::State()[record][field], before);
     }
     ResetStaticRecords();
+}
+
+// A whole-number field takes only what play can give it; past that the line is refused when the
+// script is read, naming the range. Points and lives reach the top of their 32 bits and stay there.
+TEST(Script, SetRefusesWholeNumbersPastWhatTheFieldHolds) {
+    struct Case {
+        const char* field;
+        int64_t least, most;
+    } cases[] = {
+        {"GameLevelProgress.playerLifes", -1, 2147483647},
+        {"GameLevelProgress.playerTankLevel", 1, 4},
+        {"GameLevelProgress.score", 0, 2147483647},
+        {"GameLevelProgress.HiScore", 0, 2147483647},
+        {"GameLevelProgress.currLevel", 1, 35},
+        {"GameLevelProgress.AIalreadySpawned", 0, 20},
+        {"GameLevelProgress.aiCount", 0, 20},
+        {"GameLevelProgress.AIAlive", 0, 4},
+        {"GameLevelProgress.FirstAIDead", 0, 20},
+        {"GameLevelProgress.FourthAIDead", 0, 20},
+        {"GameLevelProgress.passedLevels", 0, 175},
+        {"GameLevelProgress.adsCount", -1, 3},
+        {"GameLevelProgress.passedLevelsPrefs", 0, 175},
+        {"InitializeMenu.currScore", 0, 2147483647},
+        {"MenuNavigate.currLevelSelected", 1, 36},
+        {"PlayerController.playerX", 0, 24},
+        {"PlayerController.playerY", 0, 25},
+        {"BulletController.BulletsFromPlayer", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const std::string range = "from " + std::to_string(c.least) + " to " + std::to_string(c.most);
+        for (int64_t value : {c.least, c.most}) {
+            auto r = ParseScript("at 1 set " + std::string(c.field) + " " + std::to_string(value) + "\n");
+            EXPECT_TRUE(r.ok) << value << ": " << r.error;
+        }
+        for (int64_t value : {c.least - 1, c.most + 1}) {
+            auto r = ParseScript("at 0 quit\nat 1 set " + std::string(c.field) + " " + std::to_string(value) + "\n");
+            EXPECT_FALSE(r.ok) << value;
+            EXPECT_EQ(r.errorLine, 2) << value;
+            EXPECT_NE(r.error.find(range), std::string::npos) << value << ": " << r.error;
+            EXPECT_TRUE(r.commands.empty()) << value;
+        }
+    }
 }
 
 TEST(Script, GamepadButtonsAreKeys) {

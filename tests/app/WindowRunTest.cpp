@@ -14,6 +14,7 @@
 #include "LocalHttpServer.hpp"
 #include "platform/core/Json.hpp"
 #include "promo-server/PromoServer.hpp"
+#include "services/ShippedSettings.hpp"
 
 // The game in a real window, as a player starts it: the window's focus and device events reach it,
 // which a headless run never sees. These run only when MIRELLO_WINDOW_TESTS=1 (CI runs them under
@@ -46,10 +47,10 @@ protected:
     // ("NAME='value' ...").
     int Run(const std::string& script, const std::string& start = "--world 1 --level 1", const std::string& env = "") {
         std::ofstream(dir / "script.txt") << script;
-        std::string cmd = std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ") + env + " '" + MIRELLO_EXE +
-                          "' --windowed " + start + " --data-dir '" + (dir / "data").string() + "' --script '" +
-                          (dir / "script.txt").string() + "' --run-for 12 2>'" + (dir / "stderr.txt").string() +
-                          "' >/dev/null";
+        std::string cmd = std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ") + Hermetic() + env + " '" +
+                          MIRELLO_EXE + "' --windowed " + start + " --data-dir '" + (dir / "data").string() +
+                          "' --script '" + (dir / "script.txt").string() + "' --run-for 12 2>'" +
+                          (dir / "stderr.txt").string() + "' >/dev/null";
         int raw = std::system(cmd.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
@@ -57,12 +58,16 @@ protected:
     // `env` before the game's command; run for at most 12 s.
     int RunPlain(const std::string& script, const std::string& env) {
         std::ofstream(dir / "script.txt") << script;
-        std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + env + " '" + MIRELLO_EXE +
+        std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + Hermetic() + env + " '" + MIRELLO_EXE +
                           "' --windowed --menu --data-dir '" + (dir / "data").string() + "' --script '" +
                           (dir / "script.txt").string() + "' --run-for 12 2>'" + (dir / "stderr.txt").string() +
                           "' >/dev/null";
         int raw = std::system(cmd.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    // Each run starts from no remembered window and keeps its log to itself.
+    std::string Hermetic() const {
+        return "XDG_CONFIG_HOME='" + (dir / "config").string() + "' XDG_STATE_HOME='" + (dir / "state").string() + "' ";
     }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     std::string Read(const std::string& name) const {
@@ -108,25 +113,42 @@ TEST_F(WindowRun, TheTankDrivesAndTimeRuns) {
     EXPECT_TRUE(fs::exists(dir / "driven.png"));
 }
 
+// A script's F11 and Alt+Enter reach the real window as the keyboard's do: each turns fullscreen
+// over, and the Enter of Alt+Enter does not reach the world choice.
+TEST_F(WindowRun, ScriptedF11AndAltEnterTurnFullscreenOver) {
+    int status = RunPlain("at 1 key down F11\nat 1.1 key up F11\nat 1.5 dump " + Path("on.json") +
+                              "\nat 2 key down Alt\nat 2.1 key down Return\nat 2.2 key up Return\nat 2.2 key up Alt\n"
+                              "at 2.6 dump " +
+                              Path("off.json") + "\nat 2.7 quit\n",
+                          "");
+    ASSERT_EQ(status, 0) << Read("stderr.txt");
+    Json on = Dump("on.json"), off = Dump("off.json");
+    EXPECT_EQ(on["window"]["fullscreen"], true);
+    EXPECT_EQ(off["window"]["fullscreen"], false);
+    EXPECT_EQ(off["screen"], "worldChoice");
+}
+
 // Losing and regaining focus freezes the game (the return too leaves it frozen); the pause button
 // resumes it, and the tank drives on.
 TEST_F(WindowRun, AFocusLossFreezesAndThePauseButtonResumes) {
     int status =
         Run("at 4 focus lost\n"
             "at 4.1 dump " +
-            Path("lost.json") +
-            "\n"
-            "at 4.2 focus gained\n"
-            "at 4.3 key down Up\n"  // frozen: the tank stays where it is
-            "at 4.6 key up Up\n"
-            "at 4.7 dump " +
-            Path("frozen.json") + "\nat 4.7 screenshot " + Path("frozen.png") +
-            "\n"
-            "at 4.8 press PauseButton\n"
-            "at 4.9 key down Up\n"
-            "at 5.4 key up Up\n"
-            "at 5.5 dump " +
-            Path("resumed.json") + "\nat 5.5 screenshot " + Path("resumed.png") + "\nat 5.6 quit\n");
+                Path("lost.json") +
+                "\n"
+                "at 4.2 focus gained\n"
+                "at 4.3 key down Up\n"  // frozen: the tank stays where it is
+                "at 4.6 key up Up\n"
+                "at 4.7 dump " +
+                Path("frozen.json") + "\nat 4.7 screenshot " + Path("frozen.png") +
+                "\n"
+                "at 4.8 press PauseButton\n"
+                "at 4.9 key down Up\n"
+                "at 5.4 key up Up\n"
+                "at 5.5 dump " +
+                Path("resumed.json") + "\nat 5.5 screenshot " + Path("resumed.png") + "\nat 5.6 quit\n",
+            // No advert: the pause button asks for one, and in a window it stays until closed.
+            "--world 1 --level 1 --ads no-fill");
     ASSERT_EQ(status, 0) << Read("stderr.txt");
     Json lost = Dump("lost.json"), frozen = Dump("frozen.json"), resumed = Dump("resumed.json");
     EXPECT_EQ(lost["time"]["timeScale"], 0.0);
@@ -145,7 +167,8 @@ TEST_F(WindowRun, AFocusLossFreezesAndThePauseButtonResumes) {
 // desktop's opener (a stand-in here that writes down what it is given) and is reported; with the
 // server down the list shows its no-connection notice.
 TEST_F(WindowRun, TheCoinsAppListAndThePushMessageAgainstTheFeedServer) {
-    promo::PromoServer server(fs::path(MIRELLO_SOURCE_DIR) / "tools/promo-server/example");
+    promo::PromoServer server(fs::path(MIRELLO_SOURCE_DIR) / "tools/promo-server/example",
+                              {.reportLog = dir / "reports.log"});
     ASSERT_TRUE(server.Start());
     fs::create_directories(dir / "bin");
     const fs::path opener = dir / "bin" / "xdg-open";
@@ -210,18 +233,20 @@ TEST_F(WindowRun, TheCoinsAppListAndThePushMessageAgainstTheFeedServer) {
         fs::copy_file(dir / "down.png", fs::path(keep) / "window_down.png", fs::copy_options::overwrite_existing);
 }
 
-// The world choice by mouse and keyboard in a window: a step right, a click on the middle cartridge,
-// and the drop on the cartridge camera hands back to the main view over the level choice.
+// The world choice by mouse and keyboard in a window: the keys over the three cartridges and one
+// past them (the carousel steps right), a click on the middle cartridge, and the drop on the
+// cartridge camera hands back to the main view over the level choice.
 TEST_F(WindowRun, AClickOnACartridgeChoosesItsWorldAndTheDropPlays) {
     int status =
-        Run("at 0.5 key down Right\n"
-            "at 0.6 key up Right\n"
+        Run("at 0.5 key down Right\nat 0.6 key up Right\n"
+            "at 0.7 key down Right\nat 0.8 key up Right\n"
+            "at 0.9 key down Right\nat 1.0 key up Right\n"
             "at 2 pointer down 640 243\n"  // the middle cartridge
             "at 2.05 pointer up 640 243\n"
             "at 2.9 dump " +
                 Path("drop.json") + "\nat 2.9 screenshot " + Path("drop.png") + "\nat 5 dump " + Path("after.json") +
                 "\nat 5.1 quit\n",
-            "--menu");
+            "--menu --ads no-fill");  // the cartridge asks for an advert, which would hold the drop
     ASSERT_EQ(status, 0) << Read("stderr.txt");
     Json drop = Dump("drop.json"), after = Dump("after.json");
     EXPECT_EQ(drop["state"]["GameLevelProgress"]["currWorld"], "3");
@@ -243,13 +268,14 @@ TEST_F(WindowRun, AClickOnACartridgeChoosesItsWorldAndTheDropPlays) {
 // the fourth shows the rate prompt, which closes; the share button then saves the screen to the
 // pictures folder and a toast says where it went.
 TEST_F(WindowRun, RatePromptOnTheFourthStartShareAndOneReportARun) {
+    const std::string id = testing::ShippedPackageId();
+    ASSERT_FALSE(id.empty());
     std::mutex mutex;
     int reports = 0;
     testing::LocalHttpServer analytics;
     analytics.server.Post("/Analytics/user", [&](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(mutex);
-        if (req.get_param_value("package") == "com.Halvenworks.zolvar" && req.get_param_value("DeviceID").size() == 32)
-            ++reports;
+        if (req.get_param_value("package") == id && req.get_param_value("DeviceID").size() == 32) ++reports;
         res.set_content("ok", "text/plain");
     });
     analytics.Start();

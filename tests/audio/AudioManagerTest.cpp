@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,15 +64,35 @@ protected:
     void AfterFades() { Frames(40); }
 };
 
-TEST_F(AudioManagerTest, AFirstRunStoresBothVolumesAsZeroAndPlaysSilently) {
-    AudioManager* m = Manager();
-    EXPECT_TRUE(Settings::HasKey(keys::kMusicVolume));
-    EXPECT_TRUE(Settings::HasKey(keys::kSfxVolume));
-    EXPECT_EQ(Settings::GetFloat(keys::kMusicVolume, -1), 0);
-    EXPECT_EQ(Settings::GetFloat(keys::kSfxVolume, -1), 0);
-    EXPECT_EQ(m->sfx->volume(), 0);
-    EXPECT_EQ(m->music->volume(), 0);
-    EXPECT_TRUE(m->IsMute());
+// A first run starts at the volumes the unmute switches give and stores them; a volume already
+// stored is the player's, a 0 included.
+TEST_F(AudioManagerTest, AFirstRunStoresTheUnmutedVolumesAndStoredOnesStay) {
+    struct Case {
+        const char* name;
+        std::optional<float> storedMusic, storedSfx;
+        float music, sfx;
+        bool mute;
+    } cases[] = {
+        {"first run", {}, {}, 0.5f, 1, false},
+        {"the player muted both", 0.0f, 0.0f, 0, 0, true},
+        {"the player's own levels", 0.3f, 0.8f, 0.3f, 0.8f, false},
+        {"only the music stored, muted", 0.0f, {}, 0, 1, false},
+        {"only the effects stored", {}, 0.25f, 0.5f, 0.25f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != cases) Fresh();
+        if (c.storedMusic) Settings::SetFloat(keys::kMusicVolume, *c.storedMusic);
+        if (c.storedSfx) Settings::SetFloat(keys::kSfxVolume, *c.storedSfx);
+        AudioManager* m = Manager();
+        EXPECT_TRUE(Settings::HasKey(keys::kMusicVolume));
+        EXPECT_TRUE(Settings::HasKey(keys::kSfxVolume));
+        EXPECT_FLOAT_EQ(Settings::GetFloat(keys::kMusicVolume, -1), c.music);
+        EXPECT_FLOAT_EQ(Settings::GetFloat(keys::kSfxVolume, -1), c.sfx);
+        EXPECT_FLOAT_EQ(m->music->volume(), c.music);
+        EXPECT_FLOAT_EQ(m->sfx->volume(), c.sfx);
+        EXPECT_EQ(m->IsMute(), c.mute);
+    }
 }
 
 TEST_F(AudioManagerTest, StoredVolumesReachTheSourcesAndTheMusicTakesItsFactor) {

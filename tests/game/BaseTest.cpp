@@ -20,6 +20,7 @@ protected:
 
     void SetUp() override {
         BattleTest::SetUp();
+        wall.clear();
         // A base on columns 12-13 of rows 0-1, walled on three sides as the levels have it.
         for (int row = 0; row <= 1; ++row)
             for (int column = 12; column <= 13; ++column) Block(block::kBase, row, column);
@@ -99,6 +100,50 @@ TEST_F(Base, AnEnemysBaseDefenceTearsTheWallDownForFiveSecondsThenItBlinksBack) 
 }
 
 // Steel stops bullets with the steel sound; the player's own bullet on the base ends the game.
+// A second base defence taken by the player while an earlier one still runs: the wall is steel for
+// the second's full time and blinks at its end, whoever took the first and whatever it was doing.
+TEST_F(Base, ASecondBaseDefenceOwnsTheWallForItsFullTime) {
+    const int kind = static_cast<int>(BonusesTrigger::Types::Base_Defense);
+    struct Case {
+        const char* name;
+        bool firstByEnemy;
+        double secondAfter;  // seconds after the first pickup
+        Look before;         // the wall just before the second
+    } cases[] = {
+        {"the player's first, blinking", false, 17.3, Look::Brick},
+        {"the player's first, still steel", false, 8, Look::Steel},
+        {"an enemy's first, the wall torn down", true, 2, Look::Gone},
+        {"an enemy's first, blinking back", true, 5.2, Look::Brick},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != cases) Fresh();
+        if (c.firstByEnemy)
+            EnemyTakes(Enemy(0, 4, 20), kind);
+        else
+            DriveOnto(kind);
+        Seconds(c.secondAfter);
+        ASSERT_EQ(WallLook(), c.before);
+        // Back the way it came, onto the second.
+        GameObject* second = BonusOn(kind, Centre(tank) - Vec3{96, 0, 0});
+        stick->inputVector = {-1, 0, 0};
+        for (int k = 0; k < 120 && !Taken(second); ++k) Frames(1);
+        stick->inputVector = {};
+        Frames(1);
+        ASSERT_TRUE(Taken(second));
+        ExpectTimeline({{0.25, Look::Steel},
+                        {3, Look::Steel},
+                        {6, Look::Steel},
+                        {12.5, Look::Steel},
+                        {16.5, Look::Steel},
+                        {17.1, Look::Brick},
+                        {17.6, Look::Steel},
+                        {20.1, Look::Brick},
+                        {25, Look::Brick}});
+        EXPECT_TRUE(ChildrenShown());
+    }
+}
+
 TEST_F(Base, TheBaseFallsToThePlayersOwnBulletAndNoExtraLifeIsOffered) {
     auto* menu = GameObject::Create("Menu")->AddComponent<Button>();
     progress->menuBtn = menu;

@@ -92,6 +92,9 @@ protected:
         GameTest::TearDown();
     }
 
+    // The record and won-level count the test set stand as the run's: the start menu (which a
+    // playtest stands in for) has brought the stored ones in already.
+    static void AsLoaded() { InitializeMenu::fstLogged = true; }
     // As the playtest flag does it.
     void Play(int world, int level) {
         SetPlaytest(world, level);
@@ -402,6 +405,7 @@ TEST_F(LevelFlow, WinningALevelWonBeforeCountsItOnceButWritesTheKeysAgain) {
         Fresh();
         if (c.wonBefore) Settings::SetInt("31", 1);
         G::passedLevels = c.passed;
+        AsLoaded();
         IntoLevel(1, 3);
         KillsOfTheLevel(0, 0, 0, 0);
         SecondsUntilScreen("score");
@@ -425,6 +429,7 @@ TEST_F(LevelFlow, WinningTheLastLevelOfAWorld) {
         SCOPED_TRACE(c.score);
         Fresh();
         G::gameHiScore = c.record;
+        AsLoaded();
         IntoLevel(4, 35);
         G::score = c.score;
         G::playerLifes = 2;
@@ -561,6 +566,7 @@ TEST_F(LevelFlow, ALostGameWithoutARecordStoresNothing) {
         SCOPED_TRACE(c.score);
         Fresh();
         G::gameHiScore = c.record;
+        AsLoaded();
         IntoLevel(1, 1);
         G::score = c.score;
         LastLifeLost();
@@ -615,10 +621,9 @@ TEST_F(LevelFlow, TheOfferComesWithAVideoReadyThreeTimesALoad) {
         EXPECT_EQ(G::playerLifes, 1);
         EXPECT_EQ(G::adsCount, 3 - offer);
         EXPECT_EQ(AudioListener::volume(), 1.0f);
-        // The watched video presses the pause button: the player resumes.
-        EXPECT_EQ(Time::timeScale(), 0.0f);
-        Click("PauseButton");
+        // The watched video leaves the level running, with no pause to get out of.
         EXPECT_EQ(Time::timeScale(), 1.0f);
+        EXPECT_EQ(GameObject::Find("Pause Picture"), nullptr) << "no pause sign";
         Seconds(1);
         EXPECT_FALSE(G::gameOverState);
     }
@@ -652,6 +657,41 @@ TEST_F(LevelFlow, AnOfferDeclinedOrAVideoNotWatchedLosesTheGame) {
         EXPECT_EQ(G::currWorld, "0");
         EXPECT_EQ(G::lastWorld, "3");
         EXPECT_NEAR(SecondsUntilScreen("score"), 3.0, 0.05);
+    }
+}
+
+// Sound turned off in the menu stays off whatever the answer to the offer; left on, it comes back.
+TEST_F(LevelFlow, TheOfferGivesTheSoundBackOnlyWhereThePlayerLeftItOn) {
+    struct Case {
+        const char* button;
+        bool watched;
+        bool turnedOff;
+    } cases[] = {{"AdsNoButton", true, true},
+                 {"AdsYesButton", false, true},
+                 {"AdsYesButton", true, true},
+                 {"AdsNoButton", true, false},
+                 {"AdsYesButton", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.watched ? " watched" : " not watched") +
+                     (c.turnedOff ? ", sound off" : ", sound on"));
+        if (&c != cases) Fresh();
+        IntoLevel(1, 2);
+        if (c.turnedOff) {
+            Click("MenuButton");
+            Click("Sound");
+            Click("MenuButton");
+            Click("PauseButton");
+            ASSERT_EQ(Settings::GetString(keys::kSound), "00");
+            ASSERT_EQ(AudioListener::volume(), 0.0f);
+            ASSERT_EQ(Time::timeScale(), 1.0f);
+        }
+        VideosReady([w = c.watched] { return w; });
+        LastLifeLost();
+        Frames(1);
+        ASSERT_EQ(Showing(), "offer");
+        Click(c.button);
+        Frames(1);
+        EXPECT_EQ(AudioListener::volume(), c.turnedOff ? 0.0f : 1.0f);
     }
 }
 

@@ -254,7 +254,7 @@ TEST_F(RewardedVideo, AVideoWatchedToTheEndGivesALifeAndPutsTheTankBack) {
     Watch(true);
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_EQ(AudioListener::volume(), 1);
-    EXPECT_EQ(pausePresses, 1) << "the pause button's handlers run as if it were pressed";
+    EXPECT_EQ(pausePresses, 0) << "the level goes on: no pause press, so no pause and no interstitial";
     EXPECT_EQ(GameLevelProgress::playerLifes, 1);
     EXPECT_EQ(GameLevelProgress::adsCount, 2);
     EXPECT_TRUE(GameLevelProgress::adsPermission);

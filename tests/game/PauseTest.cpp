@@ -74,9 +74,9 @@ TEST_F(PauseTest, TheButtonFreezesAndResumes) {
 
 TEST_F(PauseTest, LeavingTheAppFreezesSilentlyAndStaysFrozen) {
     struct Case {
-        const char* sound;  // the stored "Sound", or none
+        const char* sound;  // the stored "Sound", or none: on, as the switches show it
         float volumeAfterResume;
-    } cases[] = {{"01", 1}, {"00", 0}, {nullptr, 0}};
+    } cases[] = {{"01", 1}, {"00", 0}, {nullptr, 1}};
     for (auto& c : cases) {
         if (c.sound)
             Settings::SetString(keys::kSound, c.sound);

@@ -14,9 +14,11 @@
 #include "platform/render/Camera.hpp"
 #include "platform/render/Screen.hpp"
 #include "platform/render/TextMesh.hpp"
+#include "platform/storage/Settings.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Selectable.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/GameScene.hpp"
 #include "ui/menus/Pause.hpp"
@@ -133,24 +135,38 @@ TEST_F(WorldChoice, TheArrowsStopAtTheEndsAndEveryElementSettlesInItsPlace) {
     }
 }
 
-TEST_F(WorldChoice, KeysAndGamepadStepTheCarouselOncePerPush) {
+// The highlight goes one cartridge per push, whatever sends it; past the three on screen the
+// carousel slides and the highlight goes with the cartridge that comes in.
+TEST_F(WorldChoice, KeysAndGamepadStepTheHighlightOncePerPush) {
+    auto on = [] {
+        Selectable* s = EventSystem::selected();
+        return s ? s->gameObject()->name : std::string("nothing");
+    };
+    EXPECT_EQ(on(), "Cartridge1");
     Key("Right", 20);  // held a third of a second: still one step
-    EXPECT_EQ(CartridgeMove::currCartridge, 2);
+    EXPECT_EQ(on(), "Cartridge2");
     Key("GamepadRight");
-    EXPECT_EQ(CartridgeMove::currCartridge, 3);
-    Key("D");
-    EXPECT_EQ(CartridgeMove::currCartridge, 3);
+    EXPECT_EQ(on(), "Cartridge3");
+    EXPECT_EQ(CartridgeMove::currCartridge, 1);
+    Key("D");  // past the right end: the carousel slides
+    EXPECT_EQ(on(), "Cartridge4");
+    EXPECT_EQ(CartridgeMove::currCartridge, 2);
     Input::QueueStick({-0.9f, 0.1f});
     Frames(20);
-    EXPECT_EQ(CartridgeMove::currCartridge, 2);
+    EXPECT_EQ(on(), "Cartridge3");
     Input::QueueStick({-0.1f, 0});  // inside the dead zone: back at rest
     Frames(1);
     Input::QueueStick({-0.9f, 0});
     Frames(1);
     Input::QueueStick({0, 0});
     Frames(1);
+    EXPECT_EQ(on(), "Cartridge2");
+    EXPECT_EQ(CartridgeMove::currCartridge, 2);
+    Key("GamepadLeft");  // the left end: the first world comes in
+    EXPECT_EQ(on(), "Cartridge1");
     EXPECT_EQ(CartridgeMove::currCartridge, 1);
-    Key("GamepadLeft");
+    Key("A");  // nothing further left, and the spent arrow is no stop
+    EXPECT_EQ(on(), "Cartridge1");
     EXPECT_EQ(CartridgeMove::currCartridge, 1);
 }
 
@@ -206,22 +222,18 @@ TEST_F(WorldChoice, TheCarouselReopensWhereItWasLeftInTheRun) {
 TEST_F(WorldChoice, ACartridgeChoosesItsWorldAndTheLevelChoiceOpens) {
     struct Case {
         const char* what;
-        int position;
+        int position;       // reached with the arrows, clicked
         const char* press;  // a cartridge clicked, or a key
         const char* world;
     } cases[] = {
-        {"left place at the start", 1, "Cartridge1", "1"},
-        {"middle place at the start", 1, "Cartridge2", "2"},
-        {"right place at the start", 1, "Cartridge3", "3"},
-        {"Enter at the start", 1, "Return", "2"},
-        {"gamepad A at 2", 2, "GamepadA", "3"},
-        {"Enter at 3", 3, "Return", "4"},
+        {"left place at the start", 1, "Cartridge1", "1"},  {"middle place at the start", 1, "Cartridge2", "2"},
+        {"right place at the start", 1, "Cartridge3", "3"}, {"Enter at the start", 1, "Return", "1"},
         {"right place at 3", 3, "Cartridge5", "5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Restart();
-        for (int p = 1; p < c.position; ++p) Key("Right");
+        for (int p = 1; p < c.position; ++p) Click("RightArrow");
         Settle();
         const std::string press = c.press;
         if (press.rfind("Cartridge", 0) == 0)
@@ -239,7 +251,109 @@ TEST_F(WorldChoice, ACartridgeChoosesItsWorldAndTheLevelChoiceOpens) {
     }
 }
 
+// Enter picks what the highlight is on; it starts on the first world, and Left and Right slide the
+// carousel only past the cartridges on screen.
+TEST_F(WorldChoice, EnterPicksTheHighlightedCartridge) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> keys;
+        const char* pick;
+        const char* world;
+        int position;
+    } cases[] = {
+        {"Enter at once", {}, "Return", "1", 1},
+        {"gamepad A at once", {}, "GamepadA", "1", 1},
+        {"two to the right", {"Right", "Right"}, "Return", "3", 1},
+        {"past the right end slides", {"Right", "Right", "Right"}, "Return", "4", 2},
+        {"to the last world", {"Right", "Right", "Right", "Right"}, "GamepadA", "5", 3},
+        {"the right end holds", {"Right", "Right", "Right", "Right", "Right", "Right"}, "Return", "5", 3},
+        {"back past the left end slides",
+         {"Right", "Right", "Right", "Right", "Left", "Left", "Left"},
+         "Return",
+         "2",
+         2},
+        {"the d-pad and the letters", {"GamepadRight", "D", "D", "A"}, "Return", "3", 2},
+        {"up and back down keeps the column", {"Right", "Up", "Down"}, "Return", "2", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        for (const char* k : c.keys) Key(k);
+        EXPECT_EQ(CartridgeMove::currCartridge, c.position);
+        Key(c.pick);
+        Frames(2);  // the new load's first frames
+        EXPECT_EQ(GameLevelProgress::currWorld, std::optional<std::string>(c.world));
+        EXPECT_TRUE(GameLevelProgress::WordSelected);
+        EXPECT_NE(Named("Level Choice"), nullptr);
+    }
+}
+
+// Rows from the top: the sound switch; the carousel; the more-games row; the quit button and Share.
+// Up and Down go between rows, Left and Right along one, and nothing moves past the edges.
+TEST_F(WorldChoice, UpAndDownGoRowByRowLeftAndRightAlongOne) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> keys;
+        const char* focus;
+    } cases[] = {
+        {"the start", {}, "Cartridge1"},
+        {"up to the sound switch", {"Up"}, "Sound"},
+        {"nothing above it", {"Up", "Up", "Left"}, "Sound"},
+        {"back down to the carousel", {"Up", "Down"}, "Cartridge1"},
+        {"down to the more games", {"Down"}, "MoregameItem1"},
+        {"along the more games", {"Down", "Right", "Right", "Right"}, "MoregameItem3"},
+        {"from the middle cartridge down", {"Right", "Down"}, "MoregameItem2"},
+        {"down to the quit button", {"Down", "Down"}, "Exit"},
+        {"and on to Share", {"Down", "Down", "Right"}, "ShareButton"},
+        {"nothing below them", {"Down", "Down", "Right", "Down"}, "ShareButton"},
+        {"up from Share", {"Down", "Down", "Right", "Up"}, "MoregameItem3"},
+        {"up from the quit button to the carousel", {"Down", "Down", "Up", "Up"}, "Cartridge1"},
+        {"up and back down returns to where it was", {"Right", "Down", "Down", "Up", "Up"}, "Cartridge2"},
+        {"the gamepad's d-pad", {"GamepadDown", "GamepadDown", "GamepadRight", "GamepadUp", "GamepadUp"}, "RightArrow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        for (const char* k : c.keys) Key(k);
+        Selectable* focus = EventSystem::selected();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->gameObject()->name, c.focus);
+        EXPECT_EQ(CartridgeMove::currCartridge, 1) << "only Left and Right on the carousel slide it";
+    }
+    // Enter on the sound switch turns it, and the highlight stays there.
+    Restart();
+    Key("Up");
+    Key("Return");
+    EXPECT_EQ(Settings::GetString("Sound"), "00");
+    EXPECT_EQ(EventSystem::selected()->gameObject()->name, "Sound");
+}
+
+// Whatever the keys do, the highlight is always on a control that a press would work: never on a
+// spent arrow, a hidden control or nothing.
+TEST_F(WorldChoice, NothingDeadOrDisabledTakesTheHighlight) {
+    const char* walk[] = {"Left",  "Up",    "Right", "Right", "Down",  "Left", "Left", "Left",  "Up",    "Right",
+                          "Right", "Right", "Right", "Right", "Right", "Down", "Down", "Right", "Right", "Up",
+                          "Up",    "Left",  "Up",    "Down",  "Left",  "Left", "Left", "Left",  "Left",  "Down"};
+    auto alive = [](Selectable* s) {
+        if (!s || !s->IsInteractable() || !s->gameObject()->activeInHierarchy()) return false;
+        const std::string& name = s->gameObject()->name;
+        if (name == "LeftArrow") return CartridgeMove::currCartridge > 1;
+        if (name == "RightArrow") return CartridgeMove::currCartridge < 3;
+        return true;
+    };
+    for (const char* k : walk) {
+        SCOPED_TRACE(k);
+        Key(k);
+        ASSERT_TRUE(alive(EventSystem::selected()));
+    }
+    // A click on a spent arrow frames nothing either.
+    Restart();
+    Click("LeftArrow");
+    EXPECT_FALSE(EventSystem::selected() && EventSystem::selected()->gameObject()->name == "LeftArrow");
+}
+
 TEST_F(WorldChoice, TheDropRunsOnTheCartridgeCameraAndHandsBackToTheMainOne) {
+    Key("Right");
     Key("Return");  // world 2
     Frames(1);      // the level choice shows, and the drop begins
     GameObject* mainCam = Named("Main Camera");

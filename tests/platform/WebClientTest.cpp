@@ -14,6 +14,7 @@
 #include "LocalHttpServer.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/MainThreadQueue.hpp"
+#include "platform/core/WorkerAnswers.hpp"
 
 namespace mirello {
 namespace {
@@ -199,14 +200,14 @@ TEST_F(Web, EveryOutcomeOfAGet) {
 TEST_F(Web, FormPostSendsItsFieldsUrlEncoded) {
     std::optional<WebResponse> got;
     WebHandle request =
-        client.PostForm(Url("/report"), {{"package", "com.mirello.game"}, {"device", "a b&c=d/é?"}, {"empty", ""}},
+        client.PostForm(Url("/report"), {{"package", "org.example.app"}, {"device", "a b&c=d/é?"}, {"empty", ""}},
                         [&](const WebResponse& r) { got = r; });
     ASSERT_TRUE(FramesUntil([&] { return got.has_value(); }));
     ASSERT_TRUE(got->ok()) << got->error;
     // The server's reading of the form, line by line.
     EXPECT_EQ(got->body,
               "application/x-www-form-urlencoded\n"
-              "package=com.mirello.game&device=a%20b%26c%3Dd%2F%C3%A9%3F&empty=\n"
+              "package=org.example.app&device=a%20b%26c%3Dd%2F%C3%A9%3F&empty=\n"
               "device=a b&c=d/é?\n"
               "empty present");
 }
@@ -283,7 +284,7 @@ TEST_F(Web, AnAnswerAlreadyQueuedIsDroppedWithItsRequester) {
         ++p->calls;  // would touch freed memory
     });
     ASSERT_TRUE(AllAnswersQueued());
-    EXPECT_GT(MainThreadQueue::waiting(), 0u);
+    EXPECT_GT(WorkerAnswers::waiting(), 0u);
     panel.reset();
     Frames(2);
     EXPECT_EQ(late, 0);

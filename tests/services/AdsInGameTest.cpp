@@ -74,6 +74,33 @@ TEST_F(AdsInGame, TheExtraLifeOfferPlaysTheNetworksVideo) {
     EXPECT_EQ(GameLevelProgress::adsCount, 2);
 }
 
+// After a video watched to its end the level goes straight on: no pause, no pause sign and no
+// interstitial asked for in the same breath; the game's clocks run again.
+TEST_F(AdsInGame, AWatchedVideoLetsTheLevelGoOnUnpausedWithNoInterstitial) {
+    ASSERT_NE(progress, nullptr);
+    Frames(150);
+    ASSERT_TRUE(RewardBasedVideoAd::Instance().IsLoaded());
+    ASSERT_TRUE(api->adManager->IsInterstitialAds()) << "an interstitial is ready, so one could show";
+    GameLevelProgress::playerLifes = 0;
+    progress->startGameOver();
+    GameObject* yes = GameObject::Find("AdsYesButton");
+    ASSERT_NE(yes, nullptr) << "the offer is up";
+    yes->GetComponent<Button>()->Press();
+    ASSERT_EQ(LocalAdNetwork::FullScreenShowing(), "reward");
+    const size_t before = AdsSteps("interstitial").size();
+    Seconds(1.2);
+    LocalAdNetwork::PressClose();
+    Frames(3);
+    EXPECT_EQ(GameLevelProgress::playerLifes, 1);
+    EXPECT_EQ(LocalAdNetwork::FullScreenShowing(), "");
+    EXPECT_EQ(AdsSteps("interstitial").size(), before) << "nothing asked of the interstitial";
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_EQ(GameObject::Find("Pause Picture"), nullptr) << "no pause sign";
+    const double t = Time::timeAsDouble();
+    Frames(30);
+    EXPECT_NEAR(Time::timeAsDouble() - t, 0.5, 1e-3) << "the level runs";
+}
+
 TEST_F(AdsInGame, WithNoVideoLoadedTheLossGoesOnWithoutAnOffer) {
     ASSERT_NE(progress, nullptr);
     LocalAdSettings none = LocalAdNetwork::settings();

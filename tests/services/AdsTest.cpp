@@ -7,10 +7,18 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/render/Screen.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/CanvasGroup.hpp"
+#include "platform/ui/EventSystem.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "services/AdsHarness.hpp"
 #include "services/ads/Placements.hpp"
+#include "services/social/ToastMgr.hpp"
 
 namespace mirello {
 namespace {
@@ -172,7 +180,9 @@ TEST_F(AdsFacade, TheRewardCallbackComesOnceAndIsTrueOnlyAfterTheReward) {
     LocalAdNetwork::PressClose();
     Frames(3);
     EXPECT_EQ(answers, std::vector<bool>{false});
-    EXPECT_TRUE(log.Contains("Video Reward Not Completed"));
+    ASSERT_TRUE(ToastMgr::HasInstance());
+    EXPECT_EQ(ToastMgr::Instance()->toastText->text, "Video Reward Not Completed") << "the notice shows as a toast";
+    EXPECT_TRUE(ToastMgr::Instance()->canvasGroup->gameObject()->activeInHierarchy());
 
     // Watched to the end: the reward comes first, the answer only when the video is closed.
     Seconds(0.2);
@@ -336,6 +346,181 @@ TEST_F(AdsFacade, ThePlacementComponents) {
     LogCapture log;
     GameObject::Create("Hook")->AddComponent<ShowInterstitialFromCode>()->Go();
     EXPECT_TRUE(log.Contains("interstitial asked of the local ad network", LogLevel::Warning));
+}
+
+}  // namespace
+}  // namespace mirello
+
+namespace mirello {
+namespace {
+
+// The rectangle a named object of the ad network takes on screen.
+Rect OnScreen(const char* name) {
+    GameObject* o = GameObject::Find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? o->GetComponent<RectTransform>()->ScreenRect() : Rect{};
+}
+bool Apart(const Rect& a, const Rect& b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+}
+
+// The video's countdown and its "granted" line stand clear of the install button and the
+// progress bar, on screen, at every window shape.
+TEST_F(AdsFacade, TheRewardLineIsClearOfTheInstallButtonAndTheBar) {
+    StartApi(AllAds());
+    Seconds(0.2);
+    const std::pair<int, int> sizes[] = {{1280, 720},  {1024, 768},  {1200, 500},
+                                         {2560, 1080}, {3840, 1080}, {720, 1280}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen::Set(w, h);
+        ASSERT_TRUE(api->IsRewardLoaded());
+        api->ShowReward([](bool) {});
+        Frames(1);
+        GameObject* status = GameObject::Find("Ad Status");
+        ASSERT_NE(status, nullptr);
+        for (const char* expected : {"Reward in 1 s", "Reward granted: close the video"}) {
+            EXPECT_EQ(status->GetComponentInChildren<Text>()->text, expected);
+            const Rect line = OnScreen("Ad Status");
+            EXPECT_TRUE(Apart(line, OnScreen("AdInstall"))) << expected;
+            EXPECT_TRUE(Apart(line, OnScreen("Ad Progress"))) << expected;
+            EXPECT_GE(line.y, 0);
+            EXPECT_LE(line.y + line.height, h);
+            Seconds(1.1);
+        }
+        LocalAdNetwork::PressClose();
+        Seconds(0.2);  // the next video loads
+    }
+    Screen::Set(1280, 720);
+}
+
+// Counts its own steps and runs a routine with a scaled and an unscaled wait, as game code does.
+class HoldProbe : public Component {
+public:
+    int updates = 0, fixedSteps = 0, starts = 0;
+    bool sawEscape = false, sawUp = false;
+    std::vector<std::string> waits;
+    void Start() override {
+        ++starts;
+        StartRoutine(Scaled());
+        StartRoutine(Unscaled());
+    }
+    void Update() override {
+        ++updates;
+        sawEscape = sawEscape || Input::GetKeyDown("Escape");
+        sawUp = sawUp || Input::GetKey("Up");
+    }
+    void FixedUpdate() override { ++fixedSteps; }
+    Routine Scaled() {
+        co_await WaitForSeconds{0.5f};
+        waits.push_back("scaled");
+    }
+    Routine Unscaled() {
+        co_await WaitForSecondsRealtime{0.5f};
+        waits.push_back("unscaled");
+    }
+};
+
+// Under a full-screen advert only the advert runs: the game's steps, routines (scaled and
+// unscaled), starts and scene loads wait and its keys read released, and the back key closes
+// the advert without reaching the game. Then the game goes on from where it stood.
+TEST_F(AdsFacade, AFullScreenAdvertHoldsTheGameUntilItCloses) {
+    Input::Reset();
+    engine.frameStartHooks.push_back([] { Input::BeginFrame(); });
+    int otherLoads = 0;
+    engine.RegisterScene("Other", [&] { ++otherLoads; });
+    StartApi(AllAds());
+    // Both outlive the scene load asked for under the advert.
+    auto probeObject = [](const char* name) {
+        GameObject* o = GameObject::Create(name);
+        DontDestroyOnLoad(o);
+        return o->AddComponent<HoldProbe>();
+    };
+    HoldProbe* probe = probeObject("Probe");
+    Seconds(0.3);
+    ASSERT_TRUE(ShowFullNow());
+    const double gameTime = Time::timeAsDouble();
+    const int updates = probe->updates, fixedSteps = probe->fixedSteps;
+    SceneManager::LoadScene("Other");
+    HoldProbe* late = probeObject("Late");
+    Input::QueueKey("Up", true);
+    Seconds(2);
+    EXPECT_EQ(Time::timeAsDouble(), gameTime);
+    EXPECT_EQ(probe->updates, updates);
+    EXPECT_EQ(probe->fixedSteps, fixedSteps);
+    EXPECT_TRUE(probe->waits.empty()) << "waits begun 0.3 s before the advert are still 0.2 s off";
+    EXPECT_EQ(late->starts, 0);
+    EXPECT_EQ(otherLoads, 0);
+    EXPECT_EQ(LocalAdNetwork::FullScreenShowing(), "interstitial");
+
+    Input::QueueKey("Escape", true);
+    Frames(1);
+    EXPECT_EQ(LocalAdNetwork::FullScreenShowing(), "") << "the back key closes the advert";
+    EXPECT_FALSE(probe->sawEscape) << "and reaches nothing else";
+    EXPECT_EQ(otherLoads, 1) << "the load asked for before goes ahead at the end of the close's frame";
+    Frames(1);
+    EXPECT_EQ(late->starts, 1) << "the start held back comes in the next frame";
+    Seconds(0.1);
+    EXPECT_TRUE(probe->waits.empty());
+    Seconds(0.15);
+    EXPECT_EQ(probe->waits, (std::vector<std::string>{"scaled", "unscaled"}));
+    EXPECT_FALSE(probe->sawUp) << "Up went down under the advert: it counts once pressed again";
+    Input::QueueKey("Up", false);
+    Input::QueueKey("Escape", false);
+    Frames(1);
+    Input::QueueKey("Up", true);
+    Frames(1);
+    EXPECT_TRUE(probe->sawUp);
+    Input::Reset();
+}
+
+}  // namespace
+}  // namespace mirello
+
+namespace mirello {
+namespace {
+
+// The keyboard's focus on a menu waits under the advert (whose picture covers every control)
+// and the arrows move it on from there once the advert has closed.
+TEST_F(AdsFacade, TheKeyboardFocusWaitsUnderTheAdvert) {
+    Input::Reset();
+    EventSystem::Reset();
+    Screen::Set(1280, 720);
+    engine.frameStartHooks.push_back([] { Input::BeginFrame(); });
+    GameObject* menu = GameObject::Create("Menu");
+    menu->AddComponent<Canvas>()->referenceResolution = {1280, 720};
+    menu->AddComponent<RectTransform>()->Stretch();
+    for (auto [name, top] : {std::pair{"Play", 100.0f}, std::pair{"Quit", 200.0f}}) {
+        GameObject* b = GameObject::Create(name, menu);
+        b->AddComponent<RectTransform>()->Place({0, 1}, {200, 60}, {500, -top}, {0, 1});
+        b->AddComponent<Image>();
+        b->AddComponent<Button>();
+    }
+    auto key = [this](const char* k) {
+        Input::QueueKey(k, true);
+        Frames(1);
+        Input::QueueKey(k, false);
+        Frames(1);
+    };
+    auto focus = [] {
+        Selectable* s = EventSystem::selected();
+        return s ? s->gameObject()->name : std::string("none");
+    };
+    StartApi(AllAds());
+    Seconds(0.2);
+    key("Down");
+    ASSERT_EQ(focus(), "Play");
+    ASSERT_TRUE(ShowFullNow());
+    Frames(10);
+    key("Down");
+    EXPECT_EQ(focus(), "Play") << "under the advert";
+    LocalAdNetwork::PressClose();
+    Frames(1);
+    EXPECT_EQ(focus(), "Play");
+    key("Down");
+    EXPECT_EQ(focus(), "Quit");
+    Input::Reset();
+    EventSystem::Reset();
 }
 
 }  // namespace

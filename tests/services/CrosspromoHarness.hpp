@@ -22,6 +22,7 @@ namespace mirello::testing {
 class CrosspromoTest : public GameTest {
 protected:
     TempFolder folder{"crosspromo"};
+    TempFolder reportLogs{"crosspromo-reports"};
     std::unique_ptr<promo::PromoServer> server;
     std::vector<std::string> opened;
 
@@ -33,7 +34,9 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(pictures))
             std::filesystem::copy_file(entry.path(), folder.path() / "images" / entry.path().filename(),
                                        std::filesystem::copy_options::overwrite_existing);
-        server = std::make_unique<promo::PromoServer>(folder.path());
+        ASSERT_FALSE(reportLogs.path().empty());
+        server = std::make_unique<promo::PromoServer>(
+            folder.path(), promo::ServerOptions{.reportLog = reportLogs.path() / "reports.log"});
         ASSERT_TRUE(server->Start());
         UseServer(server->BaseUrl());
         OsBridge::SetOpenHook([this](const std::string& url) { opened.push_back(url); });

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "CrosspromoHarness.hpp"
+#include "localisation/SystemLanguage.hpp"
 #include "platform/services/OsBridge.hpp"
 #include "platform/storage/Settings.hpp"
 #include "services/crosspromo/BannerXMLDownloader.hpp"
@@ -87,6 +89,50 @@ TEST_F(CrosspromoReports, LanguagesWithoutANameGoAsUnknown) {
     Reports::ReportBannerTransition("org.example.a");
     ASSERT_TRUE(FramesUntilReports(1));
     EXPECT_EQ(server->reports()[0].Get("language"), "Unknown");
+}
+
+// The client takes the run's language when first used: a --lang in place of the desktop's locale,
+// and the locale's own name otherwise, traditional Chinese apart from simplified. Feeds are asked
+// for and reports sent in it.
+TEST_F(CrosspromoReports, FeedsAndReportsGoInTheLanguageOfTheRun) {
+    const char* saved = std::getenv("LC_ALL");
+    const std::string savedAll = saved ? saved : "";
+    struct Case {
+        const char* lang;
+        const char* locale;
+        const char* sent;
+    } cases[] = {
+        {"Russian", "de_DE.UTF-8", "Russian"},
+        {"Chinese", "zh_TW.UTF-8", "Chinese"},
+        {nullptr, "zh_TW.UTF-8", "ChineseTraditional"},
+        {nullptr, "zh_HK", "ChineseTraditional"},
+        {nullptr, "zh_CN.UTF-8", "Chinese"},
+        {nullptr, "de_DE.UTF-8", "German"},
+    };
+    size_t sent = 0;
+    for (const Case& c : cases) {
+        Main::ResetToInitial();
+        if (c.lang)
+            SystemLanguage::overrideName = c.lang;
+        else
+            SystemLanguage::overrideName.reset();
+        ::setenv("LC_ALL", c.locale, 1);
+        Main::FirstUse();
+        Main::ServerURL = server->BaseUrl();
+        const std::string language = std::string("language=") + c.sent + "&";
+        EXPECT_NE(PushCampaignsXMLDownloader::GeneratePushCampaignXMLDownloadURl().find(language), std::string::npos)
+            << c.locale;
+        EXPECT_NE(CrossLinksXMLDownloader::GenerateCrossPromotionXMLDownloadURl().find(language), std::string::npos)
+            << c.locale;
+        Reports::ReportBannerTransition("org.example.a");
+        ASSERT_TRUE(FramesUntilReports(++sent)) << c.locale;
+        EXPECT_EQ(server->reports().back().Get("language"), c.sent) << c.locale;
+    }
+    if (saved)
+        ::setenv("LC_ALL", savedAll.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    SystemLanguage::overrideName.reset();
 }
 
 TEST_F(CrosspromoReports, TheStartSendsTheInstallOnlyWithAReferralLink) {

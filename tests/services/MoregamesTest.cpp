@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LocalHttpServer.hpp"
+#include "PngChunks.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/resources/Picture.hpp"
 #include "platform/storage/Settings.hpp"
@@ -254,6 +255,72 @@ TEST_F(Moregames, TheAdNetworksInterstitialPromotesTheFeaturedGame) {
     EXPECT_EQ(opened, std::vector<std::string>{kPage + "com.example.b"});
 }
 
+// While the configuration's answer is on its way, the row shows the built-in games at once; the
+// fetched catalogue replaces them when it comes, and one that is the same leaves them as they are.
+TEST_F(Moregames, WhileTheFetchHangsTheRowShowsTheBuiltInGamesUntilTheFetchedOnes) {
+    const MoregameInfors builtIn =
+        Catalogue({Game("Mole", "sprite:promo_mole_miner"), Game("Sky", "sprite:promo_sky_courier"),
+                   Game("Puddle", "sprite:promo_puddle_hop")});
+    const MoregameInfors served =
+        Catalogue({Game("Lantern", "sprite:promo_lantern_keeper"), Game("Courier", "sprite:promo_sky_courier")});
+    struct Case {
+        const char* name;
+        const MoregameInfors& answer;
+        std::set<std::string> after;
+        size_t shows;  // "Show" events in all
+    } cases[] = {
+        {"another catalogue", served, {"Lantern", "Courier"}, 6},
+        {"the same catalogue", builtIn, {"Mole", "Sky", "Puddle"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StopCatalogue();
+        Analytics::ClearRecent();
+        LocalHttpServer server;
+        const std::string answer = ConfigAnswer(c.answer);
+        server.server.Get("/config", [&server, answer](const httplib::Request&, httplib::Response& res) {
+            server.Hold();
+            res.set_content(answer, "application/json");
+        });
+        server.Start();
+        UseRemote(server.Url("/config"), 10);
+        canvas = nullptr;
+        auto items = Row(3);
+        manager = BuildMoregameManager();
+        manager->SetBuiltIn(builtIn);
+        StartApi(AllAds(), true);
+        ASSERT_TRUE(server.WaitHeld(1));
+        Frames(2);
+        ASSERT_FALSE(MoregameManager::IsMoregameLoaded) << "the fetch still hangs";
+        std::set<std::string> meanwhile;
+        std::vector<std::string> widgetsMeanwhile;
+        for (auto* item : items) {
+            meanwhile.insert(GameOf(item));
+            widgetsMeanwhile.push_back(GameOf(item));
+            EXPECT_TRUE(IconShows(item)) << GameOf(item);
+            EXPECT_FALSE(Hidden(item)) << GameOf(item);
+        }
+        EXPECT_EQ(meanwhile, (std::set<std::string>{"Mole", "Sky", "Puddle"}));
+
+        server.Release();
+        ASSERT_TRUE(FramesUntil([] { return MoregameManager::IsMoregameLoaded; }));
+        std::set<std::string> after;
+        std::vector<std::string> widgetsAfter;
+        for (auto* item : items) {
+            after.insert(GameOf(item));
+            widgetsAfter.push_back(GameOf(item));
+            EXPECT_TRUE(IconShows(item)) << GameOf(item);
+            EXPECT_FALSE(Hidden(item)) << GameOf(item);
+        }
+        EXPECT_EQ(after, c.after);
+        if (c.answer.ToJson() == builtIn.ToJson()) {
+            EXPECT_EQ(widgetsAfter, widgetsMeanwhile) << "each widget keeps its game";
+        }
+        EXPECT_EQ(Events("Show").size(), c.shows);
+        StopCatalogue();
+    }
+}
+
 TEST_F(Moregames, TheCatalogueServersIconsShowAndAFailedOneLeavesItsWidgetEmpty) {
     // What the handlers answer with outlives the server's threads.
     std::atomic<int> iconA{0}, missing{0};
@@ -297,7 +364,10 @@ TEST_F(Moregames, TheCatalogueServersIconsShowAndAFailedOneLeavesItsWidgetEmpty)
         EXPECT_EQ(IconShows(item), GameOf(item) == "A") << GameOf(item);
     }
     EXPECT_EQ(games, (std::set<std::string>{"A", "Missing", "Huge", "Text", "File", "Ftp"}));
-    EXPECT_EQ(Events("Show"), std::vector<std::string>{"A"});
+    // Until the answer came, every widget showed the built-in game.
+    std::vector<std::string> shows(6, "Built in");
+    shows.push_back("A");
+    EXPECT_EQ(Events("Show"), shows);
     MoregameItemUi* a = nullptr;
     for (auto* item : items)
         if (GameOf(item) == "A") a = item;
@@ -316,7 +386,8 @@ TEST_F(Moregames, TheCatalogueServersIconsShowAndAFailedOneLeavesItsWidgetEmpty)
     Frames(2);
     EXPECT_EQ(iconA.load(), 1);
     EXPECT_EQ(missing.load(), 2);
-    EXPECT_EQ(Events("Show"), (std::vector<std::string>{"A", "A"}));
+    shows.push_back("A");
+    EXPECT_EQ(Events("Show"), shows);
 
     // A tap on the game opens its store page; both steps are in the analytics file.
     a->gameObject()->GetComponent<Button>()->Press();
@@ -328,7 +399,40 @@ TEST_F(Moregames, TheCatalogueServersIconsShowAndAFailedOneLeavesItsWidgetEmpty)
         if (j["event"] == "MorgameAPI")
             steps.push_back(j["name"].get<std::string>() + " " + j["value"].get<std::string>());
     }
-    EXPECT_EQ(steps, (std::vector<std::string>{"Show A", "Show A", "Click A"}));
+    std::vector<std::string> expected(6, "Show Built in");
+    expected.insert(expected.end(), {"Show A", "Show A", "Click A"});
+    EXPECT_EQ(steps, expected);
+}
+
+// The served pictures, an icon and the featured game's full picture, reach the main thread
+// decoded and made opaque: the work is done on the web worker, and their text chunks never decoded.
+TEST_F(Moregames, ServedPicturesAreDecodedAndMadeOpaqueOffTheMainThread) {
+    const std::string note = testing::PngChunk("tEXt", std::string("Comment\0served", 14));
+    const std::string icon = testing::WithChunksAfterHeader(Png(8, 6, {10, 200, 30, 0}), note);
+    const std::string full = testing::WithChunksAfterHeader(Png(20, 10, {200, 40, 40, 90}), note);
+    LocalHttpServer server;
+    server.server.Get("/config", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string at = "http://" + req.get_header_value("Host");
+        res.set_content(ConfigAnswer(Catalogue({Game("A", at + "/a.png"), Game("B", "", at + "/full.png", true)})),
+                        "application/json");
+    });
+    server.server.Get("/a.png",
+                      [&](const httplib::Request&, httplib::Response& res) { res.set_content(icon, "image/png"); });
+    server.server.Get("/full.png",
+                      [&](const httplib::Request&, httplib::Response& res) { res.set_content(full, "image/png"); });
+    server.Start();
+    UseRemote(server.Url("/config"));
+
+    auto items = Row(1);
+    const uint64_t decodedHere = RuntimeTexture::DecodedOnThisThread();
+    ASSERT_TRUE(StartCatalogue(Catalogue({})));
+    ASSERT_TRUE(DownloadsDone(items));
+    ASSERT_TRUE(FramesUntil([&] { return static_cast<bool>(manager->featureImage.texture); }));
+    ASSERT_EQ(GameOf(items[0]), "A");
+    ASSERT_TRUE(items[0]->IconView->texture);
+    EXPECT_EQ(items[0]->IconView->texture->picture().GetPixel(3, 3), (Color32{10, 200, 30, 255}));
+    EXPECT_EQ(manager->featureImage.texture->picture().GetPixel(5, 5), (Color32{200, 40, 40, 255}));
+    EXPECT_EQ(RuntimeTexture::DecodedOnThisThread(), decodedHere) << "a picture was decoded on the main thread";
 }
 
 TEST_F(Moregames, TheFullScreenViewNeverOnTheFirstStartAndOnceOnALaterOne) {

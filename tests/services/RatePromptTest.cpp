@@ -13,6 +13,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/Social.hpp"
+#include "services/ShippedSettings.hpp"
 #include "services/social/RateMessage.hpp"
 #include "services/social/RateMessageControl.hpp"
 
@@ -74,14 +75,17 @@ TEST_F(RatePrompt, ShowsOnTheFourthEleventhAndTwentyFirstStartOnly) {
 
 // Rating ends the prompts and the counting for good, and opens the store's web page.
 TEST_F(RatePrompt, AfterRatingNoPromptAndNoCount) {
+    ServiceConfig::SetShipped(testing::ShippedServiceSettings());
+    const std::string id = testing::ShippedPackageId();
+    ASSERT_FALSE(id.empty());
     Settings::SetInt(keys::kGameLaunch, 3);
     StartApp();
     ASSERT_TRUE(PromptShown());
     social.yesButton->Press();
     EXPECT_FALSE(PromptShown());
     EXPECT_EQ(Settings::GetInt(keys::kGameIsRated), 1);
-    EXPECT_EQ(opened,
-              (std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.Halvenworks.zolvar"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://play.google.com/store/apps/details?id=" + id}))
+        << "the game's own page";
     for (int start = 5; start <= 25; ++start) {
         StartApp();
         EXPECT_FALSE(PromptShown()) << "start " << start;
@@ -130,8 +134,7 @@ TEST(StoreLink, OnlyAPackageIdBecomesAWebPage) {
         const char* link;
         const char* page;
     } cases[] = {
-        {"market://details?id=com.Halvenworks.zolvar",
-         "https://play.google.com/store/apps/details?id=com.Halvenworks.zolvar"},
+        {"market://details?id=org.example.game_2", "https://play.google.com/store/apps/details?id=org.example.game_2"},
         {"market://details?id=a_b.C9", "https://play.google.com/store/apps/details?id=a_b.C9"},
         {"market://details?id=", ""},
         {"market://details?id=com.x&evil=1", ""},

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "AdsHarness.hpp"
+#include "LocalHttpServer.hpp"
 #include "app/Records.hpp"
 #include "game/state/StoredKeys.hpp"
 #include "localisation/Localisation.hpp"
@@ -19,6 +24,7 @@
 #include "scenes/GameScene.hpp"
 #include "scenes/Scenes.hpp"
 #include "scenes/Startup.hpp"
+#include "services/social/OrvaneAnalytics.hpp"
 #include "services/startup/Consent.hpp"
 #include "services/startup/Splash.hpp"
 
@@ -258,12 +264,10 @@ TEST_F(Startup, AFailedLoadLoadsTheGameAtOnce) {
     }
 }
 
-// Neither event comes (the configuration asks for no interstitials): the game loads six seconds
-// after the splash started; after a finish notification seven seconds after it.
+// Neither event comes (the network is slow to answer): the game loads six seconds after the
+// splash started; after a finish notification seven seconds after it.
 TEST_F(Startup, WithoutAnAnswerTheGameLoadsAfterTheWait) {
-    ApiInfor noInterstitials = AllAds();
-    noInterstitials.IsUseInterstitial = false;
-    Shipped(noInterstitials);
+    Ads(AdFill::Fill, 30);
     struct Case {
         double finishAt;  // < 0: no finish notification
         double gameAt;
@@ -281,6 +285,86 @@ TEST_F(Startup, WithoutAnAnswerTheGameLoadsAfterTheWait) {
         EXPECT_NEAR(took, c.gameAt, 1.5 / 60) << c.finishAt;
         EXPECT_EQ(gameLoads, 1);
     }
+}
+
+// With no interstitial to ask for, nothing would end the wait: the game follows the splash at once.
+TEST_F(Startup, WithNoInterstitialToAskForTheGameLoadsAtOnce) {
+    ApiInfor noInterstitials = AllAds();
+    noInterstitials.IsUseInterstitial = false;
+    struct Case {
+        const char* what;
+        ApiInfor builtIn;
+        const char* storedText;  // the configuration text the facade reads; null: the built-in one
+    } cases[] = {{"interstitials off", noInterstitials, nullptr},
+                 {"configuration unreadable", AllAds(), "not json at all"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shipped(c.builtIn);
+        Settings::SetInt(keys::kAccepted, 1);
+        Launch();
+        if (c.storedText)
+            API::OnSetDefault.Subscribe([text = std::string(c.storedText)](std::map<std::string, std::string>& d) {
+                d["t_apiInfor_android"] = text;
+            });
+        Frames(1);
+        ASSERT_EQ(Scene(), kSplashScene);
+        EXPECT_NEAR(SecondsUntilScene("Game", 12), 1.0 / 60, 0.5 / 60);
+        EXPECT_EQ(gameLoads, 1);
+        EXPECT_EQ(LocalAdNetwork::FullScreenShowing(), "");
+        Frames(8 * 60);
+        EXPECT_EQ(gameLoads, 1) << "the six-second wait loads nothing more";
+    }
+}
+
+// Before "Accept" nothing goes out: no ad request, no banner over the consent panel, no "Ads"
+// event in the analytics, no fetch of the configuration, no usage report. Accepting starts them
+// all, as a start after consent does.
+TEST_F(Startup, NothingIsAskedOrSentBeforeConsent) {
+    std::atomic<int> fetches{0}, reports{0};
+    testing::LocalHttpServer server;
+    server.server.Get("/config", [&](const httplib::Request&, httplib::Response& res) {
+        ++fetches;
+        res.status = 500;
+    });
+    server.server.Post(OrvaneAnalytics::kPath, [&](const httplib::Request&, httplib::Response& res) {
+        ++reports;
+        res.set_content("ok", "text/plain");
+    });
+    server.Start();
+    ::setenv("MIRELLO_ANALYTICS_SERVER", server.Url("").c_str(), 1);
+    UseRemote(server.Url("/config"));
+    ServiceConfig::SetShipped(
+        {{"api", {{"Prefix", "t"}, {"IsUseRemoteData", true}, {"AndroidApiInfor", AllAds().ToJson()}}}});
+    LocalAdSettings ads;
+    ads.latencySeconds = 0.2;
+    LocalAdNetwork::Configure(ads);
+    auto adsEvents = [] {
+        int n = 0;
+        for (const Json& e : Analytics::Recent()) n += e["event"] == "Ads";
+        return n;
+    };
+    Launch();
+    Frames(3 * 60);
+    ASSERT_EQ(Scene(), kConsentScene);
+    API* facade = API::Existing();
+    ASSERT_NE(facade, nullptr);
+    EXPECT_TRUE(LocalAdNetwork::sent().empty());
+    EXPECT_FALSE(LocalAdNetwork::BannerShowing());
+    EXPECT_EQ(adsEvents(), 0);
+    EXPECT_FALSE(facade->IsConfigInitCompleted()) << "the configuration is not even started";
+    EXPECT_EQ(fetches.load(), 0);
+    EXPECT_EQ(reports.load(), 0);
+
+    Click("AcceptButton");
+    SecondsUntilScene("Game");
+    EXPECT_TRUE(FramesUntil([&] { return fetches.load() > 0 && reports.load() > 0; }))
+        << fetches.load() << " fetches, " << reports.load() << " reports";
+    Frames(30);
+    for (AdKind kind : {AdKind::Banner, AdKind::Interstitial, AdKind::Reward}) EXPECT_GE(Requests(kind), 1);
+    EXPECT_TRUE(LocalAdNetwork::BannerShowing());
+    EXPECT_GT(adsEvents(), 0);
+    EXPECT_EQ(reports.load(), 1);
+    ::unsetenv("MIRELLO_ANALYTICS_SERVER");
 }
 
 TEST_F(Startup, ASplashWithoutTheFacadeLoadsTheGameAtOnce) {

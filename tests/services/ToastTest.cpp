@@ -3,6 +3,7 @@
 #include "game/GameHarness.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/Social.hpp"
@@ -97,13 +98,30 @@ TEST_F(Toast, ThePauseHoldsIt) {
     EXPECT_FALSE(Look(toasts).active);
 }
 
-// Asked for with no toast in the scene, the manager is made on the spot (and says so); with no
-// label to show, the callback still runs so that whoever waits goes on.
-TEST_F(Toast, WithoutAToastInTheSceneTheCallbackStillRuns) {
+// Asked for in a scene without the social canvas, the manager is made on the spot (and says so) and
+// shows the toast on a canvas of its own, over every menu, for the usual four seconds.
+TEST_F(Toast, WithoutTheSocialCanvasTheManagerShowsItOnItsOwn) {
     LogCapture log;
     bool called = false;
-    ToastMgr::Instance()->Show("nowhere", [&] { called = true; });
+    ToastMgr* toasts = ToastMgr::Instance();
+    toasts->Show("nowhere", [&] { called = true; });
     EXPECT_TRUE(log.Contains("ToastMgris nothing", LogLevel::Error));
+    ASSERT_TRUE(toasts->canvasGroup && toasts->toastText);
+    auto* canvas = toasts->gameObject()->GetComponent<Canvas>();
+    ASSERT_TRUE(canvas);
+    EXPECT_TRUE(canvas->isRootCanvas());
+    GameObject* menu = GameObject::Create("Menu");
+    menu->AddComponent<Canvas>()->sortingOrder = 100;
+    const std::vector<Canvas*> order = Canvas::RootsInDrawOrder();
+    EXPECT_EQ(order.back(), canvas) << "drawn over the menus";
+    Frames(60);
+    Shown look = Look(toasts);
+    EXPECT_TRUE(look.active);
+    EXPECT_EQ(look.text, "nowhere");
+    EXPECT_NEAR(look.alpha, 1, 0.03f);
+    EXPECT_FALSE(called);
+    Frames(181);
+    EXPECT_FALSE(Look(toasts).active);
     EXPECT_TRUE(called);
 }
 

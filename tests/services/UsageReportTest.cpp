@@ -15,6 +15,7 @@
 #include "platform/core/Time.hpp"
 #include "platform/services/OsBridge.hpp"
 #include "scenes/Social.hpp"
+#include "services/ShippedSettings.hpp"
 #include "services/social/OrvaneAnalytics.hpp"
 
 namespace mirello {
@@ -52,6 +53,9 @@ TEST_F(UsageReport, PostsThePackageAndTheDeviceIdOnce) {
     });
     server.Start();
     UseServer(server.Url("/"));  // a trailing slash is not doubled
+    ServiceConfig::SetShipped(testing::ShippedServiceSettings());
+    const std::string id = testing::ShippedPackageId();
+    ASSERT_FALSE(id.empty());
     Application::SetTargetFrameRate(30);
     LogCapture log;
     OrvaneAnalytics* reporter = StartReporter();
@@ -63,8 +67,7 @@ TEST_F(UsageReport, PostsThePackageAndTheDeviceIdOnce) {
     std::lock_guard lock(received.mutex);
     ASSERT_EQ(received.forms.size(), 1u);
     const std::string device = OsBridge::DeviceId();
-    EXPECT_EQ(received.forms[0],
-              (std::map<std::string, std::string>{{"package", "com.Halvenworks.zolvar"}, {"DeviceID", device}}));
+    EXPECT_EQ(received.forms[0], (std::map<std::string, std::string>{{"package", id}, {"DeviceID", device}}));
     EXPECT_EQ(received.contentTypes[0], "application/x-www-form-urlencoded");
     for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
         std::ifstream in(file);

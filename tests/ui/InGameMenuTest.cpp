@@ -43,7 +43,9 @@ protected:
     }
 };
 
-TEST_F(InGameMenu, TheMenuButtonOpensTheMenuAndPausesWhileContinueLeavesItPaused) {
+// "Resume" ends the freeze the menu began; closing the menu with the menu button keeps it until the
+// pause button.
+TEST_F(InGameMenu, TheMenuButtonOpensTheMenuAndPausesResumeResumesAndTheMenuButtonKeepsThePause) {
     OpenLevel();
     Tap("MenuButton");
     EXPECT_EQ(Shown(), "Menu");
@@ -54,14 +56,30 @@ TEST_F(InGameMenu, TheMenuButtonOpensTheMenuAndPausesWhileContinueLeavesItPaused
     EXPECT_FALSE(Menu()->Fire->interactable);
     Tap("Continue");
     EXPECT_EQ(Shown(), "Closed");
-    EXPECT_TRUE(Menu()->scriptPause->paused) << "the game stays frozen until the pause button";
+    EXPECT_FALSE(Menu()->scriptPause->paused);
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_TRUE(PlayerController::permissionActions);
+    EXPECT_FALSE(Menu()->pauseSprite->activeSelf()) << "the PAUSE sign";
     EXPECT_FALSE(Object("MenuButton")->GetChild(0)->activeSelf());
     EXPECT_TRUE(Menu()->Fire->interactable);
+
+    Tap("MenuButton");
+    Tap("MenuButton");
+    EXPECT_EQ(Shown(), "Closed");
+    EXPECT_TRUE(Menu()->scriptPause->paused) << "the game stays frozen until the pause button";
+    EXPECT_TRUE(Menu()->pauseSprite->activeSelf());
     Key("P");
     EXPECT_FALSE(Menu()->scriptPause->paused);
     EXPECT_EQ(Time::timeScale(), 1);
+
+    // Frozen by the player first: the menu's "Resume" leaves that pause to the pause button.
     Key("GamepadStart");
     EXPECT_TRUE(Menu()->scriptPause->paused);
+    Tap("MenuButton");
+    Tap("Continue");
+    EXPECT_EQ(Shown(), "Closed");
+    EXPECT_TRUE(Menu()->scriptPause->paused);
+    EXPECT_EQ(Time::timeScale(), 0);
 }
 
 TEST_F(InGameMenu, RestartFromAPausedGameStartsTheSameLevelAfreshAtFullSpeed) {

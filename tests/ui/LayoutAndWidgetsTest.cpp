@@ -187,9 +187,8 @@ TEST_F(Layouts, ASwitchWhileTheMenuIsOpenMovesThePressedLooks) {
     EXPECT_TRUE(menuButton->GetChild(1)->activeSelf());
     EXPECT_FALSE(pauseButton->GetChild(0)->activeSelf());
     EXPECT_TRUE(pauseButton->GetChild(1)->activeSelf());
-    // Closing and resuming take the big looks away: the layout and the looks agree.
+    // Resuming takes the big looks away: the layout and the looks agree.
     Tap("Continue");
-    Key("P");
     EXPECT_FALSE(menuButton->GetChild(1)->activeSelf());
     EXPECT_FALSE(pauseButton->GetChild(1)->activeSelf());
 }

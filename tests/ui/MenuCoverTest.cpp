@@ -97,7 +97,11 @@ TEST_F(BattleControlsUnderMenus, TheInGameMenuCoversTheControlsAndGivesThemBackW
         EXPECT_TRUE(Drawn(name)) << name << " after the menu";
         EXPECT_TRUE(Hit(name)) << name << " after the menu";
     }
-    EXPECT_TRUE(Drawn("Pause Picture")) << "the game stays paused until the pause button";
+    EXPECT_FALSE(Drawn("Pause Picture")) << "Resume ended the menu's freeze";
+    Tap("MenuButton");
+    Tap("MenuButton");
+    ASSERT_EQ(Shown(), "Closed");
+    EXPECT_TRUE(Drawn("Pause Picture")) << "closed by the menu button, the game stays paused until the pause button";
     // The stick answers a press at its left again.
     GameObject* stick = Object("Joystick");
     Rect r = stick->GetComponent<RectTransform>()->ScreenRect();

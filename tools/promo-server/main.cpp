@@ -1,10 +1,12 @@
 // promo-server [--host HOST] [--port PORT] [--log FILE] FOLDER
 // Serves the cross-promotion feeds of FOLDER (see PromoServer.hpp) until interrupted, and writes
-// one line per report to stdout and, with --log, to FILE. The game finds it through
-// MIRELLO_PROMO_SERVER (default http://127.0.0.1:8765/).
+// one line per report to stdout and, with --log, keeps the reports in FILE (rotated at 10 MiB,
+// three older files kept). The game finds it through MIRELLO_PROMO_SERVER (default
+// http://127.0.0.1:8765/).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -45,21 +47,26 @@ int main(int argc, char** argv) {
         }
     }
     if (folder.empty()) return Usage();
+    // A mistyped folder would otherwise be served as 404s that look like a broken game.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        std::fprintf(stderr, "promo-server: %s is not a folder of feeds\n", folder.c_str());
+        return 2;
+    }
 
-    std::ofstream log;
+    promo::ServerOptions options;
     if (!logFile.empty()) {
-        log.open(logFile, std::ios::app);
-        if (!log) {
+        if (!std::ofstream(logFile, std::ios::app)) {
             std::fprintf(stderr, "promo-server: cannot write %s\n", logFile.c_str());
             return 1;
         }
+        options.reportLog = logFile;
     }
-    promo::PromoServer server(folder);
+    promo::PromoServer server(folder, options);
     std::mutex out;
     server.SetReportLog([&](const std::string& line) {
         std::lock_guard lock(out);
         std::cout << line << std::endl;
-        if (log) log << line << std::endl;
     });
     if (!server.Start(host, port)) {
         std::fprintf(stderr, "promo-server: cannot listen on %s:%d\n", host.c_str(), port);

@@ -29,7 +29,7 @@ void BonusesManager::OnDisable() {
 
 void BonusesManager::LifeUP(BonusesTrigger::Types type) {
     if (type != BonusesTrigger::Types::Bonus_Life || !BonusesTrigger::PickedByPlayer()) return;
-    GameLevelProgress::playerLifes += 1;
+    GameLevelProgress::AddLife();
 }
 
 void BonusesManager::UpTank(BonusesTrigger::Types type) {

@@ -72,7 +72,7 @@ void BonusesTrigger::PickUpByPlayer(GameObject& tank) {
         ShowSprite(tank, tank::kPlayerBoatPicture, true);
         EnableCollider(tank, tank::kPlayerBoatCollider);
     }
-    GameLevelProgress::score += 500;
+    GameLevelProgress::AddScore(kPoints);
     SendEvent();
     ShowPoints();
     transform().SetPosition(kTakenPosition);
@@ -108,7 +108,7 @@ void BonusesTrigger::ShowPoints() {
     if (!popup) return;
     if (auto* label = popup->GetComponentInChildren<TextMesh>(true)) {
         label->gameObject()->transform().SetPosition({at.x, at.y, 0});
-        label->text = "500";
+        label->text = std::to_string(kPoints);
     }
 }
 

@@ -42,6 +42,7 @@ public:
 
     // Where a taken bonus waits while its routines run.
     static constexpr Vec3 kTakenPosition{3500, 3500, 0};
+    static constexpr int32_t kPoints = 500;  // for the player's pick-up
 
     // Whether the bonus being announced was taken by the player; the event carries only the kind,
     // so its handlers ask here while it is raised.

@@ -129,6 +129,20 @@ void AITrigger::DieAI(BonusesTrigger::Types type, bool playerPicked) {
     if (m && !m->invul && !dead) StartRoutine("Die", Die());
 }
 
+void AITrigger::ListBlow(GameObject* blow) {
+    if (!blow) return;
+    blowList.emplace_back(blow);
+    blow->AddComponent<ListedBlow>();
+}
+
+void ListedBlow::OnDestroy() {
+    GameObject* self = gameObject();
+    std::erase_if(AITrigger::blowList, [self](const Ref<GameObject>& entry) {
+        GameObject* listed = entry.get();
+        return !listed || listed == self;
+    });
+}
+
 Routine AITrigger::Die() {
     GameObject& tank = *gameObject();
     SetShield(tank, false);
@@ -147,7 +161,7 @@ Routine AITrigger::Die() {
     }
     StartRoutine(ClearFromArray());
     if (giveScore) {
-        GameLevelProgress::score += 100 * tankLevel;
+        GameLevelProgress::AddScore(100 * tankLevel);
         switch (tankLevel) {
             case 1: ++GameLevelProgress::FirstAIDead; break;
             case 2: ++GameLevelProgress::SecondAIDead; break;
@@ -165,7 +179,7 @@ Routine AITrigger::Die() {
     if (blow)
         if (GameObject* made = blow.Instantiate(at + Vec3{32, 0, 0}, transform().rotation())) {
             if (auto* destroyer = made->GetComponent<BlowDestroyer>()) destroyer->permissionSoundAIDie = true;
-            blowList.emplace_back(made);
+            ListBlow(made);
         }
     giveScore = true;
     StartRoutine(ClearAllMapFromAI());

@@ -29,7 +29,9 @@ public:
     bool dead = false;
 
     // Every explosion of the level, deaths and bullet impacts alike, for the battlefield sweep.
+    // Each leaves the list as it goes, so the list holds the live ones only.
     static inline std::vector<Ref<GameObject>> blowList;
+    static void ListBlow(GameObject* blow);
 
     void Start() override;
     void OnEnable() override;
@@ -55,6 +57,12 @@ private:
     AIMovement* movement() const;
     void PlayerBullet(GameObject& other);
     void WriteFootprint(int32_t anchor, int32_t body);
+};
+
+// On a listed explosion: takes it off AITrigger::blowList when it goes.
+class ListedBlow : public Component {
+public:
+    void OnDestroy() override;
 };
 
 }  // namespace mirello

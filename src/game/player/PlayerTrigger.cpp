@@ -104,7 +104,7 @@ void PlayerTrigger::Die() {
     const float rotation = transform().rotation();
     tank.SetActive(false);
     if (blow)
-        if (GameObject* made = blow.Instantiate(at + Vec3{32, 0, 0}, rotation)) AITrigger::blowList.emplace_back(made);
+        if (GameObject* made = blow.Instantiate(at + Vec3{32, 0, 0}, rotation)) AITrigger::ListBlow(made);
     if (GameLevelProgress::playerLifes <= 0) {
         if (GameLevelProgress* progress = gameProgress.get()) {
             progress->disableMenuPause();

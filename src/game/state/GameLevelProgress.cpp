@@ -1,5 +1,8 @@
 #include "game/state/GameLevelProgress.hpp"
 
+#include <algorithm>
+#include <climits>
+
 #include "game/bonuses/BonusesManager.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
@@ -8,6 +11,7 @@
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerTrigger.hpp"
 #include "game/state/InterfaceAI.hpp"
+#include "game/state/StoredKeys.hpp"
 #include "game/state/Tags.hpp"
 #include "game/terrain/BaseManager.hpp"
 #include "game/terrain/Wall.hpp"
@@ -17,11 +21,14 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/render/Screen.hpp"
+#include "platform/storage/Settings.hpp"
 #include "platform/ui/Button.hpp"
 
 namespace mirello {
 namespace {
 Json OptionalText(const std::optional<std::string>& s) { return s ? Json(*s) : Json(); }
+// After the offer the sound comes back only for a player who has not turned it off.
+void SoundBack() { AudioListener::SetVolume(Settings::GetString(keys::kSound) != "00" ? 1 : 0); }
 }  // namespace
 
 void GameLevelProgress::ResetEnemyCounters() {
@@ -32,6 +39,15 @@ void GameLevelProgress::ResetEnemyCounters() {
     SecondAIDead = 0;
     ThirdAIDead = 0;
     FourthAIDead = 0;
+}
+
+void GameLevelProgress::AddScore(int32_t points) {
+    const int64_t sum = int64_t{score} + points;
+    score = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+void GameLevelProgress::AddLife() {
+    if (playerLifes < INT32_MAX) ++playerLifes;
 }
 
 bool GameLevelProgress::IsNewRecord(int32_t candidate) { return candidate > gameHiScore && candidate > kRecordFloor; }
@@ -204,9 +220,10 @@ void GameLevelProgress::adsYes() {
 void GameLevelProgress::RewardedShown(bool success) {
     Log::Debug(std::string("reward ") + (success ? "True" : "False"));
     Time::SetTimeScale(1);
-    AudioListener::SetVolume(1);
+    SoundBack();
     if (success) {
-        if (pauseBtn) pauseBtn->onClick.Raise();
+        // The level goes straight on: no press of the pause button, so no pause and no interstitial
+        // right after the video.
         playerLifes = 1;
         adsCount -= 1;
         adsPermission = true;
@@ -218,7 +235,7 @@ void GameLevelProgress::RewardedShown(bool success) {
 
 void GameLevelProgress::adsNo() {
     Time::SetTimeScale(1);
-    AudioListener::SetVolume(1);
+    SoundBack();
     adsCount = -1;
     adsPermission = true;
     if (adsMenu) adsMenu->SetActive(false);

@@ -51,6 +51,13 @@ public:
     static constexpr int32_t kLevelsPerWorld = 35;
     static constexpr int32_t kWorlds = 5;
     static constexpr int32_t kRecordFloor = 20000;
+    static constexpr int32_t kTopTankLevel = 4;
+    static constexpr int32_t kExtraLifeOffers = 3;
+
+    // Points and lives add up to the most the fields hold and stay there: a score that could go
+    // on would turn negative.
+    static void AddScore(int32_t points);
+    static void AddLife();
 
     // The enemy counters back to a fresh level, in the order the game resets them.
     static void ResetEnemyCounters();

@@ -37,6 +37,7 @@ void GameStart::Start() {
         StartRoutine("StartScreen", StartScreen());
         if (currLevel)
             currLevel->text = Localisation::GetString("Level") + " " + std::to_string(GameLevelProgress::currLevel);
+        SetActive(newcomerHint, GameLevelProgress::currLevel == 1);
         StartRoutine("WaitNDStartLevel", WaitNDStartLevel());
         if (GameStartSound) GameStartSound->Play();
         return;

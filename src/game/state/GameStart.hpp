@@ -28,6 +28,8 @@ public:
     Selectable* Fire = nullptr;
     Selectable* FireTILLENDOFTIMES = nullptr;
     Text* currLevel = nullptr;
+    // Shown on the start screen of a world's first level only.
+    GameObject* newcomerHint = nullptr;
     GameObject* Scripts = nullptr;
     AudioSource* GameStartSound = nullptr;
     RectTransform* Upper = nullptr;

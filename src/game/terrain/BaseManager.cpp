@@ -17,11 +17,13 @@ void BaseManager::OnDisable() {
 
 void BaseManager::ToogleState(BonusesTrigger::Types type) {
     if (type != BonusesTrigger::Types::Base_Defense) return;
-    // A routine already running goes on: both write the wall in turn.
+    // The latest pickup owns the wall: an earlier routine left running would write brick (or tear
+    // the wall down) in the middle of the new one's time.
+    StopRoutine(kWallRoutine);
     if (BonusesTrigger::PickedByPlayer())
-        StartRoutine(Fortify());
+        StartRoutine(kWallRoutine, Fortify());
     else
-        StartRoutine(DeFortify());
+        StartRoutine(kWallRoutine, DeFortify());
 }
 
 void BaseManager::ToggleBaseFortifications(bool isInvulnarable) {

@@ -18,6 +18,7 @@ public:
     static constexpr float kSteelSeconds = 17;
     static constexpr float kBlinkSeconds = 0.5f;
     static constexpr float kGoneSeconds = 5;
+    static constexpr const char* kWallRoutine = "BaseWall";
 
     void OnEnable() override;
     void OnDisable() override;

@@ -182,7 +182,7 @@ void BulletTrigger::Blow(const Template& blow) {
     // Listed for the battlefield sweep; their "Blow" tag has them cleared away a second later anyway.
     if (blow)
         if (GameObject* made = blow.Instantiate(transform().position(), transform().rotation()))
-            AITrigger::blowList.emplace_back(made);
+            AITrigger::ListBlow(made);
 }
 
 void BulletTrigger::Deactivate() { gameObject()->SetActive(false); }

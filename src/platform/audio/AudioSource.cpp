@@ -116,7 +116,7 @@ void AudioSource::OnDestroy() {
 bool AudioSource::Held(const Voice& voice) const {
     if (voice.paused) return true;
     const AudioSystem* system = SystemOrNull();
-    return system && system->listenerPause() && !ignoreListenerPause;
+    return system && (system->hold() || (system->listenerPause() && !ignoreListenerPause));
 }
 
 float AudioSource::VolumeOf(const Voice& voice) const {

@@ -47,7 +47,7 @@ public:
     // Playback position of the main sound in seconds; 0 when stopped.
     double time() const { return main_ ? main_->position : 0; }
     int oneShotsPlaying() const { return static_cast<int>(oneShots_.size()); }
-    // Not advancing this frame: paused, or held by the listener's pause.
+    // Not advancing this frame: paused, or held by the listener's pause or the mixer's hold.
     bool held() const { return main_ && Held(*main_); }
 
     void Awake() override;

@@ -81,6 +81,11 @@ void AudioSystem::SetListenerPause(bool pause) {
     EmitAll();
 }
 
+void AudioSystem::SetHold(bool hold) {
+    hold_ = hold;
+    EmitAll();
+}
+
 void AudioSystem::SetOutput(std::unique_ptr<AudioOutput> output) {
     for (AudioSource* source : sources_) source->ForgetOutput();
     output_ = std::move(output);  // the old output silences what it had
@@ -103,7 +108,8 @@ Json AudioSystem::Dump() {
     Json out = Json::object();
     out["output"] = system && system->output_ ? system->output_->name() : "none";
     out["listener"] = {{"volume", system ? system->listenerVolume_ : 1.0f},
-                       {"pause", system ? system->listenerPause_ : false}};
+                       {"pause", system ? system->listenerPause_ : false},
+                       {"hold", system ? system->hold_ : false}};
     Json list = Json::array();
     if (system)
         for (const AudioSource* s : system->sources_) {

@@ -37,6 +37,10 @@ public:
     void SetListenerVolume(float volume);
     bool listenerPause() const { return listenerPause_; }
     void SetListenerPause(bool pause);
+    // The mixer's own pause, under the engine's hold: every source stands, those that ignore the
+    // listener's pause too, and the listener's state is left as the game set it.
+    bool hold() const { return hold_; }
+    void SetHold(bool hold);
 
     AudioOutput* output() const { return output_.get(); }
     // Replaces the output (none: silent); sounds in progress are started again on the new one.
@@ -49,6 +53,7 @@ private:
     std::unique_ptr<AudioOutput> output_;
     float listenerVolume_ = 1;
     bool listenerPause_ = false;
+    bool hold_ = false;
     double lastRealTime_ = 0;
     bool attached_ = false;  // driven by an engine's frame start
     VoiceId nextVoice_ = 1;

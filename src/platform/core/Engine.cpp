@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/MainThreadQueue.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/core/WorkerAnswers.hpp"
 #include "platform/physics/Physics.hpp"
 
 namespace mirello {
@@ -32,6 +35,10 @@ void RoutineScheduler::RunFrame(uint64_t frame, double gameTime, double realTime
     kept_.clear();
     for (auto& e : current_) {
         if (!e.state || e.state->finished) continue;
+        if (holding) {  // a hold begun by a routine of this pass stops the rest of it
+            kept_.push_back(std::move(e));
+            continue;
+        }
         bool ready = false;
         if (e.kind == WaitKind::Routine) {
             // Not held to the next frame: the awaiter goes on in the frame its routine ends.
@@ -62,6 +69,7 @@ void RoutineScheduler::RunFrame(uint64_t frame, double gameTime, double realTime
 }
 
 void RoutineScheduler::RunEndOfFrame() {
+    if (holding) return;
     ResumeAwaitersOfEnded();  // of routines that ended in the late steps or the drawing
     current_.clear();
     current_.swap(endOfFrame_);
@@ -106,6 +114,7 @@ Engine::Engine() : physics_(std::make_unique<PhysicsSystem>()) {
 }
 
 Engine::~Engine() {
+    EndHold();
     // Tear down in order so that OnDisable/OnDestroy still see a working engine.
     for (auto& o : objects_)
         if (!o->parent()) DestroyNow(o.get());
@@ -246,27 +255,61 @@ bool Engine::LoadSceneNow(const std::string& name, const std::function<void()>& 
     return true;
 }
 
+void Engine::BeginHold(GameObject* keeper) {
+    if (!keeper) return;
+    holdKeeper_ = keeper;
+    if (holding_) return;
+    holding_ = routines_.holding = true;
+    Input::Capture(true);
+    AudioSystem::Current().SetHold(true);
+}
+
+void Engine::EndHold() {
+    holdKeeper_.reset();
+    if (!holding_) return;
+    holding_ = routines_.holding = false;
+    Input::Capture(false);
+    if (AudioSystem* audio = AudioSystem::Find()) audio->SetHold(false);
+}
+
+bool Engine::RunsDuringHold(const GameObject* object) const {
+    if (!holding_) return true;
+    const GameObject* keeper = holdKeeper_.get();
+    for (const GameObject* o = object; o; o = o->parent())
+        if (o == keeper) return true;
+    return false;
+}
+
 void Engine::Step(double realDelta) {
     auto& c = clock_;
+    if (holding_ && !holdKeeper_) EndHold();
     ++c.frame;
     c.realTime += realDelta;
-    c.unscaledDelta = static_cast<float>(std::min(realDelta, static_cast<double>(Time::maximumDeltaTime)));
+    // Under a hold the game's clocks stand; the frame itself still runs for the keeper.
+    if (!holding_) c.gameRealTime += realDelta;
+    c.unscaledDelta =
+        holding_ ? 0.0f : static_cast<float>(std::min(realDelta, static_cast<double>(Time::maximumDeltaTime)));
     c.delta = c.unscaledDelta * c.timeScale;
     c.gameTime += c.delta;
 
-    // Results from worker threads (web requests) first, so the frame sees them everywhere.
-    MainThreadQueue::RunPending();
+    // Results from worker threads (web requests) first, so the frame sees them everywhere: the
+    // local services' work and the servers' answers at frames the run alone decides. Under a hold
+    // they wait for its end.
+    if (!holding_) {
+        WorkerAnswers::TakeDue(c.frame);
+        MainThreadQueue::RunPending();
+    }
     // Hooks may add hooks (which run in this same pass); each runs from a copy, so the list may
     // grow under it.
     for (size_t i = 0; i < frameStartHooks.size(); ++i) {
         auto hook = frameStartHooks[i];
         hook();
     }
-    DeliverNotices();
+    if (!holding_) DeliverNotices();
     RunStarts();
 
     c.accumulator += c.delta;
-    while (c.accumulator + kStepSlack >= kFixedStep) {
+    while (!holding_ && c.accumulator + kStepSlack >= kFixedStep) {
         c.accumulator -= kFixedStep;
         c.fixedTime += kFixedStep;
         c.inFixedStep = true;
@@ -276,7 +319,7 @@ void Engine::Step(double realDelta) {
     if (c.accumulator < 0) c.accumulator = 0;
 
     ForEachRunning(updates_, [](Component* comp) { comp->Update(); });
-    routines_.RunFrame(c.frame, c.gameTime, c.realTime);
+    routines_.RunFrame(c.frame, c.gameTime, c.gameRealTime);
     ForEachRunning(lateUpdates_, [](Component* comp) { comp->LateUpdate(); });
     for (size_t i = 0; i < drawHooks.size(); ++i) {
         auto hook = drawHooks[i];
@@ -284,7 +327,7 @@ void Engine::Step(double realDelta) {
     }
     routines_.RunEndOfFrame();
     ProcessDestruction();
-    if (!pendingScene_.empty()) {
+    if (!pendingScene_.empty() && !holding_) {
         std::string next = std::exchange(pendingScene_, {});
         LoadSceneNow(next);
     }
@@ -313,6 +356,10 @@ void Engine::RunStarts() {
     for (auto& ref : batch) {
         Component* comp = ref.get();
         if (!comp) continue;
+        if (!RunsDuringHold(comp->gameObject())) {
+            startQueue_.push_back(std::move(ref));  // starts once the hold ends
+            continue;
+        }
         comp->startQueued_ = false;
         if (comp->started_ || !comp->liveEnabled_) continue;  // re-queued when enabled again
         comp->started_ = true;
@@ -330,7 +377,7 @@ void Engine::ForEachRunning(const std::vector<Component*>& list, F&& step) {
     // Components added during the pass have not started yet, so they wait for their Start.
     for (size_t i = 0; i < list.size(); ++i) {
         Component* comp = list[i];
-        if (comp && comp->started_ && comp->liveEnabled_) step(comp);
+        if (comp && comp->started_ && comp->liveEnabled_ && RunsDuringHold(comp->gameObject())) step(comp);
     }
 }
 

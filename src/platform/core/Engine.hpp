@@ -28,6 +28,8 @@ public:
     void RunFrame(uint64_t frame, double gameTime, double realTime);
     void RunEndOfFrame();
     void Clear();
+    // While set, no wait ends: routines stand where they are (the engine's hold).
+    bool holding = false;
     size_t waiting() const { return pending_.size() + endOfFrame_.size(); }
     // A routine that others await has ended; they go on in this frame.
     void Ended(std::shared_ptr<RoutineState> state) { ended_.push_back(std::move(state)); }
@@ -96,6 +98,17 @@ public:
     // `error`, when it cannot.
     std::function<bool(const std::string& file, std::string* error)> screenshot;
 
+    // The hold: the app stands still as a phone app does under a full-screen advert. Only the
+    // object tree of `keeper` steps; every other component, routine, fixed step, focus notice,
+    // web answer and scene load waits, the game's clocks (scaled and unscaled) stop, the keys go
+    // to the keeper alone and every sound is held. Ending it lets everything go on from where it
+    // stood; the keeper's destruction ends it too.
+    void BeginHold(GameObject* keeper);
+    void EndHold();
+    bool held() const { return holding_; }
+    // Whether the object steps during the hold (true with no hold).
+    bool RunsDuringHold(const GameObject* object) const;
+
     RoutineScheduler& routines() { return routines_; }
     PhysicsSystem& physics() { return *physics_; }
 
@@ -103,6 +116,8 @@ public:
         uint64_t frame = 0;
         double gameTime = 0;
         double realTime = 0;
+        // The real time the game itself has run: realTime less the holds. Unscaled waits count it.
+        double gameRealTime = 0;
         double fixedTime = 0;
         double accumulator = 0;
         float delta = 0;
@@ -145,6 +160,8 @@ private:
     };
     std::vector<Notice> pendingNotices_;
     bool focused_ = true;
+    bool holding_ = false;
+    Ref<GameObject> holdKeeper_;
     bool outOfSight_ = false;
     void DeliverNotices();
 

@@ -81,7 +81,7 @@ void Routine::promise_type::Awaiter::await_suspend(Handle h) {
     if (kind == WaitKind::ScaledTime)
         entry.deadline = (clock.inFixedStep ? clock.fixedTime : clock.gameTime) + seconds;
     else if (kind == WaitKind::RealTime)
-        entry.deadline = clock.realTime + seconds;
+        entry.deadline = clock.gameRealTime + seconds;
     engine.routines().Add(std::move(entry));
 }
 

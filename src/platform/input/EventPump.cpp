@@ -41,6 +41,12 @@ std::string KeyName(int scancode) {
     return {};
 }
 
+int ScancodeOf(const std::string& key) {
+    for (int sc = SDL_SCANCODE_A; sc < SDL_NUM_SCANCODES; ++sc)
+        if (KeyName(sc) == key) return sc;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
 int EventPump::TouchPointerId(int64_t finger, bool lifted) {
     auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.first == finger; });
     int id;
@@ -54,6 +60,9 @@ int EventPump::TouchPointerId(int64_t finger, bool lifted) {
     if (lifted) fingers_.erase(it);
     return id;
 }
+
+// Keys queued by QueueKeyEvent carry this in a field SDL leaves at 0.
+constexpr Uint32 kQueuedKeyMark = 0x4d4b4559;
 
 void EventPump::Pump() {
     SDL_Event e;
@@ -82,6 +91,10 @@ void EventPump::Pump() {
                 }
                 if (e.key.repeat) break;
                 std::string name = KeyName(sc);
+                // A script speaks the game's keys already: only a real keyboard's are remapped.
+                if (auto remapped = keyRemap.find(name);
+                    remapped != keyRemap.end() && e.key.keysym.unused != kQueuedKeyMark)
+                    name = remapped->second;
                 if (!name.empty()) Input::QueueKey(std::move(name), down);
                 break;
             }
@@ -155,12 +168,41 @@ void EventPump::Pump() {
     flushMove();
 }
 
-bool EventPump::QueueFocusEvent(uint32_t windowId, bool focused) {
+bool EventPump::QueueKeyEvent(uint32_t windowId, const std::string& key, bool down) {
+    const int scancode = ScancodeOf(key);
+    if (scancode == SDL_SCANCODE_UNKNOWN) return false;
+    // The modifiers of the keys queued this way: SDL keeps its own only for a real keyboard.
+    static Uint16 held = KMOD_NONE;
+    Uint16 modifier = KMOD_NONE;
+    switch (scancode) {
+        case SDL_SCANCODE_LALT: modifier = KMOD_LALT; break;
+        case SDL_SCANCODE_LCTRL: modifier = KMOD_LCTRL; break;
+        case SDL_SCANCODE_RCTRL: modifier = KMOD_RCTRL; break;
+        case SDL_SCANCODE_LSHIFT: modifier = KMOD_LSHIFT; break;
+        case SDL_SCANCODE_RSHIFT: modifier = KMOD_RSHIFT; break;
+        default: break;
+    }
+    if (modifier != KMOD_NONE) held = down ? (held | modifier) : (held & ~modifier);
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = windowId;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+    e.key.keysym.mod = held;
+    e.key.keysym.unused = kQueuedKeyMark;
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool EventPump::QueueFocusEvent(uint32_t windowId, bool focused, std::string* why) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = windowId;
     e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-    return SDL_PushEvent(&e) == 1;
+    const int taken = SDL_PushEvent(&e);
+    if (taken == 1) return true;
+    if (why) *why = taken == 0 ? "an event filter dropped it" : SDL_GetError();
+    return false;
 }
 
 }  // namespace mirello

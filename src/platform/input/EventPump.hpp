@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,9 @@ public:
     std::function<void()> onDeviceReset;
     // Output pixels per window point: SDL reports the mouse in points, the game counts pixels.
     Vec2 pointScale{1, 1};
+    // The player's own keys: a physical key's name -> the game key it acts as. Keys not named keep
+    // their meaning; the window's shortcuts (F11, Alt+Enter) are not remapped.
+    std::map<std::string, std::string> keyRemap;
 
     // true when the window gains focus, false when it loses it.
     std::vector<std::function<void(bool)>> focusHooks;
@@ -31,8 +35,14 @@ public:
     std::vector<std::function<void(bool)>> pauseHooks;
 
     // Puts a focus change for the window into the desktop's queue, where the next Pump finds it
-    // among the window's own events. false when there is no queue to take it.
-    static bool QueueFocusEvent(uint32_t windowId, bool focused);
+    // among the window's own events. false, with the desktop's reason in `why`, when the queue does
+    // not take it (it is full, or not there).
+    static bool QueueFocusEvent(uint32_t windowId, bool focused, std::string* why = nullptr);
+    // Puts a press or release of a keyboard key (by the engine's name for it) into the desktop's
+    // queue, as the keyboard would: the next Pump takes it like any other key, the window's own
+    // shortcuts included. A modifier pressed this way holds for the keys after it until it is
+    // released. false for a name no keyboard key has, or when there is no queue to take it.
+    static bool QueueKeyEvent(uint32_t windowId, const std::string& key, bool down);
 
 private:
     // Touch fingers and the pointer ids they were given, while they touch.
@@ -42,5 +52,7 @@ private:
 
 // The engine's key name for an SDL scancode; empty when the game has no name for it.
 std::string KeyName(int scancode);
+// The first scancode of that name (the main Return, the left Alt); 0 when no key has it.
+int ScancodeOf(const std::string& key);
 
 }  // namespace mirello

@@ -5,12 +5,36 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <map>
+
+#include "platform/core/Log.hpp"
+#include "platform/resources/Assets.hpp"
+#include "platform/storage/DesktopConfig.hpp"
 
 namespace mirello {
 namespace {
+// Pads SDL does not know yet: the game's data and the player's config folder may each bring a
+// gamecontrollerdb.txt of mappings.
+void LoadControllerMappings() {
+    std::vector<std::filesystem::path> files;
+    if (auto shipped = Assets().Locate("gamecontrollerdb", {".txt"})) files.push_back(*shipped);
+    files.push_back(DesktopConfig::DefaultFolder() / "gamecontrollerdb.txt");
+    for (const auto& file : files) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        const int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
+        if (added < 0)
+            Log::Warning("controller mappings in " + file.string() + " cannot be read: " + SDL_GetError());
+        else
+            Log::Debug(std::to_string(added) + " controller mappings from " + file.string());
+    }
+}
+
 struct KeyState {
     bool held = false, down = false, up = false;
+    bool spent = false;      // taken by a panel: reads released until the key is let go
+    bool swallowed = false;  // went down while captured: the game does not see it held
 };
 struct InputState {
     std::map<std::string, KeyState, std::less<>> keys;  // found by string_view, no copies
@@ -22,6 +46,7 @@ struct InputState {
     bool pointerHeld = false;
     bool suppressed = false;  // after a reset, everything reads released for the rest of the frame
     bool anyDown = false;
+    bool captured = false;
 };
 InputState& S() {
     static InputState s;
@@ -54,10 +79,12 @@ std::map<SDL_JoystickID, SDL_GameController*>& OpenGamepads() {
     static std::map<SDL_JoystickID, SDL_GameController*> open;
     return open;
 }
+// What the game reads: nothing while captured or after a reset.
+bool Blind() { return S().suppressed || S().captured; }
 bool Held(std::string_view k) {
-    if (S().suppressed) return false;
+    if (Blind()) return false;
     auto it = S().keys.find(k);
-    return it != S().keys.end() && it->second.held;
+    return it != S().keys.end() && it->second.held && !it->second.spent && !it->second.swallowed;
 }
 }  // namespace
 
@@ -68,20 +95,20 @@ bool Input::IsKnownKey(std::string_view key) {
 
 bool Input::GetKey(std::string_view key) { return Held(key); }
 bool Input::GetKeyDown(std::string_view key) {
-    if (S().suppressed) return false;
+    if (Blind()) return false;
     auto it = S().keys.find(key);
-    return it != S().keys.end() && it->second.down;
+    return it != S().keys.end() && it->second.down && !it->second.spent && !it->second.swallowed;
 }
-bool Input::anyKeyDown() { return S().anyDown && !S().suppressed; }
+bool Input::anyKeyDown() { return S().anyDown && !Blind(); }
 
 bool Input::GetKeyUp(std::string_view key) {
-    if (S().suppressed) return false;
+    if (Blind()) return false;
     auto it = S().keys.find(key);
-    return it != S().keys.end() && it->second.up;
+    return it != S().keys.end() && it->second.up && !it->second.spent;
 }
 
 float Input::GetAxisRaw(std::string_view axis) {
-    if (S().suppressed) return 0;
+    if (Blind()) return 0;
     float v = 0, stick = 0;
     if (axis == "Horizontal") {
         if (Held("Right") || Held("D") || Held("GamepadRight")) v += 1;
@@ -101,6 +128,19 @@ void Input::ResetInputAxes() { S().suppressed = true; }
 void Input::UseKeyDown(std::string_view key) {
     auto it = S().keys.find(key);
     if (it != S().keys.end()) it->second.down = false;
+}
+
+void Input::HoldPressedUntilReleased() {
+    for (auto& [name, k] : S().keys)
+        if (k.down) k.spent = true;
+}
+
+void Input::Capture(bool captured) { S().captured = captured; }
+bool Input::captured() { return S().captured; }
+bool Input::CapturedKeyDown(std::string_view key) {
+    if (!S().captured) return false;
+    auto it = S().keys.find(key);
+    return it != S().keys.end() && it->second.down;
 }
 
 Vec2 Input::pointerPosition() { return S().pointer; }
@@ -123,7 +163,10 @@ void Input::QueueStick(Vec2 leftStick) {
 
 void Input::PollGamepads() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;  // headless tests and runs without a device
-    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+        LoadControllerMappings();
+    }
     auto& open = OpenGamepads();
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (!SDL_IsGameController(i)) continue;
@@ -160,12 +203,22 @@ void Input::PollGamepads() {
 void Input::BeginFrame() {
     auto& s = S();
     s.suppressed = false;
-    for (auto& [name, k] : s.keys) k.down = k.up = false;
+    for (auto& [name, k] : s.keys) {
+        k.down = k.up = false;
+        if (!k.held) k.spent = false;  // let go last frame
+    }
     s.anyDown = false;
     for (auto& [name, down] : s.queuedKeys) {
         auto& k = s.keys[name];
-        if (down && !k.held) k.down = s.anyDown = true;
-        if (!down && k.held) k.up = true;
+        if (down && !k.held) {
+            k.down = true;
+            k.swallowed = s.captured;
+            s.anyDown = s.anyDown || !s.captured;
+        }
+        if (!down && k.held) {
+            k.up = !k.swallowed && !s.captured;
+            k.swallowed = false;
+        }
         k.held = down;
     }
     s.queuedKeys.clear();

@@ -26,6 +26,17 @@ public:
     // This frame's press of one key has been answered: later readers in the frame see no press
     // (the key still reads held). A menu that takes Return must not also start what it opened.
     static void UseKeyDown(std::string_view key);
+    // Every key that went down this frame reads released from now until it is let go: a panel
+    // that answered it keeps it from whatever shows once the panel is gone.
+    static void HoldPressedUntilReleased();
+
+    // While captured (under a full-screen advert) the game reads every key released, every axis
+    // centred; a key pressed meanwhile stays released for the game until it goes up and down again.
+    // Pointer events still reach the UI, where the advert on top takes them.
+    static void Capture(bool captured);
+    static bool captured();
+    // This frame's press of a key, as the capturer reads it.
+    static bool CapturedKeyDown(std::string_view key);
 
     static Vec2 pointerPosition();
     static bool pointerHeld();

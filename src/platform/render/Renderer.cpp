@@ -19,6 +19,7 @@
 #include "platform/render/SpriteAtlas.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TextMesh.hpp"
+#include "platform/render/WindowIcon.hpp"
 #include "platform/storage/Files.hpp"
 
 namespace mirello {
@@ -42,6 +43,15 @@ void FitFrame(int display, int& width, int& height) {
                      " x " + std::to_string(h));
     width = w;
     height = h;
+}
+
+// Nine tenths of the usable area, in whole multiples so pixel art stays sharp.
+void ScaleToDisplay(int display, int& width, int& height) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || width < 1 || height < 1) return;
+    const int times = std::max(1, std::min(usable.w * 9 / 10 / width, usable.h * 9 / 10 / height));
+    width *= times;
+    height *= times;
 }
 
 uint8_t Channel(float tint, uint8_t base = 255) {
@@ -95,6 +105,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // Runs of sprites from one texture go to the driver as one batch.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    NameWindowClass();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("video cannot start");
     // With no display SDL quietly falls back to a driver nobody can see; a windowed game must not
     // run on unseen, unless someone asked for that driver by name.
@@ -110,6 +121,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
     std::unique_ptr<Renderer> r(new Renderer());
     r->headless_ = options.headless;
     int w = options.width, h = options.height;
+    if (options.sizeFromDisplay && !options.headless) ScaleToDisplay(0, w, h);
     // A window opens centred on the first display; an offscreen frame has no display to fit.
     FitFrame(options.headless ? -1 : 0, w, h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -119,6 +131,9 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail("no window");
     }
+    if (!options.headless) SetWindowIcon(r->window_);
+    // Frame pacing of a headless run is its own fixed step; a window may wait for the display.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, !options.headless && options.vsync ? "1" : "0");
     bool software = options.headless || options.software;
     if (!software) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED);
     if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -136,7 +151,11 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
         if (self->engine_) self->engine_->RequestQuit();
     };
     r->events_.onToggleFullscreen = [self] {
-        if (!self->headless_) self->SetFullscreen(!self->fullscreen_);
+        // An offscreen frame has no display to fill: it keeps its size and only notes the choice.
+        if (self->headless_)
+            self->fullscreen_ = !self->fullscreen_;
+        else
+            self->SetFullscreen(!self->fullscreen_);
     };
     r->events_.onResized = [self] { self->RefreshScreen(); };
     r->events_.onDeviceReset = [self] {
@@ -243,6 +262,12 @@ void Renderer::SetWindowSize(int width, int height) {
     FitFrame(headless_ ? -1 : std::max(0, SDL_GetWindowDisplayIndex(window_)), width, height);
     SDL_SetWindowSize(window_, width, height);
     RefreshScreen();
+}
+
+std::pair<int, int> Renderer::WindowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
 }
 
 void Renderer::PumpEvents() { events_.Pump(); }

@@ -43,6 +43,11 @@ struct RenderOptions {
     int height = 720;
     // The software renderer even with a window (benchmarks compare like with like).
     bool software = false;
+    // No size was asked for: the window takes the largest whole multiple of width x height that
+    // leaves some of the display free (a 4K screen does not get a small window).
+    bool sizeFromDisplay = false;
+    // Presents wait for the display's refresh where the renderer offers that.
+    bool vsync = true;
     std::string title = "Mirello";
 
     // The largest frame made (8K UHD); a larger ask is shrunk to it, and a window also to the
@@ -93,6 +98,8 @@ public:
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
     void SetWindowSize(int width, int height);
+    // The window's size on the desktop, in screen coordinates.
+    std::pair<int, int> WindowSize() const;
     const char* driverName() const;
 
     // Screen-space painters over every camera (the UI), run in order in every frame and capture,

@@ -1,5 +1,6 @@
 #include "platform/resources/Resources.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -18,6 +19,20 @@ std::string_view LastPart(std::string_view name) {
 
 bool HasExtension(std::string_view name) { return fs::path(std::string(LastPart(name))).has_extension(); }
 
+std::optional<fs::path> ExecutablePath() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return std::nullopt;
+    return exe;
+}
+
+bool IsInside(const fs::path& file, const fs::path& folder) {
+    std::error_code ec;
+    const fs::path a = fs::weakly_canonical(file, ec), b = fs::weakly_canonical(folder, ec);
+    auto [end, at] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
+    return end == b.end();
+}
+
 }  // namespace
 
 Resources::Resources() : roots_(DefaultRoots()) {}
@@ -34,13 +49,24 @@ std::vector<fs::path> Resources::DefaultRoots() {
             list.remove_prefix(colon + 1);
         }
     }
-#ifdef MIRELLO_BUILD_ASSETS
+    // An installed game keeps its data beside its own folder, wherever the prefix was moved. Only a
+    // program run from the build tree itself reads the build's and the source's assets, so a copied
+    // or installed game never quietly leans on a developer's tree.
+    const auto exe = ExecutablePath();
+    const fs::path installed = exe ? exe->parent_path().parent_path() / kInstalledDataDir : fs::path();
+    std::error_code ec;
+    const bool inBuildTree = exe && IsInside(*exe, MIRELLO_BUILD_DIR);
+    if (exe && (!inBuildTree || fs::is_directory(installed, ec))) {
+        roots.push_back(installed);
+        return roots;
+    }
     roots.emplace_back(MIRELLO_BUILD_ASSETS);
-#endif
-#ifdef MIRELLO_SOURCE_ASSETS
     roots.emplace_back(MIRELLO_SOURCE_ASSETS);
-#endif
     return roots;
+}
+
+bool Resources::HasGameData() const {
+    return Locate("Localisation/English", {".xml"}) && Locate("atlas/sprites", {".png"});
 }
 
 void Resources::SetRoots(std::vector<fs::path> roots) {

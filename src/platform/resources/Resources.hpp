@@ -19,11 +19,17 @@ namespace mirello {
 // Missing, unreadable or damaged files read as none; the caller decides what to log.
 class Resources {
 public:
-    // Search roots: $MIRELLO_ASSETS (a ':'-separated list) when set, then the generated assets of
-    // the build, then the source assets.
+    // Search roots: $MIRELLO_ASSETS (a ':'-separated list) when set, then the installed data
+    // folder beside the executable's (../share/mirello); for a program of the build tree without
+    // one, the generated assets of the build, then the source assets.
     Resources();
 
     static std::vector<std::filesystem::path> DefaultRoots();
+    // The executable at <prefix>/bin/ finds its data in <prefix>/share/mirello.
+    static constexpr const char* kInstalledDataDir = "share/mirello";
+    // Whether the roots hold the game's own data (its texts and its sprites): without them there
+    // is nothing to show.
+    bool HasGameData() const;
     void SetRoots(std::vector<std::filesystem::path> roots);
     std::vector<std::filesystem::path> Roots() const;
 

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/net/WebClient.hpp"
 #include "platform/render/Screen.hpp"
 #include "platform/services/OsBridge.hpp"
@@ -163,8 +164,16 @@ struct LocalAdDriver : public Component {
         tag2->AddComponent<RectTransform>()->Place({0.5f, 0.23f}, {900, 32});
         fullTagline = tag2->AddComponent<Text>("", 22);
         GameObject* status = GameObject::Create("Ad Status", fullRoot);
-        status->AddComponent<RectTransform>()->Place({0.5f, 0.08f}, {700, 28});
-        fullStatus = status->AddComponent<Text>("", 18);
+        // Just above the progress bar, clear of the install button below it, on a dark plate so it
+        // reads on a light advert too.
+        status->AddComponent<RectTransform>()->Place({0.5f, 0.14f}, {340, 22}, {0, 22});
+        auto* plate = status->AddComponent<Image>();
+        plate->color = {0.09f, 0.09f, 0.12f, 0.85f};
+        plate->raycastTarget = false;
+        GameObject* statusText = GameObject::Create("Ad Status Text", status);
+        statusText->AddComponent<RectTransform>()->Stretch();
+        fullStatus = statusText->AddComponent<Text>("", 18);
+        fullStatus->shrinkToFit = true;
 
         progressRoot = GameObject::Create("Ad Progress", fullRoot);
         progressRoot->AddComponent<RectTransform>()->Place({0.5f, 0.14f}, {600, 14});
@@ -224,9 +233,14 @@ struct LocalAdDriver : public Component {
                 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(N().settings.videoSeconds))) + " s"
                 : "Advertisement";
         fullRoot->SetActive(true);
+        // A full-screen advert takes the whole app, as on a phone: the game stands beneath it.
+        if (Engine* engine = Engine::CurrentOrNull()) engine->BeginHold(gameObject());
     }
 
-    void HideFull() { fullRoot->SetActive(false); }
+    void HideFull() {
+        fullRoot->SetActive(false);
+        if (Engine* engine = Engine::CurrentOrNull()) engine->EndHold();
+    }
 
     void RefreshBanner() {
         auto banner = N().banner.lock();
@@ -304,6 +318,10 @@ struct LocalAdDriver : public Component {
                 video.OnAdFailedToLoad.Raise(FailureMessage(fill));
         }
 
+        // The keys are the advert's alone: the back keys close it, as a phone's back button does.
+        if (!N().showing.empty() && (Input::CapturedKeyDown("Escape") || Input::CapturedKeyDown("GamepadB") ||
+                                     Input::CapturedKeyDown("GamepadBack")))
+            LocalAdNetwork::PressClose();
         if (N().showing == "reward") {
             const double length = std::max(0.0, N().settings.videoSeconds);
             const double elapsed = now - N().shownAt;
@@ -419,6 +437,7 @@ bool LocalAdNetwork::PressClose() {
 }
 
 void LocalAdNetwork::ResetForTests() {
+    if (Engine* engine = Engine::CurrentOrNull()) engine->EndHold();
     LocalAdSettings kept = N().settings;
     auto& video = RewardBasedVideoAd::Instance();
     video.loaded_ = false;

@@ -22,6 +22,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Printable.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/net/WebClient.hpp"
 #include "platform/storage/Settings.hpp"
@@ -184,7 +185,7 @@ std::optional<fs::path> UserDirFromLine(std::string_view line, std::string_view 
 
 bool OsBridge::OpenUrl(std::string_view url) {
     if (!SafeToHandOn(url)) {
-        Log::Warning("not opening \"" + std::string(url.substr(0, 200)) + "\": only http and https addresses open");
+        Log::Warning("not opening \"" + Printable(url, 200) + "\": only http and https addresses open");
         return false;
     }
     const std::string address(url);
@@ -230,18 +231,26 @@ std::string OsBridge::LanguageName(std::string_view locale) {
     std::string code(locale.substr(0, end));
     for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
-        {"af", "Afrikaans"},     {"ar", "Arabic"},        {"eu", "Basque"},     {"be", "Belarusian"},
-        {"bg", "Bulgarian"},     {"ca", "Catalan"},       {"zh", "Chinese"},    {"cs", "Czech"},
-        {"da", "Danish"},        {"nl", "Dutch"},         {"en", "English"},    {"et", "Estonian"},
-        {"fo", "Faroese"},       {"fi", "Finnish"},       {"fr", "French"},     {"de", "German"},
-        {"el", "Greek"},         {"he", "Hebrew"},        {"iw", "Hebrew"},     {"hu", "Hungarian"},
-        {"is", "Icelandic"},     {"id", "Indonesian"},    {"in", "Indonesian"}, {"it", "Italian"},
-        {"ja", "Japanese"},      {"ko", "Korean"},        {"lv", "Latvian"},    {"lt", "Lithuanian"},
-        {"nb", "Norwegian"},     {"nn", "Norwegian"},     {"no", "Norwegian"},  {"pl", "Polish"},
-        {"pt", "Portuguese"},    {"ro", "Romanian"},      {"ru", "Russian"},    {"sr", "SerboCroatian"},
-        {"hr", "SerboCroatian"}, {"bs", "SerboCroatian"}, {"sk", "Slovak"},     {"sl", "Slovenian"},
-        {"es", "Spanish"},       {"sv", "Swedish"},       {"th", "Thai"},       {"tr", "Turkish"},
-        {"uk", "Ukrainian"},     {"vi", "Vietnamese"},    {"hi", "Hindi"}};
+        {"af", "Afrikaans"},     {"ar", "Arabic"},     {"eu", "Basque"},        {"be", "Belarusian"},
+        {"bg", "Bulgarian"},     {"ca", "Catalan"},    {"cs", "Czech"},         {"da", "Danish"},
+        {"nl", "Dutch"},         {"en", "English"},    {"et", "Estonian"},      {"fo", "Faroese"},
+        {"fi", "Finnish"},       {"fr", "French"},     {"de", "German"},        {"el", "Greek"},
+        {"he", "Hebrew"},        {"iw", "Hebrew"},     {"hu", "Hungarian"},     {"is", "Icelandic"},
+        {"id", "Indonesian"},    {"in", "Indonesian"}, {"it", "Italian"},       {"ja", "Japanese"},
+        {"ko", "Korean"},        {"lv", "Latvian"},    {"lt", "Lithuanian"},    {"nb", "Norwegian"},
+        {"nn", "Norwegian"},     {"no", "Norwegian"},  {"pl", "Polish"},        {"pt", "Portuguese"},
+        {"ro", "Romanian"},      {"ru", "Russian"},    {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"},
+        {"bs", "SerboCroatian"}, {"sk", "Slovak"},     {"sl", "Slovenian"},     {"es", "Spanish"},
+        {"sv", "Swedish"},       {"th", "Thai"},       {"tr", "Turkish"},       {"uk", "Ukrainian"},
+        {"vi", "Vietnamese"},    {"hi", "Hindi"}};
+    if (code == "zh") {
+        // Taiwan, Hong Kong and the traditional script write traditional Chinese; the rest simplified.
+        std::string region(end == std::string_view::npos || locale[end] != '_' ? std::string_view()
+                                                                               : locale.substr(end + 1));
+        region = region.substr(0, region.find_first_of("_.@"));
+        for (char& c : region) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return region == "tw" || region == "hk" || region == "hant" ? "ChineseTraditional" : "Chinese";
+    }
     for (const auto& [c, name] : kNames)
         if (code == c) return std::string(name);
     return "Unknown";

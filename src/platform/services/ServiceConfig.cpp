@@ -61,6 +61,8 @@ std::string ServiceConfig::Text(std::string_view path, std::string fallback) {
     return value.is_string() ? value.get<std::string>() : fallback;
 }
 
+std::string ServiceConfig::PackageId() { return Text("packageId"); }
+
 void ServiceConfig::SetDataFolder(std::filesystem::path folder) {
     std::lock_guard lock(S().mutex);
     S().dataFolder = std::move(folder);

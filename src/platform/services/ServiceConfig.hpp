@@ -23,6 +23,9 @@ public:
     static std::string Text(std::string_view path, std::string fallback = "");
     // The member at a path; null when absent.
     static Json At(std::string_view path);
+    // The game's own package id ("packageId"), the one every service names the game by: store and
+    // rate links, the usage report, cross-promotion. Empty when the settings lack it.
+    static std::string PackageId();
 
     // Where the services write (remote configuration, analytics). Empty until set: the services
     // then keep everything in memory.

@@ -1,15 +1,20 @@
 #include "platform/ui/EventSystem.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/ui/FocusRows.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "platform/ui/ModalPanel.hpp"
 #include "platform/ui/Pressable.hpp"
 #include "platform/ui/Selectable.hpp"
 #include "platform/ui/Slider.hpp"
@@ -26,6 +31,10 @@ struct Press {
 struct State {
     std::map<int, Press> presses;
     Ref<Selectable> selected;
+    // The focus a panel took the keys from, given back when it closes.
+    Ref<Selectable> beneath;
+    // The x a run of Up and Down moves over rows keeps to.
+    std::optional<float> column;
     // Alive while the hooks of the engine they were hung into are.
     std::weak_ptr<int> installed;
     const Engine* engine = nullptr;
@@ -194,6 +203,7 @@ void EventSystem::Dispatch(int id, Vec2 at, int phase) {
         Release(id, at);
         Graphic* hit = Raycast(at);
         S().selected = nullptr;
+        S().column.reset();
         if (!hit) return;
         GameObject* target = hit->gameObject();
         GameObject* press = HandlerAbove<PointerDownHandler>(target);
@@ -243,15 +253,124 @@ bool EventSystem::IsPressing(int pointerId) { return S().presses.count(pointerId
 void EventSystem::Reset() {
     S().presses.clear();
     S().selected = nullptr;
+    S().beneath = nullptr;
+    S().column.reset();
 }
 
 Selectable* EventSystem::selected() { return S().selected.get(); }
-void EventSystem::SetSelected(Selectable* selectable) { S().selected = selectable; }
+void EventSystem::SetSelected(Selectable* selectable) {
+    S().selected = selectable;
+    S().column.reset();
+}
+
+namespace {
+// The top-most panel that holds the keys, by drawing order: the one whose graphic lies over the others.
+ModalPanel* TopPanel(const Reachable& ui) {
+    std::vector<ModalPanel*> showing = ModalPanel::Showing();
+    if (showing.size() <= 1) return showing.empty() ? nullptr : showing.front();
+    for (auto it = ui.nodes.rbegin(); it != ui.nodes.rend(); ++it)
+        for (ModalPanel* panel : showing)
+            if (Within(it->graphic->gameObject(), panel->gameObject())) return panel;
+    return showing.back();
+}
+
+Selectable* FirstWithin(const Reachable& ui, const GameObject* panel) {
+    Selectable* first = nullptr;
+    for (auto& [s, r] : ui.All()) {
+        if (!Within(s->gameObject(), panel)) continue;
+        if (!first || (s->selectFirst && !first->selectFirst)) first = s;
+    }
+    return first;
+}
+
+bool InRow(const std::vector<Selectable*>& row, const Selectable* s) {
+    return std::find(row.begin(), row.end(), s) != row.end();
+}
+
+// A screen of rows has the keys while some control of it can be seen and reached; members keep
+// the focus while they slide, and every interactable one counts.
+struct Rows {
+    std::vector<std::vector<Selectable*>> rows;
+
+    explicit Rows(const FocusRows& screen) {
+        if (!screen.rows) return;
+        for (auto& row : screen.rows()) {
+            std::vector<Selectable*> kept;
+            for (Selectable* s : row)
+                if (s && s->IsInteractable()) kept.push_back(s);
+            rows.push_back(std::move(kept));
+        }
+    }
+    bool Has(const Selectable* s) const {
+        for (auto& row : rows)
+            if (InRow(row, s)) return true;
+        return false;
+    }
+    bool AnyReachable(const Reachable& ui) const {
+        for (auto& row : rows)
+            for (Selectable* s : row)
+                if (ui.Uncovered(s, nullptr)) return true;
+        return false;
+    }
+    static float CentreX(const Selectable* s) {
+        const auto* rect = s->gameObject()->GetComponent<RectTransform>();
+        return rect ? Centre(rect->ScreenRect()).x : 0;
+    }
+    // `column`: the x the focus keeps to over a run of Up and Down moves, so that going up and
+    // back down returns to the same control; none before the run's first move.
+    Selectable* Move(const FocusRows& screen, Selectable* from, Vec2 direction, std::optional<float>& column) const {
+        size_t r = 0;
+        while (r < rows.size() && !InRow(rows[r], from)) ++r;
+        if (r == rows.size()) return from;
+        if (direction.x == 0) {
+            if (!column) column = CentreX(from);
+            // The nearest control across of the next row that has any.
+            const int dr = direction.y > 0 ? 1 : -1;
+            for (auto next = static_cast<std::ptrdiff_t>(r) + dr;
+                 next >= 0 && next < static_cast<std::ptrdiff_t>(rows.size()); next += dr) {
+                const auto& row = rows[static_cast<size_t>(next)];
+                Selectable* best = nullptr;
+                const float x = *column;
+                for (Selectable* s : row)
+                    if (!best || std::abs(CentreX(s) - x) < std::abs(CentreX(best) - x)) best = s;
+                if (best) return best;
+            }
+            return from;
+        }
+        column.reset();
+        const int side = direction.x > 0 ? 1 : -1;
+        Selectable* to = nullptr;
+        if (screen.step && screen.step(from, side, &to)) return to ? to : from;
+        const auto& row = rows[r];
+        const auto at = std::find(row.begin(), row.end(), from) - row.begin();
+        const auto next = at + side;
+        return next >= 0 && next < static_cast<std::ptrdiff_t>(row.size()) ? row[static_cast<size_t>(next)] : from;
+    }
+};
+}  // namespace
+
+void EventSystem::Navigate(Vec2 direction) {
+    FocusRows* screen = FocusRows::Showing();
+    if (!screen || !ModalPanel::Showing().empty()) return;
+    Reachable ui;
+    Rows rows(*screen);
+    if (!rows.AnyReachable(ui)) return;
+    Selectable* focus = S().selected.get();
+    if (!rows.Has(focus)) {
+        S().selected = screen->start ? screen->start() : nullptr;
+        return;
+    }
+    S().selected = rows.Move(*screen, focus, direction, S().column);
+}
 
 void EventSystem::RouteKeys() {
+    // Under a full-screen advert the keys are the advert's, and the focus waits where it was.
+    if (Input::captured()) return;
     auto& s = S();
+    FocusRows* screen = FocusRows::Showing();
+    const bool panels = !ModalPanel::Showing().empty();
     // Nothing to look at: the common frame of play costs no walk over the UI.
-    if (!s.selected && !Input::anyKeyDown()) return;
+    if (!s.selected && !Input::anyKeyDown() && !screen && !panels) return;
     struct Key {
         const char *key, *pad;
         Vec2 direction;  // on the screen, y down
@@ -263,14 +382,69 @@ void EventSystem::RouteKeys() {
     for (const Key& k : kMoves)
         if (Down(k.key, k.pad)) move = &k;
     const bool submit = Down("Return", "GamepadA");
-    if (!s.selected && !move) return;
+    if (!s.selected && !move && !screen && !panels) return;
     Reachable ui;
     Selectable* focus = s.selected.get();
+
+    // A panel on top has every key: none reaches what lies under it, now or once it closes.
+    if (ModalPanel* panel = panels ? TopPanel(ui) : nullptr) {
+        GameObject* area = panel->gameObject();
+        auto inside = [&](Selectable* c) { return c && Within(c->gameObject(), area) && ui.Takes(c); };
+        if (focus && !Within(focus->gameObject(), area)) s.beneath = focus;
+        if (!inside(focus)) focus = FirstWithin(ui, area);
+        const bool back =
+            Input::GetKeyDown("Escape") || Input::GetKeyDown("GamepadB") || Input::GetKeyDown("GamepadBack");
+        Pressable* pressed = nullptr;
+        if (back) {
+            pressed = dynamic_cast<Pressable*>(panel->cancel.get());
+        } else if (move && focus) {
+            if (Selectable* next = ui.Next(focus, move->direction); inside(next)) focus = next;
+        } else if (submit && focus) {
+            pressed = dynamic_cast<Pressable*>(focus);
+        }
+        s.selected = focus;
+        Input::HoldPressedUntilReleased();
+        Input::ResetInputAxes();
+        if (!pressed) return;
+        pressed->Press();
+        // The answer may have closed the panel: the keys go back to where they were under it.
+        Reachable after;
+        if (!after.Takes(s.selected.get())) {
+            Selectable* under = s.beneath.get();
+            s.selected = after.Takes(under) ? under : nullptr;
+        }
+        return;
+    }
+
+    // A screen of rows, while it can be seen.
+    if (screen) {
+        Rows rows(*screen);
+        if (rows.AnyReachable(ui) && (!focus || rows.Has(focus) || !ui.Takes(focus))) {
+            if (!rows.Has(focus)) {
+                Selectable* back = s.beneath.get();
+                focus = rows.Has(back) ? back : screen->start ? screen->start() : nullptr;
+                if (!rows.Has(focus)) focus = nullptr;
+            }
+            s.beneath = nullptr;
+            if (move) {
+                Use(move->key, move->pad);
+                if (focus) focus = rows.Move(*screen, focus, move->direction, s.column);
+            }
+            s.selected = focus;
+            if (submit && focus) {
+                Use("Return", "GamepadA");
+                if (auto* pressable = dynamic_cast<Pressable*>(focus)) pressable->Press();
+            }
+            return;
+        }
+    }
+
+    if (!s.selected && !move) return;
     if (focus && !ui.Takes(focus)) focus = nullptr;
     if (move) {
         const bool vertical = move->direction.x == 0;
         if (!focus) {
-            // Left, Right and Return with nothing in focus stay the screen's own (a carousel).
+            // Left, Right and Return with nothing in focus stay the screen's own (the level cursor).
             if (vertical) focus = ui.First();
             if (focus) Use(move->key, move->pad);
         } else if (auto* slider = dynamic_cast<Slider*>(focus); slider && !vertical) {

@@ -40,8 +40,12 @@ public:
     // and after a key press the focus moves on into whatever the press opened.
     static Selectable* selected();
     static void SetSelected(Selectable* selectable);
-    // Routes this frame's keys at once (the frame start does it after the pointers).
+    // Routes this frame's keys at once (the frame start does it after the pointers). A panel that
+    // holds the keys (ModalPanel) takes them all; a screen of rows (FocusRows) orders its own.
     static void RouteKeys();
+    // A move of the focus over a screen of rows as an arrow key makes it, for the screen's other
+    // keys (letters, a stick); nothing while a panel holds the keys.
+    static void Navigate(Vec2 direction);
 };
 
 }  // namespace mirello

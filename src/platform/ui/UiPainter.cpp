@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/Renderer.hpp"
@@ -58,6 +59,8 @@ void UiPainter::PaintAll() {
 void UiPainter::PaintFocus() {
     Selectable* focus = EventSystem::selected();
     if (!focus || !focus->IsInteractable()) return;
+    // A control under a full-screen advert keeps its focus, but its frame is not drawn over it.
+    if (const Engine* engine = Engine::CurrentOrNull(); engine && !engine->RunsDuringHold(focus->gameObject())) return;
     const auto* rect = focus->gameObject()->GetComponent<RectTransform>();
     if (!rect) return;
     Rect r = rect->ScreenRect();

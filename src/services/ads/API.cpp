@@ -1,9 +1,10 @@
 #include "services/ads/API.hpp"
 
-#include <chrono>
 #include <regex>
 
+#include "game/state/StoredKeys.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/WorkerAnswers.hpp"
 #include "platform/services/OsBridge.hpp"
 #include "platform/services/RemoteConfig.hpp"
 #include "platform/services/ServiceConfig.hpp"
@@ -82,13 +83,21 @@ std::string API::StoreHost() { return ServiceConfig::Text("storeHost", "https://
 // --- Start
 
 void API::Start() {
+    if (waitsForConsent && Settings::GetInt(keys::kAccepted) != 1) return;  // ConsentGiven starts it
+    Begin();
+}
+
+void API::ConsentGiven() {
+    if (!started_ && IsActiveAndEnabled()) Begin();
+}
+
+void API::Begin() {
+    if (started_) return;
+    started_ = true;
     InitRemoteConfig();
-    // The check runs on the service's idle worker and needs no network: waiting for it once here
-    // starts the ads in the same frame of every run (headless runs stay a function of their script).
-    {
-        std::unique_lock lock(flags_->mutex);
-        flags_->started.wait_for(lock, std::chrono::seconds(2), [this] { return flags_->initCompleted.load(); });
-    }
+    // The check (and a fetch with no server to ask) needs no network: waiting for it here starts
+    // the ads in this frame of every run (headless runs stay a function of their script).
+    WorkerAnswers::SettleLocal();
     StartRoutine("DelayInitAPI", DelayInitAPI());
     StartRoutine("WaitFetchCompleted", WaitFetchCompleted());
 }
@@ -161,6 +170,7 @@ void API::InitAPI() {
         std::lock_guard lock(flags_->mutex);
         started = flags_->startText;
     }
+    configRead_ = true;
     const std::string text = CorrectString(started);
     ApiDebug("Remote config " + GetKey() + ":\n" + text);
     std::string error;

@@ -61,6 +61,17 @@ public:
     // The facade if the game has one (the app makes it at start); null, and nothing made, if not.
     static API* Existing();
 
+    // Set on the object by the consent scene: nothing starts (no configuration, fetch, ad request
+    // or analytics) until the player has accepted the privacy policy.
+    bool waitsForConsent = false;
+    // The player has just accepted: a facade that waited starts now.
+    void ConsentGiven();
+    bool started() const { return started_; }
+    // InitAPI has run: the configuration was read (or found unusable).
+    bool IsConfigRead() const { return configRead_; }
+    // The configuration in force asks for interstitials and the ad manager is there to load them.
+    bool UsesInterstitials() const { return adManager && apiInfor.IsUseInterstitial; }
+
     // The progress of the remote configuration, set from its worker thread.
     bool IsConfigInitCompleted() const { return flags_->initCompleted; }
     bool IsConfigInitSuccess() const { return flags_->initSuccess; }
@@ -129,6 +140,9 @@ private:
         }
     };
     std::shared_ptr<Flags> flags_ = std::make_shared<Flags>();
+    bool started_ = false;
+    bool configRead_ = false;
+    void Begin();
     void InitRemoteConfig();
     void InitAds();
     Routine DelayInitAPI();

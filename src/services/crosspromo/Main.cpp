@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "localisation/SystemLanguage.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/services/OsBridge.hpp"
 #include "services/crosspromo/Coin.hpp"
@@ -62,7 +63,8 @@ void Main::FirstUse() {
     const char* configured = std::getenv("MIRELLO_PROMO_SERVER");
     ServerURL = configured && *configured ? configured : std::string(kDefaultServerURL);
     if (ServerURL.back() != '/') ServerURL += '/';
-    systemLanguage = OsBridge::SystemLanguage();
+    // The language the run was given (--lang) stands in for the device's, as everywhere else.
+    systemLanguage = SystemLanguage::Get();
 }
 
 std::string_view Main::LanguageName() {

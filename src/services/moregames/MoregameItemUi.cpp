@@ -18,17 +18,16 @@ void MoregameItemUi::OnEnable() {
     if (_isInited) Load();
 }
 
+// Before the configuration answers, the manager hands out a built-in game and swaps it when the
+// fetched catalogue comes.
 void MoregameItemUi::Load() {
     if (!MoregameManager::Instance || IsLoading) return;
-    if (MoregameManager::IsMoregameLoaded) {
-        MoregameManager::Instance->GetGame(*this);
-        return;
-    }
-    StartRoutine("WaitForCatalogue", WaitForCatalogue());
+    MoregameManager::Instance->GetGame(*this);
 }
 
-Routine MoregameItemUi::WaitForCatalogue() {
-    co_await WaitUntil{[] { return MoregameManager::IsMoregameLoaded; }};
+void MoregameItemUi::Replace() {
+    if (IconView) IconView->gameObject()->SetActive(false);
+    IsLoading = false;
     if (MoregameManager* m = MoregameManager::Instance.get()) m->GetGame(*this);
 }
 

@@ -30,11 +30,12 @@ public:
     // From the manager: the game was handed out (or none was left), and its picture arrived.
     void ShowGame();
     void ApplyPicture(const MoregamePicture& picture);
+    // The catalogue in force changed under the game shown: the old picture goes, a new game comes.
+    void Replace();
 
 private:
     bool _isInited = false;
     void Load();
-    Routine WaitForCatalogue();
 };
 
 }  // namespace mirello

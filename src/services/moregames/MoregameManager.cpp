@@ -32,12 +32,10 @@ MoregamePicture SpriteOf(const std::string& link) {
     return p;
 }
 
-// A downloaded picture as a 24-bit one: what was transparent shows its colour.
-std::shared_ptr<const RuntimeTexture> Opaque(const std::shared_ptr<const RuntimeTexture>& t) {
-    if (!t) return nullptr;
-    std::vector<Color32> pixels = t->picture().TopDownPixels();
+// A downloaded picture as a 24-bit one: what was transparent shows its colour. Run on the web
+// worker as the picture is decoded.
+void Opaque(std::vector<Color32>& pixels) {
     for (Color32& c : pixels) c.a = 255;
-    return RuntimeTexture::FromPicture(Picture::FromPixels(t->width(), t->height(), std::move(pixels)));
 }
 }  // namespace
 
@@ -110,20 +108,45 @@ void MoregameManager::LoadMoregame() {
     MoregameInfors parsed;
     if (!MoregameInfors::Parse(text, &parsed, &error))
         Log::Warning("more games under " + GetKey() + " unusable (" + error + "); no games offered");
-    moregameInfors = std::move(parsed);
+    // The built-in catalogue shown meanwhile stays, hand-outs and all, when the fetch brought the same.
+    const bool same = interim_ && parsed.ToJson() == moregameInfors.ToJson();
+    if (!same) Use(std::move(parsed));
+    interim_ = false;
+    installedAsked_.clear();
+    IsMoregameLoaded = true;
+    std::vector<Ref<MoregameItemUi>> holders = std::move(interimHolders_);
+    interimHolders_.clear();
+    if (!same)
+        for (const Ref<MoregameItemUi>& ref : holders)
+            if (MoregameItemUi* item = ref.get(); item && item->gameObject()->activeInHierarchy()) item->Replace();
+    TellAdNetwork();
+    LoadMoregameFull();
+}
 
-    _moregameCanUse = moregames::NotInstalled(moregameInfors.Moregames, GetPackage, [api](const std::string& package) {
-        return api ? api->IsAppInstalled(package) : OsBridge::IsAppInstalled(package);
-    });
+void MoregameManager::Use(MoregameInfors catalogue) {
+    API* api = API::Existing();
+    moregameInfors = std::move(catalogue);
+    // The answers found for the built-in catalogue serve the fetched one a few seconds later.
+    _moregameCanUse =
+        moregames::NotInstalled(moregameInfors.Moregames, GetPackage, [this, api](const std::string& package) {
+            if (auto known = installedAsked_.find(package); known != installedAsked_.end()) return known->second;
+            const bool installed = api ? api->IsAppInstalled(package) : OsBridge::IsAppInstalled(package);
+            if (interim_) installedAsked_[package] = installed;
+            return installed;
+        });
+    _moregameUsed.clear();
     featureItem.reset();
     if (std::optional<size_t> at = moregames::FeatureIndex(_moregameCanUse)) {
         featureItem = _moregameCanUse[*at];
         _moregameCanUse.erase(_moregameCanUse.begin() + static_cast<std::ptrdiff_t>(*at));
     }
     moregames::ShuffleNeverInPlace(_moregameCanUse, random_);
-    IsMoregameLoaded = true;
-    TellAdNetwork();
-    LoadMoregameFull();
+}
+
+void MoregameManager::UseBuiltInMeanwhile() {
+    if (IsMoregameLoaded || interim_) return;
+    interim_ = true;
+    Use(API::IsIOS() ? IosMoregameInfors : AndroidMoregameInfors);
 }
 
 void MoregameManager::LoadMoregameFull() {
@@ -140,14 +163,17 @@ void MoregameManager::LoadMoregameFull() {
                 Log::Warning("more games: the full-screen picture did not come (" + response.error + ")");
                 return;
             }
-            featureImage = MoregamePicture{Opaque(texture), {}};
+            featureImage = MoregamePicture{std::move(texture), {}};
             if (API* api = API::Existing(); api && api->IsEnableDebug) Log::Debug("Moregame full loaded");
             TellAdNetwork();
         },
-        fullLimits);
+        fullLimits, Opaque);
 }
 
 void MoregameManager::GetGame(MoregameItemUi& item) {
+    // A widget shown before the configuration answers gets a built-in game rather than a blank.
+    UseBuiltInMeanwhile();
+    if (interim_) interimHolders_.emplace_back(&item);
     if (item.IsFeature && featureItem) {
         item.Infor = *featureItem;
     } else if (std::optional<MoregameInfor> game = moregames::HandOut(_moregameCanUse, _moregameUsed, random_)) {
@@ -185,10 +211,10 @@ void MoregameManager::RequestIcon(MoregameItemUi& item) {
                 if (item) item->IsLoading = false;
                 return;
             }
-            auto [at, added] = MoregameLoaded.emplace(package, MoregamePicture{Opaque(texture), {}});
+            auto [at, added] = MoregameLoaded.emplace(package, MoregamePicture{std::move(texture), {}});
             if (item) Apply(*item, at->second);
         },
-        iconLimits));
+        iconLimits, Opaque));
 }
 
 void MoregameManager::TellAdNetwork() const {

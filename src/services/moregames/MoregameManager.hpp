@@ -92,6 +92,13 @@ private:
     // generator would make a seeded run depend on the network's timing.
     RandomGenerator random_;
     WebHandle fullRequest_;
+    // Until the configuration's catalogue loads, the built-in one is in force.
+    bool interim_ = false;
+    // The widgets given a built-in game, to be given a fetched one.
+    std::vector<Ref<MoregameItemUi>> interimHolders_;
+    std::map<std::string, bool> installedAsked_;
+    void Use(MoregameInfors catalogue);
+    void UseBuiltInMeanwhile();
     std::vector<WebHandle> iconRequests_;
     void Apply(MoregameItemUi& item, const MoregamePicture& picture);
     void RequestIcon(MoregameItemUi& item);

@@ -5,6 +5,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/services/OsBridge.hpp"
+#include "platform/services/ServiceConfig.hpp"
 
 #ifndef MIRELLO_ANALYTICS_SERVER
 #define MIRELLO_ANALYTICS_SERVER "http://127.0.0.1:8470"
@@ -29,7 +30,8 @@ void OrvaneAnalytics::Start() {
 Routine OrvaneAnalytics::PushInformation() {
     answered_ = false;
     request_ = WebClient::Shared().PostForm(
-        Server() + kPath, {{"package", kPackage}, {"DeviceID", OsBridge::DeviceId()}}, [this](const WebResponse& r) {
+        Server() + kPath, {{"package", ServiceConfig::PackageId()}, {"DeviceID", OsBridge::DeviceId()}},
+        [this](const WebResponse& r) {
             answered_ = true;
             succeeded_ = r.ok();
         });

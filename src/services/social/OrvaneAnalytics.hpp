@@ -10,7 +10,6 @@ namespace mirello {
 // the package id and this device's id, to the analytics server.
 class OrvaneAnalytics : public Component {
 public:
-    static constexpr const char* kPackage = "com.Halvenworks.zolvar";
     static constexpr const char* kPath = "/Analytics/user";
 
     void Start() override;

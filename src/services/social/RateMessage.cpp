@@ -6,6 +6,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/services/OsBridge.hpp"
+#include "platform/services/ServiceConfig.hpp"
 #include "services/social/RateMessageControl.hpp"
 
 namespace mirello {
@@ -46,11 +47,13 @@ std::string StoreWebPage(std::string_view marketLink) {
     return "https://" + StoreWebHost() + "/store/apps/details?id=" + std::string(id);
 }
 
+std::string RateMessage::StoreLink() { return std::string(kMarketDetails) + ServiceConfig::PackageId(); }
+
 void RateMessage::PushYesButton() {
     RateMessageControl::SetRatedStatus();
     if (RateMessageObject) RateMessageObject->SetActive(false);
     // A desktop has no store app: the link becomes the store's web page.
-    std::string page = StoreWebPage(kStoreLink);
+    std::string page = StoreWebPage(StoreLink());
     if (page.empty() || !OsBridge::OpenUrl(page)) Log::Warning("the store page cannot be opened");
 }
 

@@ -14,7 +14,8 @@ class RateMessage : public Component {
 public:
     GameObject* RateMessageObject = nullptr;
 
-    static constexpr std::string_view kStoreLink = "market://details?id=com.Halvenworks.zolvar";
+    // The game's own page through the store's market scheme.
+    static std::string StoreLink();
 
     void PushYesButton();
     void PushNoButton();

@@ -17,6 +17,9 @@ public:
     CanvasGroup* canvasGroup = nullptr;  // its object is the toast
 
     void Show(const std::string& mess, std::function<void()> callBack = {});
+
+private:
+    void BuildOwnCanvas();
 };
 
 }  // namespace mirello

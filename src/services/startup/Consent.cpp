@@ -7,6 +7,7 @@
 #include "platform/services/ServiceConfig.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Selectable.hpp"
+#include "services/ads/API.hpp"
 
 namespace mirello {
 
@@ -21,6 +22,7 @@ void LoadGameAfterPP::Okay() {
     if (accepted_) return;
     accepted_ = true;
     Settings::SetInt(keys::kAccepted, 1);
+    if (API* api = API::Existing()) api->ConsentGiven();
     StartRoutine(LoadGame());
 }
 

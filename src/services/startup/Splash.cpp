@@ -18,6 +18,22 @@ void splControl::Awake() {
     facade_ = api;
     failedToken_ = api->InterstitialAdLoadFailed.Subscribe([this] { onAdError(); });
     loadedToken_ = api->InterstitialLoaded.Subscribe([this] { onAdLoaded(); });
+    StartRoutine("LoadWithoutInterstitials", LoadWithoutInterstitials());
+}
+
+Routine splControl::LoadWithoutInterstitials() {
+    for (;;) {
+        API* api = facade_.get();
+        if (!api) co_return;
+        if (api->IsConfigRead()) break;
+        co_await NextFrame{};
+    }
+    // Interstitials off, or no usable configuration: no load will ever answer, so the six
+    // seconds would be waited for nothing.
+    if (API* api = facade_.get(); api && !api->UsesInterstitials()) {
+        StopRoutine("RunonNetWorkError1");
+        LoadGame();
+    }
 }
 
 // The facade outlives the splash: later loads in the game must not reach a splash that is gone.

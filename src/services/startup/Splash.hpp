@@ -9,7 +9,8 @@ namespace mirello {
 class API;
 
 // The splash with its advert: shows an interstitial as soon as the ads facade has one, and hands
-// over to "Game" when it closes, when loading fails, or after a fixed wait.
+// over to "Game" when it closes, when loading fails, or after a fixed wait; at once when the
+// configuration asks for no interstitials or cannot be read.
 class splControl : public Component {
 public:
     static constexpr float kNetworkWait = 6;  // "RunonNetWorkError1"
@@ -29,6 +30,7 @@ private:
     bool asked_ = false;  // the advert has been asked for; its close hands over
     bool leaving_ = false;
     void LoadGame();
+    Routine LoadWithoutInterstitials();
     Routine RunonNetWorkError1();
     Routine RunonNetWorkError2();
 };

@@ -54,14 +54,17 @@ std::string InitializeMenu::RecordText(int32_t record) {
     return record > GameLevelProgress::kRecordFloor ? std::to_string(record) : "20 000";
 }
 
+void InitializeMenu::LoadStoredProgress() {
+    // Once a run: later visits show what the run has won since, from the game state.
+    if (fstLogged) return;
+    fstLogged = true;
+    GameLevelProgress::gameHiScore = Settings::GetInt(keys::kHiScore);
+    GameLevelProgress::passedLevelsPrefs = Settings::GetInt(keys::kPassedLevelsInt);
+    GameLevelProgress::passedLevels = GameLevelProgress::passedLevelsPrefs;
+}
+
 void InitializeMenu::Start() {
-    if (!fstLogged) {
-        // Once a run: later visits show what the run has won since, from the game state.
-        fstLogged = true;
-        GameLevelProgress::gameHiScore = Settings::GetInt(keys::kHiScore);
-        GameLevelProgress::passedLevelsPrefs = Settings::GetInt(keys::kPassedLevelsInt);
-        GameLevelProgress::passedLevels = GameLevelProgress::passedLevelsPrefs;
-    }
+    LoadStoredProgress();
     std::string uncut;
     std::string percent = PercentText(GameLevelProgress::passedLevelsPrefs, SystemDecimalSeparator(), &uncut);
     if (GameLevelProgress::passedLevelsPrefs != 0) passedlevels = uncut;

@@ -24,6 +24,9 @@ public:
 
     static void ResetToInitial();
     static Json Dump();
+    // The stored record and won-level count into the game state, the first time in a run. A game
+    // counts on from them and compares its score with them, however it was started.
+    static void LoadStoredProgress();
 
     GameObject* ExitFromGame = nullptr;  // the quit question
     GameObject* Exit = nullptr;

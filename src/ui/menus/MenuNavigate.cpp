@@ -84,7 +84,10 @@ void MenuNavigate::LateUpdate() {
     // never be undone; the level choice has no game to resume.
     const bool paused = scriptPause && scriptPause->paused;
     if (PauseButton && !PauseButton->IsInteractable() && !paused && !levelChoice) return;
-    if (scriptPause && !paused) scriptPause->PauseMethod();
+    if (scriptPause && !paused) {
+        scriptPause->PauseMethod();
+        menuBeganPause_ = true;
+    }
     MenuBtnClicked();
     if (levelChoice) {
         // The question replaces the level choice; once it was opened the level cannot go on.
@@ -124,7 +127,10 @@ void MenuNavigate::MenuClicked() {
             Show(menuBackground, true);
             Show(menuUI, true);
             SetControls(false);
-            if (scriptPause && !scriptPause->paused) scriptPause->PauseMethod();
+            if (scriptPause && !scriptPause->paused) {
+                scriptPause->PauseMethod();
+                menuBeganPause_ = true;
+            }
             break;
         case State::LevelChoice:
             MenuBtnClicked();
@@ -142,6 +148,7 @@ void MenuNavigate::MenuClicked() {
         default:
             // Closing the menu leaves the game paused until the pause button.
             if (!GameLevelProgress::LevelSelected) break;
+            menuBeganPause_ = false;
             Show(menuBackground, false);
             Show(menuUI, false);
             SetControls(true);
@@ -150,11 +157,14 @@ void MenuNavigate::MenuClicked() {
     }
 }
 
+// "Resume" resumes what the menu froze; a pause the player chose before stays for the pause button.
 void MenuNavigate::ButtonContinue() {
     Show(menuBackground, false);
     Show(menuUI, false);
     SetControls(true);
     MenuBtnUnClicked();
+    if (menuBeganPause_ && scriptPause && scriptPause->paused) scriptPause->UnPause();
+    menuBeganPause_ = false;
 }
 
 void MenuNavigate::PlayAgainThisLevel() {

@@ -105,6 +105,8 @@ public:
     static Json Dump();
 
 private:
+    // The menu (or the back key's question) froze the game, not the player's own pause.
+    bool menuBeganPause_ = false;
     void SetControls(bool interactable);
     void ApplyLayout(float sign);
     static void Shift(GameObject* object, Vec2 by);

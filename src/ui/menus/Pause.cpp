@@ -44,7 +44,8 @@ void Pause::PauseMethod() {
 }
 
 void Pause::UnPause() {
-    if (Settings::GetString(keys::kSound) == "01") AudioListener::SetVolume(1);
+    // Never stored means on, as the sound switches show it.
+    if (Settings::GetString(keys::kSound) != "00") AudioListener::SetVolume(1);
     if (GameObject* look = PressedLook()) look->SetActive(false);
     paused = false;
     Input::ResetInputAxes();

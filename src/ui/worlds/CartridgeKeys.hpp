@@ -1,22 +1,38 @@
 #pragma once
 #include <array>
+#include <vector>
 
 #include "platform/core/Component.hpp"
 
 namespace mirello {
 
 class Button;
+class Selectable;
 
-// Keyboard and gamepad on the world carousel: left and right (arrows, A/D, d-pad, stick) press the
-// carousel's arrows, Enter or the gamepad's A presses the cartridge in the middle.
+// The world choice for the keyboard and the gamepad, in rows from the top: the sound switch; the
+// carousel (its left arrow, the three cartridges on screen, its right arrow); the more-games row;
+// the quit button and Share. The highlight starts on the leftmost cartridge on screen (the first
+// world's on a fresh start); Left and Right (also A/D and the stick) go over the cartridges and slide
+// the carousel at its ends; Enter or the gamepad's A picks the highlighted control (EventSystem).
 class CartridgeKeys : public Component {
 public:
     Button* leftArrow = nullptr;
     Button* rightArrow = nullptr;
     std::array<Button*, 5> cartridges{};
+    Selectable* sound = nullptr;
+    std::vector<Selectable*> moreGames;
+    Selectable* quit = nullptr;
+    Selectable* share = nullptr;
 
     // A stick counts as pushed past this.
     static constexpr float kPush = 0.5f;
+
+    std::vector<std::vector<Selectable*>> Rows() const;
+    // The leftmost cartridge on screen.
+    Selectable* Start() const;
+    // Left or Right from a cartridge at an end of the three on screen slides the carousel, and the
+    // highlight goes with the cartridge that comes in.
+    bool Step(Selectable* from, int side, Selectable** to);
 
     void Update() override;
 
