@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "platform/core/Engine.hpp"
@@ -85,6 +86,67 @@ void LogMissingOnce(const std::string& name) {
     static std::set<std::string> said;
     if (said.insert(name).second) Log::Warning("sprite " + name + " is not in the atlas; drawn as a magenta box");
 }
+// The GL driver's own name for what draws ("llvmpipe (LLVM 15.0.6, 256 bits)"), or empty when the
+// renderer is not GL.
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool IsSoftwareRasteriser(const std::string& glName) {
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (glName.find(software) != std::string::npos) return true;
+    return false;
+}
+
+// A machine with a graphics device shows it here; without one any GL driver draws on the processor,
+// and asking it would only load it (tens of megabytes) to find that out.
+bool HasGraphicsDevice() {
+    std::error_code ec;
+    for (const char* device : {"/dev/dri", "/dev/nvidia0", "/dev/nvidiactl"})
+        if (std::filesystem::exists(device, ec)) return true;
+    return false;
+}
+
+SDL_Renderer* ChooseRenderer(SDL_Window* window, const RenderOptions& options) {
+    RenderBackend backend = options.backend;
+    if (options.headless || options.software) backend = RenderBackend::Software;
+    SDL_Renderer* renderer = nullptr;
+    std::string why;
+    if (backend == RenderBackend::Auto && !HasGraphicsDevice()) {
+        backend = RenderBackend::Software;
+        why = " (no graphics device)";
+    }
+    if (backend != RenderBackend::Software) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        const std::string gl = renderer ? GlRendererName(renderer) : "";
+        if (renderer && backend == RenderBackend::Auto && IsSoftwareRasteriser(gl)) {
+            // The GL driver draws on the processor anyway: SDL's own software renderer straight to
+            // the window's pixels does the same work in a fraction of the time and memory.
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+            why = " (the GL driver " + gl + " is a software rasteriser)";
+        } else if (renderer) {
+            why = gl.empty() ? "" : " (" + gl + ")";
+        } else {
+            why = std::string(" (no accelerated renderer: ") + SDL_GetError() + ")";
+        }
+    }
+    if (!renderer) {
+        if (!options.headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    SDL_RendererInfo info{};
+    if (renderer && !options.headless && SDL_GetRendererInfo(renderer, &info) == 0)
+        Log::Info(std::string("render: drawing with SDL's ") + info.name + " renderer" + why);
+    return renderer;
+}
+
 }  // namespace
 
 Renderer::Renderer() = default;
@@ -134,9 +196,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
     if (!options.headless) SetWindowIcon(r->window_);
     // Frame pacing of a headless run is its own fixed step; a window may wait for the display.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, !options.headless && options.vsync ? "1" : "0");
-    bool software = options.headless || options.software;
-    if (!software) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+    r->renderer_ = ChooseRenderer(r->window_, options);
     if (!r->renderer_) {
         SDL_DestroyWindow(r->window_);
         r->window_ = nullptr;

@@ -35,6 +35,10 @@ struct PixelPoint {
     friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
 };
 
+// Auto: the accelerated renderer on a real GPU, SDL's software renderer where the GL driver itself
+// draws on the processor; the others force one.
+enum class RenderBackend { Auto, Accelerated, Software };
+
 struct RenderOptions {
     // The offscreen video driver and the software renderer: nothing on the desktop, same pixels.
     bool headless = false;
@@ -43,6 +47,7 @@ struct RenderOptions {
     int height = 720;
     // The software renderer even with a window (benchmarks compare like with like).
     bool software = false;
+    RenderBackend backend = RenderBackend::Auto;
     // No size was asked for: the window takes the largest whole multiple of width x height that
     // leaves some of the display free (a 4K screen does not get a small window).
     bool sizeFromDisplay = false;
