@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <unordered_set>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -668,36 +669,77 @@ void Renderer::Run(const DrawOp& op) {
         SDL_RenderCopy(renderer_, op.texture, src, Sdl(&op.dst));
 }
 
-// The leading draws that were the same the frame before are kept as a picture of their own, and
-// while they stay the same the frame starts from a copy of it: on a battlefield that is every wall,
-// left out of the per-pixel work of all later frames.
-void Renderer::RunOps(const std::vector<DrawOp>& ops, StaticLayer* layer, const View& view) {
-    size_t start = 0;
-    if (layer && staticLayersOn_) {
-        const bool sameView = layer->texture && layer->clip == view.clip && layer->background == view.background &&
-                              layer->atlas == atlasId_;
-        if (sameView && !layer->ops.empty() && layer->ops.size() <= ops.size() &&
-            std::equal(layer->ops.begin(), layer->ops.end(), ops.begin())) {
-            start = layer->ops.size();
-        } else {
-            size_t steady = 0;
-            const size_t most = std::min(ops.size(), layer->lastFrame.size());
-            while (steady < most && !ops[steady].volatileTexture && ops[steady] == layer->lastFrame[steady]) ++steady;
-            if (steady >= kStaticLayerMinimum && KeepLayer(*layer, view, ops, steady)) start = steady;
-        }
-        if (start > 0) {
-            SDL_SetTextureBlendMode(layer->texture, SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(renderer_, layer->texture, Sdl(&view.clip), Sdl(&view.clip));
-            stats_.fromLayer += static_cast<int>(start);
-        }
-        layer->lastFrame.assign(ops.begin(), ops.end());
-    }
-    for (size_t i = start; i < ops.size(); ++i) Run(ops[i]);
+namespace {
+// The pixels a draw can touch: its rectangle, or for a turned one the square its turn sweeps.
+PixelRect Reach(const PixelRect& dst, const PixelPoint& centre, double angle) {
+    if (angle == 0) return dst;
+    const int r = static_cast<int>(std::ceil(std::hypot(dst.w, dst.h))) + 1;
+    return {dst.x + centre.x - r, dst.y + centre.y - r, 2 * r, 2 * r};
 }
 
-bool Renderer::KeepLayer(StaticLayer& layer, const View& view, const std::vector<DrawOp>& ops, size_t count) {
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
+bool Touch(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+}  // namespace
+
+size_t Renderer::DrawOp::Hash() const {
+    const int fields[] = {src.x, src.y, src.w, src.h, dst.x, dst.y, dst.w, dst.h,
+                          mod.r | mod.g << 8 | mod.b << 16 | mod.a << 24, flip, static_cast<int>(angle * 1000),
+                          centre.x, centre.y, whole, volatileTexture};
+    size_t h = std::hash<const void*>{}(texture);
+    for (int v : fields) h = h * 1000003u ^ static_cast<size_t>(v);
+    return h;
+}
+
+// Draws that were the same the frame before are kept as one picture of their own, and while they
+// stay the same a frame starts from a copy of it and draws only the rest: on a battlefield that is
+// every wall, left out of the per-pixel work of all later frames. A draw goes into the picture
+// only if nothing drawn after the picture and before it in the frame's order overlaps it, so the
+// frame's pixels are those of drawing everything in order.
+void Renderer::RunOps(const std::vector<DrawOp>& ops, StaticLayer* layer, const View& view) {
+    if (!layer || !staticLayersOn_) {
+        for (const DrawOp& op : ops) Run(op);
+        return;
+    }
+    std::unordered_set<size_t> before;
+    before.reserve(layer->lastFrame.size() * 2);
+    for (const DrawOp& op : layer->lastFrame) before.insert(op.Hash());
+    std::vector<uint8_t> kept(ops.size(), 0);
+    std::vector<PixelRect> later;  // reaches of the draws left to after the picture, so far
+    std::vector<DrawOp> picture;
+    picture.reserve(ops.size());
+    for (size_t i = 0; i < ops.size(); ++i) {
+        const DrawOp& op = ops[i];
+        const PixelRect reach = Reach(op.dst, op.centre, op.angle);
+        bool keep = !op.volatileTexture && before.count(op.Hash()) != 0;
+        for (size_t j = 0; keep && j < later.size(); ++j) keep = !Touch(reach, later[j]);
+        if (keep) {
+            kept[i] = 1;
+            picture.push_back(op);
+        } else {
+            later.push_back(reach);
+        }
+    }
+    layer->lastFrame.assign(ops.begin(), ops.end());
+    const bool same = layer->texture && layer->clip == view.clip && layer->background == view.background &&
+                      layer->atlas == atlasId_ && layer->ops == picture;
+    bool useLayer = same;
+    if (!same && picture.size() >= kStaticLayerMinimum) useLayer = KeepLayer(*layer, view, picture);
+    if (!useLayer) {
+        for (const DrawOp& op : ops) Run(op);
+        return;
+    }
+    SDL_SetTextureBlendMode(layer->texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect whole{0, 0, view.clip.w, view.clip.h};
+    SDL_RenderCopy(renderer_, layer->texture, &whole, Sdl(&view.clip));
+    stats_.fromLayer += static_cast<int>(picture.size());
+    for (size_t i = 0; i < ops.size(); ++i)
+        if (!kept[i]) Run(ops[i]);
+}
+
+// The picture is as large as the camera's part of the window, its draws moved to its corner.
+bool Renderer::KeepLayer(StaticLayer& layer, const View& view, const std::vector<DrawOp>& picture) {
+    const int w = view.clip.w, h = view.clip.h;
     if (!layer.texture || layer.width != w || layer.height != h) {
         if (layer.texture) SDL_DestroyTexture(layer.texture);
         layer.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -705,12 +747,17 @@ bool Renderer::KeepLayer(StaticLayer& layer, const View& view, const std::vector
         if (!layer.texture) return false;
     }
     if (SDL_SetRenderTarget(renderer_, layer.texture) != 0) return false;
-    SDL_RenderSetClipRect(renderer_, Sdl(&view.clip));
-    Clear(view.clip, view.background);
-    for (size_t i = 0; i < count; ++i) Run(ops[i]);
+    const PixelRect area{0, 0, w, h};
+    SDL_RenderSetClipRect(renderer_, Sdl(&area));
+    Clear(area, view.background);
+    for (DrawOp op : picture) {
+        op.dst.x -= view.clip.x;
+        op.dst.y -= view.clip.y;
+        Run(op);
+    }
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, Sdl(&view.clip));
-    layer.ops.assign(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(count));
+    layer.ops = picture;
     layer.clip = view.clip;
     layer.background = view.background;
     layer.atlas = atlasId_;

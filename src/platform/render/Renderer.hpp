@@ -195,6 +195,7 @@ private:
         bool whole = false;            // the texture's whole picture
         bool volatileTexture = false;  // its pixels may change while the texture stays
         friend bool operator==(const DrawOp&, const DrawOp&) = default;
+        size_t Hash() const;
     };
     // A camera's leading draws kept as one picture while they stay the same.
     struct StaticLayer {
@@ -203,7 +204,7 @@ private:
         PixelRect clip;
         Color32 background;
         uint64_t atlas = 0;
-        std::vector<DrawOp> ops;        // what the picture holds
+        std::vector<DrawOp> ops;        // what the picture holds, in order
         std::vector<DrawOp> lastFrame;  // what the camera drew the frame before
     };
     // Fewer steady draws than this are drawn as they come.
@@ -221,7 +222,7 @@ private:
     void TextOp(const Item& it, const View& view, std::vector<DrawOp>& ops);
     void Run(const DrawOp& op);
     void RunOps(const std::vector<DrawOp>& ops, StaticLayer* layer, const View& view);
-    bool KeepLayer(StaticLayer& layer, const View& view, const std::vector<DrawOp>& ops, size_t count);
+    bool KeepLayer(StaticLayer& layer, const View& view, const std::vector<DrawOp>& picture);
     void MakeWhite();
     void ReleaseTextures();
     SDL_Texture* AtlasTexture(const SpriteAtlas& atlas);
