@@ -67,18 +67,19 @@ TEST_F(StaticLayer, EveryFrameLooksAsIfDrawnAfresh) {
     label->transform().SetPosition({300, 300, 0});
     label->sortingOrder = 40;
 
-    for (int frame = 0; frame < 16; ++frame) {
-        tank->transform().SetPosition({40.0f + frame * 9, 40.0f + frame * 6, 0});
-        if (frame == 5) walls[30]->gameObject()->SetActive(false);  // a brick shot away
-        if (frame == 8) walls[200]->color = {1, 0.5f, 0.5f, 1};   // a wall tinted
-        if (frame == 10) walls[2]->sprite = "steel";              // a wall of another kind
-        if (frame == 13) cam->backgroundColor = {40, 0, 0, 255};
-        if (frame == 12) forest->gameObject()->SetActive(false);
+    for (int frame = 0; frame < 150; ++frame) {
+        tank->transform().SetPosition({40.0f + (frame % 40) * 9, 40.0f + (frame % 40) * 6, 0});
+        if (frame == 40) walls[30]->gameObject()->SetActive(false);  // a brick shot away
+        if (frame == 50) walls[200]->color = {1, 0.5f, 0.5f, 1};   // a wall tinted
+        if (frame == 60) walls[2]->sprite = "steel";               // a wall of another kind
+        if (frame % 10 == 0) walls[77]->sprite = frame % 20 ? "steel" : "brick";  // one that keeps changing
+        if (frame == 100) cam->backgroundColor = {40, 0, 0, 255};
+        if (frame == 120) forest->gameObject()->SetActive(false);
         engine.Step(kFrame);
         ExpectSameAsAfresh(frame);
     }
     // The layer was used, not only drawn around.
-    EXPECT_GE(layerFrames, 8);
+    EXPECT_GE(layerFrames, 80);
 }
 
 }  // namespace mirello

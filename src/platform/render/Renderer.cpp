@@ -9,7 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
-#include <unordered_set>
+#include <limits>
+#include <unordered_map>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -615,6 +616,7 @@ void Renderer::SpriteOp(const Item& it, const View& v, const SpriteAtlas* atlas,
         ++stats_.missing;
     }
     op.texture = texture;
+    op.order = s.sortingOrder;
     op.mod = mod;
     op.flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
     if (turned) {
@@ -645,6 +647,7 @@ void Renderer::TextOp(const Item& it, const View& v, std::vector<DrawOp>& ops) {
     if (!turned && (x0 + w < clip.x || x0 > clip.x + clip.w || y0 + h < clip.y || y0 > clip.y + clip.h)) return;
     DrawOp op;
     op.texture = tt->texture;
+    op.order = tm.sortingOrder;
     op.whole = true;
     // A text's texture is let go when unused and its address may come back with other words.
     op.volatileTexture = true;
@@ -685,7 +688,7 @@ bool Touch(const PixelRect& a, const PixelRect& b) {
 size_t Renderer::DrawOp::Hash() const {
     const int fields[] = {src.x, src.y, src.w, src.h, dst.x, dst.y, dst.w, dst.h,
                           mod.r | mod.g << 8 | mod.b << 16 | mod.a << 24, flip, static_cast<int>(angle * 1000),
-                          centre.x, centre.y, whole, volatileTexture};
+                          centre.x, centre.y, whole, volatileTexture, order};
     size_t h = std::hash<const void*>{}(texture);
     for (int v : fields) h = h * 1000003u ^ static_cast<size_t>(v);
     return h;
@@ -701,9 +704,22 @@ void Renderer::RunOps(const std::vector<DrawOp>& ops, StaticLayer* layer, const 
         for (const DrawOp& op : ops) Run(op);
         return;
     }
-    std::unordered_set<size_t> before;
-    before.reserve(layer->lastFrame.size() * 2);
-    for (const DrawOp& op : layer->lastFrame) before.insert(op.Hash());
+    // How many frames each draw has stayed the same.
+    std::unordered_map<size_t, int> ages;
+    ages.reserve(ops.size() * 2);
+    for (const DrawOp& op : ops) {
+        auto was = layer->ages.find(op.Hash());
+        ages[op.Hash()] = was == layer->ages.end() ? 0 : std::min(was->second + 1, kSteadyFrames);
+    }
+    // Draws above the lowest one that moves are left out, even where nothing overlaps them now: a
+    // forest over driving tanks would otherwise go in and out of the picture with every step.
+    int lowestMoving = std::numeric_limits<int>::max();
+    for (const DrawOp& op : ops)
+        if (op.volatileTexture || ages[op.Hash()] < kSteadyFrames) lowestMoving = std::min(lowestMoving, op.order);
+    if (lowestMoving < layer->orderCap || ++layer->capFrames >= kCapFrames) {
+        layer->orderCap = lowestMoving;
+        layer->capFrames = 0;
+    }
     std::vector<uint8_t> kept(ops.size(), 0);
     std::vector<PixelRect> later;  // reaches of the draws left to after the picture, so far
     std::vector<DrawOp> picture;
@@ -711,7 +727,7 @@ void Renderer::RunOps(const std::vector<DrawOp>& ops, StaticLayer* layer, const 
     for (size_t i = 0; i < ops.size(); ++i) {
         const DrawOp& op = ops[i];
         const PixelRect reach = Reach(op.dst, op.centre, op.angle);
-        bool keep = !op.volatileTexture && before.count(op.Hash()) != 0;
+        bool keep = !op.volatileTexture && op.order <= layer->orderCap && ages[op.Hash()] >= kSteadyFrames;
         for (size_t j = 0; keep && j < later.size(); ++j) keep = !Touch(reach, later[j]);
         if (keep) {
             kept[i] = 1;
@@ -720,7 +736,7 @@ void Renderer::RunOps(const std::vector<DrawOp>& ops, StaticLayer* layer, const 
             later.push_back(reach);
         }
     }
-    layer->lastFrame.assign(ops.begin(), ops.end());
+    layer->ages.swap(ages);
     const bool same = layer->texture && layer->clip == view.clip && layer->background == view.background &&
                       layer->atlas == atlasId_ && layer->ops == picture;
     bool useLayer = same;

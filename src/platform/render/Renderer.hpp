@@ -1,10 +1,12 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/input/EventPump.hpp"
@@ -192,6 +194,7 @@ private:
         int flip = 0;
         double angle = 0;
         PixelPoint centre;
+        int order = 0;                 // the drawable's sorting order
         bool whole = false;            // the texture's whole picture
         bool volatileTexture = false;  // its pixels may change while the texture stays
         friend bool operator==(const DrawOp&, const DrawOp&) = default;
@@ -205,10 +208,17 @@ private:
         Color32 background;
         uint64_t atlas = 0;
         std::vector<DrawOp> ops;        // what the picture holds, in order
-        std::vector<DrawOp> lastFrame;  // what the camera drew the frame before
+        std::unordered_map<size_t, int> ages;  // frames each draw has stayed the same, by its hash
+        int orderCap = std::numeric_limits<int>::max();  // draws above this sorting order stay out
+        int capFrames = 0;   // frames since the cap last rose
     };
     // Fewer steady draws than this are drawn as they come.
     static constexpr size_t kStaticLayerMinimum = 48;
+    // A draw joins the picture once it has stayed the same this long, so what changes now and then
+    // (water's waves) is drawn each frame instead of redrawing the picture twice for every change.
+    static constexpr int kSteadyFrames = 30;
+    // The cap on the picture's sorting orders comes down at once and goes up only this often.
+    static constexpr int kCapFrames = 60;
     std::map<const Camera*, StaticLayer> staticLayers_;
     bool staticLayersOn_ = true;
 
