@@ -41,6 +41,7 @@ protected:
         renderer->DrawFrame();
         auto kept = renderer->Capture();
         const int fromLayer = renderer->lastFrame().fromLayer;
+        mends += renderer->lastFrame().layerMends;
         renderer->UseStaticLayers(false);
         renderer->DrawFrame();
         auto afresh = renderer->Capture();
@@ -50,6 +51,7 @@ protected:
         layerFrames += fromLayer > 0;
     }
     int layerFrames = 0;
+    int mends = 0;  // pictures redrawn only where they changed
 };
 
 TEST_F(StaticLayer, EveryFrameLooksAsIfDrawnAfresh) {
@@ -80,6 +82,7 @@ TEST_F(StaticLayer, EveryFrameLooksAsIfDrawnAfresh) {
     }
     // The layer was used, not only drawn around.
     EXPECT_GE(layerFrames, 80);
+    EXPECT_GE(mends, 3) << "the shot brick, the tint and the changed wall mend the picture in place";
 }
 
 }  // namespace mirello

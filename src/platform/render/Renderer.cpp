@@ -787,15 +787,6 @@ void Renderer::RunOps(const std::vector<DrawOp>& ops, StaticLayer* layer, const 
         auto was = layer->ages.find(op.Hash());
         ages[op.Hash()] = was == layer->ages.end() ? 0 : std::min(was->second + 1, kSteadyFrames);
     }
-    // Draws above the lowest one that moves are left out, even where nothing overlaps them now: a
-    // forest over driving tanks would otherwise go in and out of the picture with every step.
-    int lowestMoving = std::numeric_limits<int>::max();
-    for (const DrawOp& op : ops)
-        if (op.volatileTexture || ages[op.Hash()] < kSteadyFrames) lowestMoving = std::min(lowestMoving, op.order);
-    if (lowestMoving < layer->orderCap || ++layer->capFrames >= kCapFrames) {
-        layer->orderCap = lowestMoving;
-        layer->capFrames = 0;
-    }
     std::vector<uint8_t> kept(ops.size(), 0);
     std::vector<PixelRect> later;  // reaches of the draws left to after the picture, so far
     std::vector<DrawOp> picture;
@@ -803,7 +794,7 @@ void Renderer::RunOps(const std::vector<DrawOp>& ops, StaticLayer* layer, const 
     for (size_t i = 0; i < ops.size(); ++i) {
         const DrawOp& op = ops[i];
         const PixelRect reach = Reach(op.dst, op.centre, op.angle);
-        bool keep = !op.volatileTexture && op.order <= layer->orderCap && ages[op.Hash()] >= kSteadyFrames;
+        bool keep = !op.volatileTexture && ages[op.Hash()] >= kSteadyFrames;
         for (size_t j = 0; keep && j < later.size(); ++j) keep = !Touch(reach, later[j]);
         if (keep) {
             kept[i] = 1;
@@ -816,7 +807,8 @@ void Renderer::RunOps(const std::vector<DrawOp>& ops, StaticLayer* layer, const 
     const bool same = layer->texture && layer->clip == view.clip && layer->background == view.background &&
                       layer->atlas == atlasId_ && layer->ops == picture;
     bool useLayer = same;
-    if (!same && picture.size() >= kStaticLayerMinimum) useLayer = KeepLayer(*layer, view, picture);
+    if (!same && picture.size() >= kStaticLayerMinimum)
+        useLayer = MendLayer(*layer, view, picture) || KeepLayer(*layer, view, picture);
     if (!useLayer) {
         for (const DrawOp& op : ops) Run(op);
         return;
@@ -827,6 +819,58 @@ void Renderer::RunOps(const std::vector<DrawOp>& ops, StaticLayer* layer, const 
     stats_.fromLayer += static_cast<int>(picture.size());
     for (size_t i = 0; i < ops.size(); ++i)
         if (!kept[i]) Run(ops[i]);
+}
+
+// A picture that changed in a few draws (a brick shot away, a forest tile a tank has left) is
+// redrawn only where those draws reach; false when that is not the cheaper way or the rest of it
+// does not stand as it was, so the whole picture is drawn again.
+bool Renderer::MendLayer(StaticLayer& layer, const View& view, const std::vector<DrawOp>& picture) {
+    if (!layer.texture || !(layer.clip == view.clip) || !(layer.background == view.background) ||
+        layer.atlas != atlasId_)
+        return false;
+    std::unordered_map<size_t, int> balance;
+    for (const DrawOp& op : layer.ops) ++balance[op.Hash()];
+    for (const DrawOp& op : picture) --balance[op.Hash()];
+    auto changed = [&](const DrawOp& op) { return balance[op.Hash()] != 0; };
+    std::vector<PixelRect> dirty;
+    long long dirtyArea = 0;
+    size_t i = 0, j = 0;
+    const auto& was = layer.ops;
+    while (true) {
+        while (i < was.size() && changed(was[i])) dirty.push_back(Reach(was[i].dst, was[i].centre, was[i].angle)), ++i;
+        while (j < picture.size() && changed(picture[j]))
+            dirty.push_back(Reach(picture[j].dst, picture[j].centre, picture[j].angle)), ++j;
+        if (i == was.size() || j == picture.size()) {
+            if (i != was.size() || j != picture.size()) return false;
+            break;
+        }
+        // What stays must stay in the same order, or the overlaps between them would change.
+        if (!(was[i] == picture[j])) return false;
+        ++i, ++j;
+    }
+    for (const PixelRect& r : dirty) dirtyArea += static_cast<long long>(r.w) * r.h;
+    if (dirtyArea * 3 > static_cast<long long>(view.clip.w) * view.clip.h) return false;
+    if (SDL_SetRenderTarget(renderer_, layer.texture) != 0) return false;
+    for (PixelRect r : dirty) {
+        r.x -= view.clip.x;
+        r.y -= view.clip.y;
+        const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+        const int x1 = std::min(r.x + r.w, layer.width), y1 = std::min(r.y + r.h, layer.height);
+        if (x1 <= x0 || y1 <= y0) continue;
+        const PixelRect area{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderSetClipRect(renderer_, Sdl(&area));
+        Clear(area, view.background);
+        for (DrawOp op : picture) {
+            op.dst.x -= view.clip.x;
+            op.dst.y -= view.clip.y;
+            if (Touch(Reach(op.dst, op.centre, op.angle), area)) Run(op);
+        }
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, Sdl(&view.clip));
+    layer.ops = picture;
+    ++stats_.layerMends;
+    return true;
 }
 
 // The picture is as large as the camera's part of the window, its draws moved to its corner.

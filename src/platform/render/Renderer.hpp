@@ -131,6 +131,7 @@ public:
         // Draws this frame took from a kept layer instead of drawing them, and redraws of a layer.
         int fromLayer = 0;
         int layerRedraws = 0;
+        int layerMends = 0;
     };
     const FrameStats& lastFrame() const { return stats_; }
     // Runtime textures uploaded and still held by someone (as of the last frame).
@@ -214,16 +215,12 @@ private:
         uint64_t atlas = 0;
         std::vector<DrawOp> ops;        // what the picture holds, in order
         std::unordered_map<size_t, int> ages;  // frames each draw has stayed the same, by its hash
-        int orderCap = std::numeric_limits<int>::max();  // draws above this sorting order stay out
-        int capFrames = 0;   // frames since the cap last rose
     };
     // Fewer steady draws than this are drawn as they come.
     static constexpr size_t kStaticLayerMinimum = 48;
     // A draw joins the picture once it has stayed the same this long, so what changes now and then
     // (water's waves) is drawn each frame instead of redrawing the picture twice for every change.
     static constexpr int kSteadyFrames = 30;
-    // The cap on the picture's sorting orders comes down at once and goes up only this often.
-    static constexpr int kCapFrames = 60;
     std::map<const Camera*, StaticLayer> staticLayers_;
     bool staticLayersOn_ = true;
 
@@ -238,6 +235,7 @@ private:
     void Run(const DrawOp& op);
     void RunOps(const std::vector<DrawOp>& ops, StaticLayer* layer, const View& view);
     bool KeepLayer(StaticLayer& layer, const View& view, const std::vector<DrawOp>& picture);
+    bool MendLayer(StaticLayer& layer, const View& view, const std::vector<DrawOp>& picture);
     void MakeWhite();
     void ReleaseTextures();
     SDL_Texture* AtlasTexture(const SpriteAtlas& atlas);
