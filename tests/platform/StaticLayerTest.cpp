@@ -39,9 +39,9 @@ protected:
     // The frame as drawn with the kept layer, and again with everything drawn afresh.
     void ExpectSameAsAfresh(int frame) {
         renderer->DrawFrame();
+        mends += renderer->lastFrame().layerMends;  // before the capture draws the frame again
         auto kept = renderer->Capture();
         const int fromLayer = renderer->lastFrame().fromLayer;
-        mends += renderer->lastFrame().layerMends;
         renderer->UseStaticLayers(false);
         renderer->DrawFrame();
         auto afresh = renderer->Capture();
