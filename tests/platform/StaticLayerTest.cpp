@@ -38,8 +38,8 @@ protected:
     }
     // The frame as drawn with the kept layer, and again with everything drawn afresh.
     void ExpectSameAsAfresh(int frame) {
+        mends += renderer->lastFrame().layerMends;  // the engine's step drew the frame
         renderer->DrawFrame();
-        mends += renderer->lastFrame().layerMends;  // before the capture draws the frame again
         auto kept = renderer->Capture();
         const int fromLayer = renderer->lastFrame().fromLayer;
         renderer->UseStaticLayers(false);
