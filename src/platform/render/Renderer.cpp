@@ -848,7 +848,24 @@ bool Renderer::MendLayer(StaticLayer& layer, const View& view, const std::vector
         if (!(was[i] == picture[j])) return false;
         ++i, ++j;
     }
-    for (const PixelRect& r : dirty) dirtyArea += static_cast<long long>(r.w) * r.h;
+    // A draw cut at a mended area's edge would be scaled from another first pixel than when drawn
+    // whole: each area grows until every draw it touches lies inside it, and is drawn whole.
+    for (PixelRect& r : dirty) {
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const DrawOp& op : picture) {
+                const PixelRect reach = Reach(op.dst, op.centre, op.angle);
+                if (!Touch(reach, r)) continue;
+                const int x0 = std::min(r.x, reach.x), y0 = std::min(r.y, reach.y);
+                const int x1 = std::max(r.x + r.w, reach.x + reach.w), y1 = std::max(r.y + r.h, reach.y + reach.h);
+                if (x0 != r.x || y0 != r.y || x1 != r.x + r.w || y1 != r.y + r.h) {
+                    r = {x0, y0, x1 - x0, y1 - y0};
+                    grew = true;
+                }
+            }
+        }
+        dirtyArea += static_cast<long long>(r.w) * r.h;
+    }
     if (dirtyArea * 3 > static_cast<long long>(view.clip.w) * view.clip.h) return false;
     if (SDL_SetRenderTarget(renderer_, layer.texture) != 0) return false;
     for (PixelRect r : dirty) {
