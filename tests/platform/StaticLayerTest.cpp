@@ -63,6 +63,12 @@ TEST_F(StaticLayer, EveryFrameLooksAsIfDrawnAfresh) {
     for (int row = 0; row < 16; ++row)  // the top rows show the background
         for (int col = 0; col < 26; ++col)
             walls.push_back(Put((row + col) % 7 == 0 ? "steel" : "brick", col * 16.0f + 8, row * 16.0f + 8, 1));
+    // A column of enlarged icons that overlap: mending around one that goes must not cut the others.
+    std::vector<SpriteRenderer*> icons;
+    for (int i = 0; i < 8; ++i) {
+        icons.push_back(Put("panel_enemy", 395, 290.0f - i * 9.5f, 5));
+        icons.back()->transform().SetLocalScale({1.37f, 1.37f, 1});
+    }
     SpriteRenderer* tank = Put("player_l1_up_0", 40, 40, 10);
     SpriteRenderer* forest = Put("forest", 200, 200, 30);  // steady, but over the tank: drawn each frame
     auto* label = GameObject::Create("Label")->AddComponent<TextMesh>("STAGE 1", 14);
@@ -71,9 +77,10 @@ TEST_F(StaticLayer, EveryFrameLooksAsIfDrawnAfresh) {
 
     for (int frame = 0; frame < 150; ++frame) {
         tank->transform().SetPosition({40.0f + (frame % 40) * 9, 40.0f + (frame % 40) * 6, 0});
-        if (frame == 40) walls[30]->gameObject()->SetActive(false);  // a brick shot away
-        if (frame == 50) walls[200]->color = {1, 0.5f, 0.5f, 1};   // a wall tinted
-        if (frame == 60) walls[2]->sprite = "steel";               // a wall of another kind
+        if (frame == 40) walls[30]->gameObject()->SetActive(false);               // a brick shot away
+        if (frame == 45) icons[3]->gameObject()->SetActive(false);                // an enemy leaves the reserve
+        if (frame == 50) walls[200]->color = {1, 0.5f, 0.5f, 1};                  // a wall tinted
+        if (frame == 60) walls[2]->sprite = "steel";                              // a wall of another kind
         if (frame % 10 == 0) walls[77]->sprite = frame % 20 ? "steel" : "brick";  // one that keeps changing
         if (frame == 100) cam->backgroundColor = {40, 0, 0, 255};
         if (frame == 120) forest->gameObject()->SetActive(false);

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <limits>
+#include <set>
 #include <unordered_map>
 
 #include "platform/core/Engine.hpp"
@@ -762,9 +762,22 @@ bool Touch(const PixelRect& a, const PixelRect& b) {
 }  // namespace
 
 size_t Renderer::DrawOp::Hash() const {
-    const int fields[] = {src.x, src.y, src.w, src.h, dst.x, dst.y, dst.w, dst.h,
-                          mod.r | mod.g << 8 | mod.b << 16 | mod.a << 24, flip, static_cast<int>(angle * 1000),
-                          centre.x, centre.y, whole, volatileTexture, order};
+    const int fields[] = {src.x,
+                          src.y,
+                          src.w,
+                          src.h,
+                          dst.x,
+                          dst.y,
+                          dst.w,
+                          dst.h,
+                          mod.r | mod.g << 8 | mod.b << 16 | mod.a << 24,
+                          flip,
+                          static_cast<int>(angle * 1000),
+                          centre.x,
+                          centre.y,
+                          whole,
+                          volatileTexture,
+                          order};
     size_t h = std::hash<const void*>{}(texture);
     for (int v : fields) h = h * 1000003u ^ static_cast<size_t>(v);
     return h;

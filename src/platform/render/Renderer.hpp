@@ -213,7 +213,7 @@ private:
         PixelRect clip;
         Color32 background;
         uint64_t atlas = 0;
-        std::vector<DrawOp> ops;        // what the picture holds, in order
+        std::vector<DrawOp> ops;               // what the picture holds, in order
         std::unordered_map<size_t, int> ages;  // frames each draw has stayed the same, by its hash
     };
     // Fewer steady draws than this are drawn as they come.
