@@ -31,6 +31,7 @@ namespace {
 const char* LevelName(LogLevel level) {
     switch (level) {
         case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
     }
