@@ -6,7 +6,9 @@
 #include "audio/AudioManager.hpp"
 #include "game/map/CameraAspect.hpp"
 #include "game/player/Joystick.hpp"
+#include "game/state/OwnLevel.hpp"
 #include "game/state/InterfaceLevelsNDLifes.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -302,6 +304,11 @@ void BuildStartMenu(GameObject* root, MenuScreens& screens) {
     menu->Exit = MakeButton(start, "Exit", "EXIT", {0, 0}, {120, 60}, {180, 60}, [menu] {
                      menu->ButtonSureExit();
                  })->gameObject();
+    // Beside the exit, on the keys' row of the exit and Share.
+    Button* construction = MakeButton(start, "Construction", "CONSTRUCTION", {0, 0}, {330, 60}, {220, 60},
+                                      [] { SceneManager::LoadScene(OwnLevel::kEditorScene); });
+    LocaliseLabel(construction->gameObject()->GetChild(0)->GetComponent<Text>(), "Construction");
+    menu->Construction = construction->gameObject();
 
     GameObject* question = Window(start, "Quit Question", {520, 260}, true);
     menu->ExitFromGame = question->parent();

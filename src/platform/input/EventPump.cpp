@@ -119,6 +119,13 @@ void EventPump::Pump() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (e.button.button == SDL_BUTTON_RIGHT) {
+                    // The right button is read as a key at the pointer's place (the editor erases with it).
+                    flushMove();
+                    Input::QueuePointer({e.button.x * pointScale.x, e.button.y * pointScale.y}, 1);
+                    Input::QueueKey("MouseRight", e.type == SDL_MOUSEBUTTONDOWN);
+                    break;
+                }
                 if (e.button.button != SDL_BUTTON_LEFT) break;
                 flushMove();
                 Input::QueuePointer({e.button.x * pointScale.x, e.button.y * pointScale.y},

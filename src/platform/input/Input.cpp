@@ -71,7 +71,11 @@ constexpr std::pair<SDL_GameControllerButton, std::string_view> kButtons[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "GamepadDown"},
     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "GamepadLeft"},
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "GamepadRight"},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "GamepadLeftShoulder"},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "GamepadRightShoulder"},
 };
+// The mouse's right button, read as a key; the pointer's position says where it is.
+constexpr std::string_view kMouseRight = "MouseRight";
 
 float Clamp(float v) { return std::max(-1.0f, std::min(1.0f, v)); }
 
@@ -89,7 +93,7 @@ bool Held(std::string_view k) {
 }  // namespace
 
 bool Input::IsKnownKey(std::string_view key) {
-    return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end() ||
+    return key == kMouseRight || std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end() ||
            std::any_of(std::begin(kButtons), std::end(kButtons), [key](const auto& b) { return b.second == key; });
 }
 
