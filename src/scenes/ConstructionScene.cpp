@@ -103,8 +103,8 @@ void BuildField(GameObject* root, ConstructionEditor* editor) {
             Plain(border, "tile", {kCell, kCell}, {(k - kSize / 2 + 0.5f) * kCell, (side - kSize / 2 + 0.5f) * kCell},
                   {1, 1, 1, 1}, "border");
             if (k >= 0 && k < kSize)
-                Plain(border, "tile", {kCell, kCell}, {(side - kSize / 2 + 0.5f) * kCell, (k - kSize / 2 + 0.5f) * kCell},
-                      {1, 1, 1, 1}, "border");
+                Plain(border, "tile", {kCell, kCell},
+                      {(side - kSize / 2 + 0.5f) * kCell, (k - kSize / 2 + 0.5f) * kCell}, {1, 1, 1, 1}, "border");
         }
 
     GameObject* field = Box(root, "Field", {kFieldSide, kFieldSide}, kFieldAt);
@@ -141,8 +141,10 @@ void BuildPalette(GameObject* root, ConstructionEditor* editor) {
     const float step = 72, first = kColumn - step * 3;
     for (size_t i = 0; i < LevelEditor::kPalette.size(); ++i) {
         const int32_t code = LevelEditor::kPalette[i];
-        const BlockKind* kind = FindBlockByCode(code);
-        const std::string name = "Block " + std::string(kind ? kind->name : "");
+        // One word each, so a script can press them.
+        static constexpr const char* kNames[] = {"BlockBrick",     "BlockSteel", "BlockWater", "BlockForest",
+                                                 "BlockEscalator", "BlockSpawn", "BlockEmpty"};
+        const std::string name = kNames[i];
         const Vec2 at{first + static_cast<float>(i) * step, 226};
         editor->paletteFrames.push_back(Plain(root, name + " Frame", {64, 64}, at, kGold));
         GameObject* o = Box(root, name, {56, 56}, at);
@@ -153,13 +155,13 @@ void BuildPalette(GameObject* root, ConstructionEditor* editor) {
         button->targetGraphic = look;
         const int index = static_cast<int>(i);
         button->onClick.Subscribe([editor, index] { editor->ChooseBlock(index); });
-        const char* sprite = code == block::kBrick     ? "brick"
-                             : code == block::kSteel   ? "steel"
-                             : code == block::kWater   ? "water_0"
-                             : code == block::kForest  ? "forest"
+        const char* sprite = code == block::kBrick       ? "brick"
+                             : code == block::kSteel     ? "steel"
+                             : code == block::kWater     ? "water_0"
+                             : code == block::kForest    ? "forest"
                              : code == block::kEscalator ? "escalator_up_0"
-                             : code == block::kSpawn   ? "spawn_marker"
-                                                       : "";
+                             : code == block::kSpawn     ? "spawn_marker"
+                                                         : "";
         if (*sprite) Plain(o, "Picture", {48, 48}, {}, {1, 1, 1, 1}, sprite);
     }
 }
@@ -174,9 +176,11 @@ void BuildDeleteQuestion(GameObject* root, ConstructionEditor* editor) {
     plate->border = {4, 4, 4, 4};
     plate->borderScale = 4;
     LocaliseLabel(Label(panel, "Question", "EditorDeleteQuestion", 30, {460, 80}, {0, 50}), "EditorDeleteQuestion");
-    Button* no = MakeButton(panel, "No", "No", {-110, -60}, {180, 60}, [editor] { editor->DeleteAnswered(false); }, true);
+    Button* no = MakeButton(
+        panel, "No", "No", {-110, -60}, {180, 60}, [editor] { editor->DeleteAnswered(false); }, true);
     no->selectFirst = true;  // the keys land on the safe answer
-    MakeButton(panel, "Yes", "Yes", {110, -60}, {180, 60}, [editor] { editor->DeleteAnswered(true); }, true);
+    MakeButton(
+        panel, "Yes", "Yes", {110, -60}, {180, 60}, [editor] { editor->DeleteAnswered(true); }, true);
     holder->AddComponent<ModalPanel>()->cancel = no;
     holder->SetActive(false);
     editor->deleteQuestion = holder;
@@ -220,10 +224,11 @@ void BuildConstructionScene() {
         }
 
     // The roster: how many of each of the four kinds; a press adds one of that kind.
-    LocaliseLabel(Label(root, "Enemies Label", "EditorEnemies", 22, {130, 36}, {kColumn - 215, 52}, kDim), "EditorEnemies");
+    LocaliseLabel(Label(root, "Enemies Label", "EditorEnemies", 22, {130, 36}, {kColumn - 215, 52}, kDim),
+                  "EditorEnemies");
     for (int kind = 0; kind < LevelEditor::kEnemyKinds; ++kind) {
         const Vec2 at{kColumn - 100 + kind * 100.0f, 52};
-        Button* b = MakeButton(root, "Kind " + std::to_string(kind + 1), "", at, {88, 44},
+        Button* b = MakeButton(root, "Kind" + std::to_string(kind + 1), "", at, {88, 44},
                                [editor, kind] { editor->MoreOf(kind); });
         Plain(b->gameObject(), "Icon", {28, 28}, {-22, 0}, {1, 1, 1, 1}, "panel_enemy");
         editor->rosterTexts[static_cast<size_t>(kind)] = Label(b->gameObject(), "Count", "", 22, {40, 36}, {18, 0});
@@ -236,7 +241,7 @@ void BuildConstructionScene() {
     for (int i = 0; i < kListRows; ++i) {
         const Vec2 at{kColumn + (i % 2 ? 146.0f : -146.0f), -168 - (i / 2) * 46.0f};
         const int row = i;
-        Button* b = MakeButton(root, "Level Row " + std::to_string(i + 1), "", at, {284, 42},
+        Button* b = MakeButton(root, "LevelRow" + std::to_string(i + 1), "", at, {284, 42},
                                [editor, row] { editor->PickListRow(row); });
         ConstructionEditor::ListRow view;
         view.root = b->gameObject();

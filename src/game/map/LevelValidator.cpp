@@ -140,7 +140,8 @@ std::vector<LevelFinding> CheckLevel(const LevelGrid& grid) {
         }
     }
     for (Cell c : kBaseCells)
-        if (grid[c.y][c.x] != block::kBase) add(rule::kBaseMissing, {{c.x, c.y}}, Fmt("{}: the base is missing here", Where(c.x, c.y)));
+        if (grid[c.y][c.x] != block::kBase)
+            add(rule::kBaseMissing, {{c.x, c.y}}, Fmt("{}: the base is missing here", Where(c.x, c.y)));
     for (Cell c : kBaseWallCells)
         if (grid[c.y][c.x] != block::kBaseWall)
             add(rule::kBaseMissing, {{c.x, c.y}}, Fmt("{}: the base wall is missing here", Where(c.x, c.y)));
@@ -149,7 +150,8 @@ std::vector<LevelFinding> CheckLevel(const LevelGrid& grid) {
             add(rule::kStartBlocked, {{c.x, c.y}}, Fmt("{}: the player's start cell is not empty", Where(c.x, c.y)));
 
     if (spawns.size() < static_cast<size_t>(level::kMinSpawnPoints)) {
-        add(rule::kFewSpawns, {}, Fmt("only {} spawn points, at least {} needed", spawns.size(), level::kMinSpawnPoints));
+        add(rule::kFewSpawns, {},
+            Fmt("only {} spawn points, at least {} needed", spawns.size(), level::kMinSpawnPoints));
     }
     std::vector<std::vector<int>> claimed(kFieldSize, std::vector<int>(kFieldSize, -1));
     std::vector<bool> spawnFits(spawns.size(), true);
@@ -161,7 +163,8 @@ std::vector<LevelFinding> CheckLevel(const LevelGrid& grid) {
             continue;
         }
         if (s.x > kFieldSize - 2) {
-            add(rule::kSpawnNoRoom, {{s.x, s.y}}, Fmt("spawn point at {} leaves no room for the tank", Where(s.x, s.y)));
+            add(rule::kSpawnNoRoom, {{s.x, s.y}},
+                Fmt("spawn point at {} leaves no room for the tank", Where(s.x, s.y)));
             spawnFits[i] = false;
             continue;
         }
@@ -169,12 +172,14 @@ std::vector<LevelFinding> CheckLevel(const LevelGrid& grid) {
             for (int col = s.x; col <= s.x + 1; ++col) {
                 bool anchor = row == s.y && col == s.x;
                 if (!anchor && !FreeUnderSpawn(grid[row][col])) {
-                    add(rule::kSpawnBlocked, {{s.x, s.y}, {col, row}}, Fmt("spawn point at {}: its tank would stand on {}", Where(s.x, s.y), Where(col, row)));
+                    add(rule::kSpawnBlocked, {{s.x, s.y}, {col, row}},
+                        Fmt("spawn point at {}: its tank would stand on {}", Where(s.x, s.y), Where(col, row)));
                     spawnFits[i] = false;
                 }
                 if (claimed[row][col] >= 0) {
                     Cell other = spawns[claimed[row][col]];
-                    add(rule::kSpawnOverlap, {{other.x, other.y}, {s.x, s.y}}, Fmt("spawn points at {} and {} overlap", Where(other.x, other.y), Where(s.x, s.y)));
+                    add(rule::kSpawnOverlap, {{other.x, other.y}, {s.x, s.y}},
+                        Fmt("spawn points at {} and {} overlap", Where(other.x, other.y), Where(s.x, s.y)));
                     spawnFits[i] = false;
                 }
                 claimed[row][col] = static_cast<int>(i);
@@ -186,8 +191,9 @@ std::vector<LevelFinding> CheckLevel(const LevelGrid& grid) {
     for (size_t i = 0; i < spawns.size(); ++i) {
         Cell s = spawns[i];
         if (spawnFits[i] && !reached[s.y][s.x]) {
-            add(rule::kNoRoute, {{s.x, s.y}}, Fmt("spawn point at {} has no route to the base approach ({}, {})", Where(s.x, s.y),
-                                   level::kApproachX, level::kApproachY));
+            add(rule::kNoRoute, {{s.x, s.y}},
+                Fmt("spawn point at {} has no route to the base approach ({}, {})", Where(s.x, s.y), level::kApproachX,
+                    level::kApproachY));
         }
     }
     return problems;

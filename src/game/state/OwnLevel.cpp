@@ -10,7 +10,7 @@ using G = GameLevelProgress;
 }
 
 void OwnLevel::Play(const std::string& levelName, const LevelGrid& field, const std::array<int, kRosterSize>& kinds) {
-    kept_ = {G::currWorld, G::currLevel,   G::score,        G::playerLifes, G::playerTankLevel,
+    kept_ = {G::currWorld, G::currLevel,    G::score,         G::playerLifes,  G::playerTankLevel,
              G::adsCount,  G::WordSelected, G::LevelSelected, G::adsPermission};
     active = true;
     returning = true;
@@ -61,8 +61,6 @@ void OwnLevel::ResetToInitial() {
     kept_ = {};
 }
 
-Json OwnLevel::Dump() {
-    return {{"active", active}, {"name", name}, {"roster", roster}, {"returning", returning}};
-}
+Json OwnLevel::Dump() { return {{"active", active}, {"name", name}, {"roster", roster}, {"returning", returning}}; }
 
 }  // namespace mirello

@@ -80,6 +80,13 @@ void EventPump::Pump() {
             case SDL_QUIT:
                 if (onQuit) onQuit();
                 break;
+            case SDL_DROPFILE:
+                // A file dragged onto the window: the construction editor imports level pictures so.
+                if (e.drop.file) {
+                    Input::QueueDroppedFile(e.drop.file);
+                    SDL_free(e.drop.file);
+                }
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;

@@ -40,6 +40,7 @@ struct InputState {
     std::map<std::string, KeyState, std::less<>> keys;  // found by string_view, no copies
     std::vector<std::pair<std::string, bool>> queuedKeys;
     std::vector<Input::PointerEvent> queuedPointer, framePointer;
+    std::vector<std::string> queuedDrops, frameDrops;
     Vec2 pointer{};
     Vec2 stick{}, queuedStick{};
     bool stickQueued = false;
@@ -232,6 +233,8 @@ void Input::BeginFrame() {
     }
     s.framePointer.swap(s.queuedPointer);
     s.queuedPointer.clear();
+    s.frameDrops.swap(s.queuedDrops);
+    s.queuedDrops.clear();
     for (auto& e : s.framePointer) {
         if (e.pointerId != 0) continue;  // the mouse's own position and button
         s.pointer = e.position;
@@ -243,5 +246,8 @@ void Input::BeginFrame() {
 void Input::Reset() { S() = InputState{}; }
 
 const std::vector<Input::PointerEvent>& Input::pointerEvents() { return S().framePointer; }
+
+void Input::QueueDroppedFile(std::string path) { S().queuedDrops.push_back(std::move(path)); }
+const std::vector<std::string>& Input::droppedFiles() { return S().frameDrops; }
 
 }  // namespace mirello

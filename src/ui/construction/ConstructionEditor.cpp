@@ -1,6 +1,7 @@
 #include "ui/construction/ConstructionEditor.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "game/map/BlockPalette.hpp"
 #include "game/state/GameLevelProgress.hpp"
@@ -83,6 +84,7 @@ void ConstructionEditor::Start() {
 }
 
 void ConstructionEditor::Update() {
+    for (const std::string& dropped : Input::droppedFiles()) Import(dropped);
     if (!ModalPanel::Showing().empty()) return;  // the question has the keys
     if (renaming_) {
         TypeName();
@@ -102,15 +104,19 @@ void ConstructionEditor::Keys() {
         const char* key;
         const char* pad;
         int dx, dy;
-    } static constexpr kMoves[] = {
-        {"Left", "GamepadLeft", -1, 0}, {"Right", "GamepadRight", 1, 0}, {"Up", "GamepadUp", 0, 1}, {"Down", "GamepadDown", 0, -1}};
+    } static constexpr kMoves[] = {{"Left", "GamepadLeft", -1, 0},
+                                   {"Right", "GamepadRight", 1, 0},
+                                   {"Up", "GamepadUp", 0, 1},
+                                   {"Down", "GamepadDown", 0, -1}};
     for (const Move& m : kMoves)
         if (Down(m.key, m.pad)) {
             editor.MoveCursor(m.dx, m.dy);
             changed = true;
         }
-    if (Down("Space", "GamepadA")) changed = editor.Paint(editor.cursorX(), editor.cursorY(), editor.chosenBlock()) || true;
-    if (Down("Backspace", "GamepadB")) changed = editor.Paint(editor.cursorX(), editor.cursorY(), block::kEmpty) || true;
+    if (Down("Space", "GamepadA"))
+        changed = editor.Paint(editor.cursorX(), editor.cursorY(), editor.chosenBlock()) || true;
+    if (Down("Backspace", "GamepadB"))
+        changed = editor.Paint(editor.cursorX(), editor.cursorY(), block::kEmpty) || true;
     if (Input::GetKeyDown("Tab")) {
         editor.ChooseNext(Shift() ? -1 : 1);
         changed = true;
@@ -135,7 +141,8 @@ void ConstructionEditor::Keys() {
     } else {
         if (Input::GetKeyDown("GamepadY")) UndoStep();
         if (Input::GetKeyDown("C")) ClearField();
-        if (Input::GetKeyDown("L")) PickListRow(shelf_.empty() ? -1 : (selected_ + 1) % static_cast<int>(shelf_.size()));
+        if (Input::GetKeyDown("L"))
+            PickListRow(shelf_.empty() ? -1 : (selected_ + 1) % static_cast<int>(shelf_.size()));
         if (Input::GetKeyDown("O")) OpenSelected();
         if (Input::GetKeyDown("K")) CopySelected();
         if (Input::GetKeyDown("N")) StartRename();
@@ -317,11 +324,22 @@ bool ConstructionEditor::CellAt(Vec2 screen, int* x, int* y) const {
 }
 
 void ConstructionEditor::PointerOnField(Vec2 screen, int phase, bool erase) {
-    if (phase == 0) editor.BeginStroke();
+    if (phase == 0) {
+        editor.BeginStroke();
+        strokeX_ = -1;
+    }
     int x = 0, y = 0;
     if (CellAt(screen, &x, &y)) {
+        const int32_t code = erase ? block::kEmpty : editor.chosenBlock();
+        // A quick drag skips cells between two events: the line between them is painted too.
+        const int fromX = strokeX_ >= 0 ? strokeX_ : x, fromY = strokeX_ >= 0 ? strokeY_ : y;
+        const int steps = std::max(std::abs(x - fromX), std::abs(y - fromY));
+        for (int i = 1; i <= steps; ++i)
+            editor.StrokePaint(fromX + (x - fromX) * i / steps, fromY + (y - fromY) * i / steps, code);
+        editor.StrokePaint(x, y, code);
         editor.PlaceCursor(x, y);
-        editor.StrokePaint(x, y, erase ? block::kEmpty : editor.chosenBlock());
+        strokeX_ = x;
+        strokeY_ = y;
     }
     if (phase == 2) editor.EndStroke();
     Refresh();
@@ -413,6 +431,7 @@ Json ConstructionEditor::Dump() const {
             {"undoDepth", editor.undoDepth()},
             {"redoDepth", editor.redoDepth()},
             {"valid", editor.playable()},
+            {"field", editor.grid()},
             {"findings", findings},
             {"name", name},
             {"renaming", renaming_},
@@ -420,6 +439,7 @@ Json ConstructionEditor::Dump() const {
             {"levels", list},
             {"selected", selected_},
             {"status", status_},
+            {"shown", findingsText ? findingsText->text : ""},
             {"deleteQuestion", deleteQuestion && deleteQuestion->activeSelf()}};
 }
 

@@ -93,6 +93,7 @@ private:
     std::string renameFrom_, typed_;
     std::string status_;
     bool rightHeld_ = false;
+    int strokeX_ = -1, strokeY_ = -1;  // the cell a drag painted last
 
     void Keys();
     void TypeName();

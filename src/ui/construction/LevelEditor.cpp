@@ -9,7 +9,7 @@ namespace {
 constexpr int kLast = level::kFieldSize - 1;
 // A fresh roster: mostly basic tanks, a few of each other kind towards the end.
 constexpr std::array<int, LevelEditor::kRosterSize> kFirstRoster{0, 0, 0, 0, 1, 0, 0, 1, 0, 2,
-                                                                  0, 1, 0, 2, 0, 1, 3, 2, 1, 3};
+                                                                 0, 1, 0, 2, 0, 1, 3, 2, 1, 3};
 }  // namespace
 
 LevelEditor::LevelEditor() : grid_(BareLevel()), roster_(kFirstRoster) { Changed(); }
