@@ -22,6 +22,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Printable.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/net/WebClient.hpp"
 #include "platform/storage/Settings.hpp"
@@ -184,7 +185,7 @@ std::optional<fs::path> UserDirFromLine(std::string_view line, std::string_view 
 
 bool OsBridge::OpenUrl(std::string_view url) {
     if (!SafeToHandOn(url)) {
-        Log::Warning("not opening \"" + std::string(url.substr(0, 200)) + "\": only http and https addresses open");
+        Log::Warning("not opening \"" + Printable(url, 200) + "\": only http and https addresses open");
         return false;
     }
     const std::string address(url);
