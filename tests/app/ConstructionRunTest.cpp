@@ -135,7 +135,6 @@ TEST_F(ConstructionRun, KeysBuildSaveReloadAndPlayALevel) {
     Tap("O");
     DumpAs("reopened");
     ShotAs("keys-3-reopened");
-    Line("set GameLevelProgress.score 90000");
     Tap("P");
     Wait(0.5);
     DumpAs("start");
@@ -143,6 +142,8 @@ TEST_F(ConstructionRun, KeysBuildSaveReloadAndPlayALevel) {
     Wait(3);
     DumpAs("playing");
     ShotAs("keys-5-playing");
+    // A score above the record: a shipped level's would be stored.
+    Line("set GameLevelProgress.score 90000");
     Line("set GameLevelProgress.aiCount 0");
     Wait(4);
     DumpAs("score");
@@ -200,6 +201,7 @@ TEST_F(ConstructionRun, KeysBuildSaveReloadAndPlayALevel) {
     // The battlefield is the one built, not the first shipped level.
     EXPECT_EQ(playing["grid"]["map"][20][24], block::kBrick);
     EXPECT_EQ(Dumped("score")["screen"], "score");
+    EXPECT_EQ(Dumped("score")["state"]["GameLevelProgress"]["score"], 90000);  // the tally as usual
 
     const Json back = Dumped("back");
     EXPECT_EQ(back["scene"], "Construction");
@@ -237,10 +239,10 @@ TEST_F(ConstructionRun, MouseBuildsSavesReloadsAndPlaysALevel) {
     Click(kOpen);
     DumpAs("reopened");
     ShotAs("mouse-2-reopened");
-    Line("set GameLevelProgress.score 90000");
     Click(kPlay);
     Wait(3.5);
     ShotAs("mouse-3-playing");
+    Line("set GameLevelProgress.score 90000");
     Line("set GameLevelProgress.playerLifes 0");
     Line("set GameLevelProgress.aiCount 0");
     Wait(9);
