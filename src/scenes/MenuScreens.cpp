@@ -313,8 +313,9 @@ void BuildStartMenu(GameObject* root, MenuScreens& screens) {
     menu->Exit = MakeButton(start, "Exit", "EXIT", {0, 0}, {120, 60}, {180, 60}, [menu] {
                      menu->ButtonSureExit();
                  })->gameObject();
-    // Beside the exit, on the keys' row of the exit and Share.
-    Button* construction = MakeButton(start, "Construction", "CONSTRUCTION", {0, 0}, {330, 60}, {220, 60},
+    // Bottom right, clear of the coin; for the keys it stands between the exit and Share, and the
+    // exit stays the one the keys reach first from the cartridges.
+    Button* construction = MakeButton(start, "Construction", "CONSTRUCTION", {1, 0}, {-280, 60}, {220, 60},
                                       [] { SceneManager::LoadScene(OwnLevel::kEditorScene); });
     LocaliseLabel(construction->gameObject()->GetChild(0)->GetComponent<Text>(), "Construction");
     menu->Construction = construction->gameObject();

@@ -21,7 +21,7 @@ namespace {
 // The editor's field on a 1280 x 720 screen: 24 pixels a cell, its bottom-left corner at (32, 672).
 Vec2 CellOnScreen(int x, int y) { return {32 + (x + 0.5f) * 24, 672 - (y + 0.5f) * 24}; }
 // Where the controls stand on that screen.
-constexpr Vec2 kConstruction{330, 660};  // the start menu's, beside the exit
+constexpr Vec2 kConstruction{1000, 660};  // the start menu's, left of the coin
 constexpr Vec2 kPaletteBrick{754, 134}, kPaletteSpawn{1114, 134};
 constexpr Vec2 kSave{760, 200}, kPlay{900, 200}, kNew{1040, 256};
 constexpr Vec2 kFirstRow{824, 528}, kOpen{760, 678};
@@ -77,9 +77,10 @@ protected:
         if (const char* shots = std::getenv("MIRELLO_CONSTRUCTION_SHOTS"))
             Line("screenshot " + (fs::path(shots) / (name + ".png")).string());
     }
-    // Start menu, then Down, Down to its bottom row and Return: the Construction button.
+    // Start menu, then Down, Down to its bottom row (the exit), Right and Return: the Construction button.
     void OpenEditorWithKeys() {
         Tap("Down", 2);
+        Tap("Right");
         Tap("Return");
         Wait(0.5);
     }
@@ -178,6 +179,12 @@ TEST_F(ConstructionRun, KeysBuildSaveReloadAndPlayALevel) {
     const std::string check =
         std::string("'") + MIRELLO_LEVELCHECK_EXE + "' '" + (Levels() / "level.png").string() + "' >/dev/null";
     EXPECT_EQ(std::system(check.c_str()), 0);
+    const fs::path sheet = dir / "sheet.png";
+    const std::string contact = std::string("'") + MIRELLO_CONTACTSHEET_EXE + "' --files '" + sheet.string() + "' '" +
+                                (Levels() / "level.png").string() + "' > '" + (dir / "sheet.txt").string() + "'";
+    EXPECT_EQ(std::system(contact.c_str()), 0);
+    EXPECT_NE(Read(dir / "sheet.txt").find("(0 missing)"), std::string::npos) << Read(dir / "sheet.txt");
+    EXPECT_TRUE(Picture::LoadPng(sheet).has_value());
 
     const Json cleared = Dumped("cleared")["construction"];
     EXPECT_FALSE(cleared["valid"]);

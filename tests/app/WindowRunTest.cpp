@@ -354,7 +354,7 @@ TEST_F(WindowRun, TheEditorBuildsSavesReloadsAndPlaysALevelWithKeysAndWithTheMou
         s.gap = 0.07;
         const std::string tag = mouse ? "mouse" : "keys";
         if (mouse) {
-            s.Click({330, 660});  // the start menu's Construction
+            s.Click({1000, 660});  // the start menu's Construction
             s.Wait(0.5);
             s.Click({1114, 134});  // the palette's spawn point
             for (int x : {0, 12, 24}) s.Click(::testing::ConstructionSession::Cell(x, 25));
@@ -366,6 +366,7 @@ TEST_F(WindowRun, TheEditorBuildsSavesReloadsAndPlaysALevelWithKeysAndWithTheMou
             s.Click({760, 678});   // Open
         } else {
             s.Tap("Down", 2);
+            s.Tap("Right");
             s.Tap("Return");
             s.Wait(0.5);
             s.Tap("Tab", 5);
