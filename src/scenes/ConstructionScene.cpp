@@ -162,7 +162,13 @@ void BuildPalette(GameObject* root, ConstructionEditor* editor) {
                              : code == block::kEscalator ? "escalator_up_0"
                              : code == block::kSpawn     ? "spawn_marker"
                                                          : "";
-        if (*sprite) Plain(o, "Picture", {48, 48}, {}, {1, 1, 1, 1}, sprite);
+        if (*sprite) {
+            Plain(o, "Picture", {48, 48}, {}, {1, 1, 1, 1}, sprite);
+        } else {
+            // The empty cell: bare ground in a pale rim, so it reads as a choice.
+            look->color = {0.36f, 0.38f, 0.45f, 1};
+            Plain(o, "Picture", {44, 44}, {}, {0.05f, 0.06f, 0.09f, 1});
+        }
     }
 }
 
@@ -197,6 +203,7 @@ void BuildConstructionScene() {
     canvas->referenceResolution = {1280, 720};
     root->AddComponent<RectTransform>()->Stretch();
     auto* editor = root->AddComponent<ConstructionEditor>();
+    editor->canvas = canvas;
 
     BuildField(root, editor);
     LocaliseLabel(Label(root, "Title", "Construction", 40, {560, 50}, {kColumn, 320}, kGold), "Construction");

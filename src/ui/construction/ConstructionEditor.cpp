@@ -11,8 +11,10 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/RuntimeTexture.hpp"
+#include "platform/render/Screen.hpp"
 #include "platform/resources/Picture.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ModalPanel.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -69,8 +71,18 @@ ConstructionEditor* ConstructionEditor::Showing() {
     return editor && editor->IsActiveAndEnabled() ? editor : nullptr;
 }
 
+void ConstructionEditor::Fit() {
+    if (!canvas || Screen::width() <= 0 || Screen::height() <= 0) return;
+    // The field and the column beside it need the whole reference width and height: the canvas
+    // fits both, whatever the screen's shape.
+    canvas->scaleWithScreenSize = false;
+    canvas->constantScale = std::min(static_cast<float>(Screen::width()) / canvas->referenceResolution.x,
+                                     static_cast<float>(Screen::height()) / canvas->referenceResolution.y);
+}
+
 void ConstructionEditor::Start() {
     Input::ResetInputAxes();
+    Fit();
     if (OwnLevel::returning) {
         // Back from playing it: the same level, ready for the next change.
         OwnLevel::returning = false;
@@ -84,6 +96,7 @@ void ConstructionEditor::Start() {
 }
 
 void ConstructionEditor::Update() {
+    Fit();
     for (const std::string& dropped : Input::droppedFiles()) Import(dropped);
     if (!ModalPanel::Showing().empty()) return;  // the question has the keys
     if (renaming_) {

@@ -13,6 +13,7 @@
 namespace mirello {
 
 class Button;
+class Canvas;
 class GameObject;
 class Image;
 class RectTransform;
@@ -31,6 +32,8 @@ class Text;
 class ConstructionEditor : public Component {
 public:
     // The view, wired by the scene build.
+    // Scaled so that its whole reference area shows on any screen shape.
+    Canvas* canvas = nullptr;
     RectTransform* field = nullptr;
     std::vector<Image*> cells;                  // [row * 26 + column], row 0 at the bottom
     std::vector<std::array<Image*, 4>> pieces;  // a wall cell's four pieces, as the game draws them
@@ -95,6 +98,7 @@ private:
     bool rightHeld_ = false;
     int strokeX_ = -1, strokeY_ = -1;  // the cell a drag painted last
 
+    void Fit();
     void Keys();
     void TypeName();
     void Refresh();
