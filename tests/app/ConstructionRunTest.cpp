@@ -376,6 +376,12 @@ TEST_F(ConstructionRun, GamepadBuildsAndPlaysALevel) {
     Tap("GamepadStart");
     Wait(0.5);
     DumpAs("start");
+    // The in-game menu's Leave goes back to the editor, not to a world's level choice.
+    Wait(3);
+    Line("press MenuButton", 0.5);
+    Line("press Leave", 0.3);
+    Line("press Yes", 1.5);
+    DumpAs("left");
     const Result r = Go();
     ASSERT_EQ(r.status, 0) << r.err;
 
@@ -391,6 +397,11 @@ TEST_F(ConstructionRun, GamepadBuildsAndPlaysALevel) {
     EXPECT_EQ(At(erased, 20, 13), block::kEmpty);
     EXPECT_EQ(Dumped("undone")["construction"]["field"], filled["field"]);
     EXPECT_EQ(Dumped("start")["screen"], "levelStart");
+    const Json left = Dumped("left");
+    EXPECT_EQ(left["scene"], "Construction");
+    EXPECT_EQ(left["construction"]["field"], Dumped("undone")["construction"]["field"]);
+    EXPECT_FALSE(left["state"]["OwnLevel"]["active"]);
+    EXPECT_FALSE(left["state"]["GameLevelProgress"]["WordSelected"]);  // as before the level
 }
 
 // The folder as the player may find it: a damaged file, a picture of the wrong size and one of
