@@ -213,7 +213,7 @@ int RunApp(int argc, char** argv) {
     // A player's run keeps its log for a bug report; headless runs are read from their stderr.
     CrashReport::Install(LogFile::DefaultFolder());
     if (!options.headless)
-        LogFile::Open(LogFile::DefaultFolder(), options.verbose ? LogLevel::Debug : LogLevel::Warning);
+        LogFile::Open(LogFile::DefaultFolder(), options.verbose ? LogLevel::Debug : LogLevel::Info);
 
     if (options.seed)
         Random::Seed(*options.seed);

@@ -306,7 +306,10 @@ TEST_F(WindowRun, RatePromptOnTheFourthStartShareAndOneReportARun) {
     EXPECT_FALSE((*Object(shared, "Rate Message"))["active"].get<bool>());
     EXPECT_TRUE((*Object(shared, "Toast"))["active"].get<bool>());
     EXPECT_EQ(shared["settings"]["GameLaunch"], 4);
-    EXPECT_TRUE(fs::exists(home / "Pictures" / "Mirello screenshot.png"));
+    bool picture = false;
+    for (const auto& entry : fs::directory_iterator(home / "Pictures"))
+        picture = picture || entry.path().filename().string().rfind("Mirello screenshot ", 0) == 0;
+    EXPECT_TRUE(picture) << "a picture named by its date and time in the pictures folder";
     EXPECT_TRUE(fs::exists(dir / "data" / "screenshot.png"));
     std::lock_guard lock(mutex);
     EXPECT_EQ(reports, 4);

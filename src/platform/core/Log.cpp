@@ -25,6 +25,7 @@ LogState& State() {
 const char* LevelName(LogLevel level) {
     switch (level) {
         case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
     }
