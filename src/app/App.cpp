@@ -129,6 +129,7 @@ private:
             case K::Screenshot: failedOutputs_ += !TakeScreenshot(engine_, c.argument); break;
             case K::Set: c.apply(); break;
             case K::Bonus: BonusesManager::Place(BonusTemplates()[c.bonusType], {c.point.x, c.point.y, 0}); break;
+            case K::Drop: Input::QueueDroppedFile(c.argument); break;
             case K::Quit: engine_.RequestQuit(); break;
         }
     }

@@ -115,6 +115,10 @@ ScriptParseResult ParseScript(const std::string& text) {
             if (!ParseBonusType(w[3], c.bonusType)) return fail("unknown bonus type " + Printable(w[3], 40));
             c.kind = ScriptCommand::Kind::Bonus;
             c.point = {x, y};
+        } else if (cmd == "drop") {
+            if (args != 1) return fail("expected \"drop <file>\"");
+            c.kind = ScriptCommand::Kind::Drop;
+            c.argument = w[3];
         } else if (cmd == "quit") {
             if (args != 0) return fail("\"quit\" takes no arguments");
             c.kind = ScriptCommand::Kind::Quit;

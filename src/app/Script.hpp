@@ -23,6 +23,7 @@ struct ScriptCommand {
         Screenshot,
         Set,
         Bonus,
+        Drop,
         Quit
     };
     double at = 0;

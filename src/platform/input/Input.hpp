@@ -63,6 +63,9 @@ public:
         int phase;
         int pointerId = 0;
     };
+    // Files dropped on the window (or by the script's "drop"), given to the game at the next frame.
+    static void QueueDroppedFile(std::string path);
+    static const std::vector<std::string>& droppedFiles();
     // This frame's pointer events, in order, for the UI.
     static const std::vector<PointerEvent>& pointerEvents();
 };
