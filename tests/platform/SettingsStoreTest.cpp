@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sqlite3.h>
@@ -694,6 +696,8 @@ TEST_F(SettingsStoreTest, WritesBlockedByAnotherProgramAreQueuedAndWrittenLater)
         ASSERT_TRUE(lock.Locked());
         LogCapture log;
         SettingsStore store;
+        // The lock is not let go during the wait: a short one shows the same as the game's.
+        store.SetLockWait(std::chrono::milliseconds(20));
         ASSERT_TRUE(store.Open(file_));
         store.SetInt("HiScore", 700);
         store.SetFloat("SFX Volume", 0.75f);
@@ -725,6 +729,31 @@ TEST_F(SettingsStoreTest, WritesBlockedByAnotherProgramAreQueuedAndWrittenLater)
             EXPECT_EQ(reopened.GetInt("Vibro", -1), 0);
         }
     }
+}
+
+// A write lock let go while a write waits for it lets that write through, with nothing queued.
+TEST_F(SettingsStoreTest, WriteWaitingForALockLetGoMeanwhileGoesThrough) {
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.Open(file_));
+        store.SetInt("Sound", 1);
+    }
+    ForeignWriteLock lock(file_);
+    ASSERT_TRUE(lock.Locked());
+    SettingsStore store;
+    store.SetLockWait(std::chrono::seconds(20));
+    ASSERT_TRUE(store.Open(file_));
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        lock.Release();
+    });
+    store.SetInt("HiScore", 700);
+    release.join();
+    EXPECT_FALSE(store.HasPendingWrites());
+    store.Close();
+    SettingsStore reopened;
+    ASSERT_TRUE(reopened.Open(file_));
+    EXPECT_EQ(reopened.GetInt("HiScore"), 700);
 }
 
 std::string ChildText(int i) { return std::string(static_cast<size_t>(i % 97), 'x') + std::to_string(i); }
