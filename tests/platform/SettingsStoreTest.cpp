@@ -756,6 +756,50 @@ TEST_F(SettingsStoreTest, WriteWaitingForALockLetGoMeanwhileGoesThrough) {
     EXPECT_EQ(reopened.GetInt("HiScore"), 700);
 }
 
+// Setting a value the file already holds asks nothing of the file: with another program holding
+// the write lock it neither waits nor queues, while any real change does both.
+TEST_F(SettingsStoreTest, SettingTheValueTheFileHoldsWritesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(SettingsStore&)> set;
+        bool queued;
+    } cases[] = {
+        {"the same whole number", [](SettingsStore& s) { s.SetInt("Sound", 1); }, false},
+        {"the same fraction", [](SettingsStore& s) { s.SetFloat("SFX Volume", 0.5f); }, false},
+        {"the same text", [](SettingsStore& s) { s.SetString("lastBonus", "5"); }, false},
+        {"another whole number", [](SettingsStore& s) { s.SetInt("Sound", 0); }, true},
+        {"the same number as a fraction", [](SettingsStore& s) { s.SetFloat("Sound", 1.0f); }, true},
+        {"a key not there yet", [](SettingsStore& s) { s.SetInt("Vibro", 0); }, true},
+        {"the same value after it was deleted",
+         [](SettingsStore& s) {
+             s.DeleteKey("Sound");
+             s.SetInt("Sound", 1);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file_);
+        {
+            SettingsStore store;
+            ASSERT_TRUE(store.Open(file_));
+            store.SetInt("Sound", 1);
+            store.SetFloat("SFX Volume", 0.5f);
+            store.SetString("lastBonus", "5");
+        }
+        ForeignWriteLock lock(file_);
+        ASSERT_TRUE(lock.Locked());
+        LogCapture log;
+        SettingsStore store;
+        store.SetLockWait(std::chrono::milliseconds(20));
+        ASSERT_TRUE(store.Open(file_));
+        c.set(store);
+        EXPECT_EQ(store.HasPendingWrites(), c.queued);
+        lock.Release();
+        store.Close();
+    }
+}
+
 std::string ChildText(int i) { return std::string(static_cast<size_t>(i % 97), 'x') + std::to_string(i); }
 
 // The writer is killed without warning part-way through its stream of Sets; everything it had

@@ -597,6 +597,11 @@ void SettingsStore::Changed(std::string_view key) {
 }
 
 void SettingsStore::Write(std::string_view key, const Value& value) {
+    // The value the file already holds needs no write: play sets the same ones again and again
+    // (the bonuses given up at every death), and each write waits for the disk.
+    if (auto it = values_.find(key);
+        it != values_.end() && it->second == value && !clearPending_ && pendingKeys_.find(key) == pendingKeys_.end())
+        return;
     values_.insert_or_assign(std::string(key), value);
     Changed(key);
 }
