@@ -10,7 +10,6 @@
 #include <tuple>
 
 #include "app/CommandLine.hpp"
-#include "app/Printable.hpp"
 #include "app/Records.hpp"
 #include "app/Script.hpp"
 #include "app/StateDump.hpp"
@@ -22,6 +21,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/LogFile.hpp"
+#include "platform/core/Printable.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Versions.hpp"
 #include "platform/input/EventPump.hpp"

@@ -81,7 +81,7 @@ void WriteAll(int fd, const char* text, size_t size) {
 }
 void WriteText(int fd, const char* text) { WriteAll(fd, text, std::strlen(text)); }
 
-void OnFatalSignal(int signal) {
+[[maybe_unused]] void OnFatalSignal(int signal) {
     Ring& ring = Kept();
     char path[4200];
     char name[64];

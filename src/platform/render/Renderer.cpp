@@ -1,7 +1,9 @@
 #include "platform/render/Renderer.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <SDL_ttf.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +28,37 @@ namespace mirello {
 namespace {
 constexpr size_t kTextCacheLimit = 512;
 constexpr int kMaxTextPixels = 512;
+
+// The size the X server gives the window. SDL takes a fullscreen request as granted at once and
+// reports the display's size; without a window manager nobody carries the request out and the
+// window keeps its size. False off X11 or without the X library.
+bool X11WindowSize(SDL_Window* window, int* width, int* height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    // The library SDL itself has loaded for the X11 driver; asked for by name, not linked.
+    using Sync = int (*)(Display*, Bool);
+    using Geometry = int (*)(Display*, ::Drawable, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+    static void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    static auto sync = library ? reinterpret_cast<Sync>(dlsym(library, "XSync")) : nullptr;
+    static auto geometry = library ? reinterpret_cast<Geometry>(dlsym(library, "XGetGeometry")) : nullptr;
+    if (!sync || !geometry) return false;
+    sync(info.info.x11.display, False);
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    if (!geometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth)) return false;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+#else
+    (void)window;
+    (void)width;
+    (void)height;
+    return false;
+#endif
+}
 
 // Shrinks an asked size to the largest frame and, for a window, to the usable area of its display;
 // a size asked from outside (the command line, a script) must not claim gigabytes of frame.
@@ -248,12 +281,55 @@ void Renderer::RefreshScreen() {
 }
 
 void Renderer::SetFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (!on && coverDisplay_) {
+        coverDisplay_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        fullscreen_ = false;
+        RefreshScreen();
+        return;
+    }
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning(std::string("render: fullscreen cannot change: ") + SDL_GetError());
         return;
     }
     fullscreen_ = on;
+    if (on && !FullscreenGranted()) {
+        // Nobody made the window fullscreen: cover the display with the window itself, so the
+        // game lays out for the size the window really has.
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+            coverDisplay_ = true;
+            Log::Warning("render: no window manager made the window fullscreen; it covers the display itself");
+        } else {
+            fullscreen_ = false;
+        }
+    }
     RefreshScreen();
+}
+
+bool Renderer::FullscreenGranted() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    // A window manager takes a moment to carry the request out; without one nothing ever changes.
+    const Uint64 until = SDL_GetTicks64() + 250;
+    for (;;) {
+        int realW = 0, realH = 0;
+        if (!X11WindowSize(window_, &realW, &realH)) return true;  // not X11: SDL's word stands
+        if (realW == w && realH == h) return true;
+        if (SDL_GetTicks64() >= until) return false;
+        SDL_Delay(10);
+    }
 }
 
 void Renderer::SetWindowSize(int width, int height) {

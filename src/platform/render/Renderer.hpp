@@ -136,6 +136,11 @@ private:
     std::map<std::string, TextTexture> texts_;
     uint64_t frameCounter_ = 0;
     bool fullscreen_ = false;
+    // Fullscreen without a window manager to carry it out: a borderless window over the display,
+    // and where the window stood before.
+    bool coverDisplay_ = false;
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
+    bool FullscreenGranted();
     bool headless_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Engine* engine_ = nullptr;
