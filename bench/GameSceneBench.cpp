@@ -1,13 +1,18 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/Records.hpp"
+#include "app/Script.hpp"
+#include "game/bonuses/BonusesManager.hpp"
 #include "game/map/Grid.hpp"
+#include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/GameStart.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -16,6 +21,7 @@
 #include "platform/input/Input.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/storage/Settings.hpp"
+#include "scenes/Bonuses.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/Scenes.hpp"
 
@@ -33,6 +39,8 @@ constexpr int kPursuitFrames = kLevelStartFrames + 45 * 60;
 // A level is built afresh this often, so bricks shot away and the player's wanderings never drift
 // far from a level in play.
 constexpr int kRoundFrames = 20 * 60;
+// A base defence holds the wall of steel this long; a new one is laid on the tank before it ends.
+constexpr int kShieldFrames = 15 * 60;
 
 enum class Drawing { EveryFrame, OnDemand };
 
@@ -82,7 +90,11 @@ public:
         if (play_ == Play::Busy) Drive();
         engine_.Step(kFrame);
         ++frame_;
+        KeepGoing();
     }
+
+    // The level runs with its enemies on the field: the game is not over and none has been won.
+    bool InPlay() const { return GameStart::Showing() == "playing"; }
 
     // This round is over: the next frame wants a fresh level (built outside the timing).
     bool RoundOver() const { return frame_ >= warmUpFrames_ + kRoundFrames; }
@@ -98,6 +110,29 @@ private:
     std::unique_ptr<Renderer> renderer_;
     int frame_ = 0;
     const char* held_ = nullptr;
+
+    // The playtest aids a script gives, through the script's own parser: lives enough for every
+    // enemy bullet, and the base kept in steel by a base defence laid on the tank (it lies still
+    // at its start when idle) once the level has begun and again before the steel runs out.
+    void KeepGoing() {
+        std::string script;
+        if (frame_ == 1) script += "at 0 set GameLevelProgress.playerLifes 1000000\n";
+        if (frame_ > kLevelStartFrames && (frame_ - kLevelStartFrames) % kShieldFrames == 30) {
+            const int32_t x = PlayerController::playerX * 32 + 32, y = PlayerController::playerY * 32 - 16;
+            script += "at 0 bonus Base_Defense " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        }
+        if (script.empty()) return;
+        ScriptParseResult parsed = ParseScript(script);
+        if (!parsed.ok) {
+            Log::Error("benchmark script: " + parsed.error);
+            return;
+        }
+        for (const ScriptCommand& c : parsed.commands) {
+            if (c.kind == ScriptCommand::Kind::Set) c.apply();
+            if (c.kind == ScriptCommand::Kind::Bonus)
+                BonusesManager::Place(BonusTemplates()[c.bonusType], {c.point.x, c.point.y, 0});
+        }
+    }
 
     // Space tapped every tenth of a second; a new direction every second and a half.
     void Drive() {
@@ -123,32 +158,48 @@ void RunFrames(benchmark::State& state, int world, int level, Drawing drawing, P
         return;
     }
     run.Start();
+    // A lost or won level would measure the screens after it, not the level named; a pursuit
+    // benchmark measures four enemies on the field (the player's shots thin them out for a while).
+    const bool pursuit = warmUpFrames >= kPursuitFrames;
+    auto fail = [&](const std::string& why) { state.SkipWithError(("the level is " + why).c_str()); };
+    if (!run.InPlay()) return fail("not in play but on \"" + GameStart::Showing() + "\"");
     size_t objects = run.objects();
-    int32_t enemies = GameLevelProgress::AIAlive;
+    int32_t most = 0;
+    double enemyFrames = 0;
     for (auto _ : state) {
         run.Step();
         if (run.RoundOver()) {
             state.PauseTiming();
-            run.Start();
+            const bool over = !run.InPlay();
+            if (!over) run.Start();
+            if (over || !run.InPlay()) {
+                fail("not in play but on \"" + GameStart::Showing() + "\"");
+                break;
+            }
             state.ResumeTiming();
         }
         objects = run.objects();
-        enemies = GameLevelProgress::AIAlive;
+        most = std::max(most, GameLevelProgress::AIAlive);
+        enemyFrames += GameLevelProgress::AIAlive;
     }
+    if (pursuit && most != 4) fail("in play with " + std::to_string(most) + " enemies at most, not four");
     state.counters["x_real_time"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate);
     state.counters["objects"] = static_cast<double>(objects);
-    state.counters["enemies"] = enemies;
+    // The mean over the frames measured.
+    state.counters["enemies"] = enemyFrames / std::max<double>(1, static_cast<double>(state.iterations()));
 }
 
 // Level 1 of world 1 with the player idle.
 void BM_Level1Idle(benchmark::State& state) {
     RunFrames(state, 1, 1, static_cast<Drawing>(state.range(0)), Play::Idle);
 }
-// A level of world 1 at its busiest for the enemies, the player idle: four on the field, all
+// A level at its busiest for the enemies, the player idle: four on the field, all
 // pursuing, each flooding a weight map for every cell it drives and firing its bullet. Headless.
 void BM_EnemiesPursuing(benchmark::State& state) {
-    RunFrames(state, 1, static_cast<int>(state.range(0)), Drawing::OnDemand, Play::Idle, kPursuitFrames);
+    const int level = static_cast<int>(state.range(0));
+    // Level 35 is the last world's, where the enemies are the toughest.
+    RunFrames(state, level == 35 ? 5 : 1, level, Drawing::OnDemand, Play::Idle, kPursuitFrames);
 }
 // The fullest shipped level (world 3, level 31: most objects) with the player driving and firing
 // and four enemies pursuing and firing.

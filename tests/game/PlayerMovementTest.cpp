@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "GameHarness.hpp"
@@ -221,6 +222,44 @@ TEST_F(PlayerMovementTest, WhatThePlayerMayDriveOver) {
         SCOPED_TRACE(cases[k].code);
         EXPECT_EQ(PlayerController::weightMapPlayer.At(20, k), cases[k].weight);
     }
+}
+
+// The tank stands still for frames on end; whatever changes the grid meanwhile is in its weights
+// the next frame, and the tank drives by them.
+TEST_F(PlayerMovementTest, TheWeightsFollowTheGridWhileTheTankStandsStill) {
+    PlaceTank({256, 160, 0});  // anchor column 8, row 5: up leads through row 6
+    Stick(0, 0);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int32_t row, column, weight;
+    } cases[] = {
+        {"a brick laid in front", [] { Wall(6, 8); }, 6, 8, -2},
+        {"the brick shot away", [] { Map::map.Set(6, 8, 0); }, 6, 8, -1},
+        {"water far off", [] { Map::map.Set(20, 3, 7); }, 20, 3, -2},
+        {"a weight written over from outside", [] { PlayerController::weightMapPlayer.Set(12, 12, 5); }, 12, 12, -1},
+        {"a stale mark of the tank", [] { Map::map.Set(20, 20, 4); }, 20, 20, -1},
+        {"a brick where the stale mark was cleared", [] { Wall(20, 20); }, 20, 20, -2},
+    };
+    Frames(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Frames(1);
+        EXPECT_EQ(PlayerController::weightMapPlayer.At(c.row, c.column), c.weight);
+        Frames(2);
+        EXPECT_EQ(PlayerController::weightMapPlayer.At(c.row, c.column), c.weight);
+    }
+    EXPECT_EQ(Map::map.At(20, 20), 1);
+    Wall(6, 9);
+    Frames(2);
+    Stick(0, 1);
+    Frames(5);
+    EXPECT_NEAR(At().y, 160, kNear) << "the brick laid while it stood holds the tank";
+    Map::map.Set(6, 8, 0);
+    Map::map.Set(6, 9, 0);
+    Frames(2);
+    EXPECT_GT(At().y, 160 + kNear) << "and the way cleared lets it go";
 }
 
 TEST_F(PlayerMovementTest, WhilePausedNothingMovesAndTheGridStaysAsItIs) {

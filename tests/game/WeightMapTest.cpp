@@ -214,6 +214,40 @@ TEST(WeightMap, SameAsTheLiteralWaveOnRandomFields) {
     EXPECT_GT(unreached, 400);
 }
 
+// Maps built one after another on a field that changes a cell at a time, as play changes it (a
+// tank moving on, a brick shot away), and several on the same field, as the enemies of one frame
+// build theirs: every one is the literal wave of the field as it is then.
+TEST(WeightMap, SameAsTheLiteralWaveWhileTheFieldChangesCellByCell) {
+    std::mt19937 rng(20270103);
+    auto below = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng); };
+    static constexpr int32_t kCodes[] = {block::kEmpty,
+                                         block::kBrick,
+                                         block::kSteel,
+                                         block::kForest,
+                                         block::kEscalator,
+                                         block::kWater,
+                                         block::kEnemyAnchor,
+                                         block::kEnemyBody,
+                                         block::kPlayerTank,
+                                         block::kBaseWall,
+                                         38};
+    for (int fieldNumber = 0; fieldNumber < 20; ++fieldNumber) {
+        RandomField field = MakeRandomField(rng);
+        Grid& map = field.map;
+        for (int step = 0; step < 60; ++step) {
+            SCOPED_TRACE("field " + std::to_string(fieldNumber) + ", change " + std::to_string(step));
+            for (int builds = 1 + below(3); builds > 0; --builds) {
+                const Pursuit p{below(map.columns()), below(map.rows()), below(map.columns()), below(map.rows())};
+                // Mostly from a tank standing there, whose own footprint is open to it.
+                if (below(4) != 0) PutEnemy(map, p.startX, p.startY);
+                ExpectSameAsLiteral(map, p);
+            }
+            map.Set(below(map.rows()), below(map.columns()), kCodes[below(std::size(kCodes))]);
+            if (HasFailure()) return;
+        }
+    }
+}
+
 // Every shipped level, pursued from its spawn points and from random free cells, toward the
 // player's start, the cell (8, 1) with nobody on it and random cells (many of them unreachable).
 class WeightMapLevels : public testing::GameTest {};

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,47 @@ TEST_F(ResourcesTest, EveryChannelValueRoundTrips) {
     ASSERT_TRUE(loaded.has_value());
     ASSERT_EQ(loaded->TopDownPixels().size(), pixels.size());
     for (size_t i = 0; i < pixels.size(); ++i) ASSERT_EQ(loaded->TopDownPixels()[i], pixels[i]) << i;
+}
+
+// Pictures of every shape the game writes decode to the very pixels that were encoded: single
+// pixels, single rows and columns, noise, and screens of repeated tiles with see-through parts.
+TEST_F(ResourcesTest, EncodedPicturesDecodeToTheSamePixels) {
+    std::mt19937 rng(7);
+    auto noise = [&](int, int) {
+        const uint32_t v = rng();
+        return Color32{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                       static_cast<uint8_t>(v >> 24)};
+    };
+    auto tiles = [](int x, int y) {
+        const bool brick = ((x / 32) + (y / 32)) % 3 == 0, seam = x % 32 == 0 || y % 16 == 0;
+        return Color32{static_cast<uint8_t>(brick ? 186 : 22), static_cast<uint8_t>(seam ? 60 : 88),
+                       static_cast<uint8_t>(y % 256), static_cast<uint8_t>(x < 40 ? 0 : 255)};
+    };
+    struct Case {
+        const char* what;
+        int width, height;
+        std::function<Color32(int, int)> pixel;
+    } cases[] = {
+        {"one pixel", 1, 1, noise},
+        {"one row", 301, 1, noise},
+        {"one column", 1, 257, noise},
+        {"noise", 333, 77, noise},
+        {"a screen of tiles", 1280, 720, tiles},
+        {"a narrow tall screen", 90, 1000, tiles},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Color32> pixels;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) pixels.push_back(c.pixel(x, y));
+        const auto png = Picture::FromPixels(c.width, c.height, pixels).EncodePng();
+        ASSERT_TRUE(png.has_value());
+        const auto decoded = Picture::DecodePng(png->data(), png->size());
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->Width(), c.width);
+        EXPECT_EQ(decoded->Height(), c.height);
+        EXPECT_TRUE(decoded->TopDownPixels() == pixels);
+    }
 }
 
 TEST_F(ResourcesTest, BrokenPicturesReadAsNone) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sqlite3.h>
@@ -694,6 +696,8 @@ TEST_F(SettingsStoreTest, WritesBlockedByAnotherProgramAreQueuedAndWrittenLater)
         ASSERT_TRUE(lock.Locked());
         LogCapture log;
         SettingsStore store;
+        // The lock is not let go during the wait: a short one shows the same as the game's.
+        store.SetLockWait(std::chrono::milliseconds(20));
         ASSERT_TRUE(store.Open(file_));
         store.SetInt("HiScore", 700);
         store.SetFloat("SFX Volume", 0.75f);
@@ -724,6 +728,75 @@ TEST_F(SettingsStoreTest, WritesBlockedByAnotherProgramAreQueuedAndWrittenLater)
         if (c.then == Then::LaterWrite) {
             EXPECT_EQ(reopened.GetInt("Vibro", -1), 0);
         }
+    }
+}
+
+// A write lock let go while a write waits for it lets that write through, with nothing queued.
+TEST_F(SettingsStoreTest, WriteWaitingForALockLetGoMeanwhileGoesThrough) {
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.Open(file_));
+        store.SetInt("Sound", 1);
+    }
+    ForeignWriteLock lock(file_);
+    ASSERT_TRUE(lock.Locked());
+    SettingsStore store;
+    store.SetLockWait(std::chrono::seconds(20));
+    ASSERT_TRUE(store.Open(file_));
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        lock.Release();
+    });
+    store.SetInt("HiScore", 700);
+    release.join();
+    EXPECT_FALSE(store.HasPendingWrites());
+    store.Close();
+    SettingsStore reopened;
+    ASSERT_TRUE(reopened.Open(file_));
+    EXPECT_EQ(reopened.GetInt("HiScore"), 700);
+}
+
+// Setting a value the file already holds asks nothing of the file: with another program holding
+// the write lock it neither waits nor queues, while any real change does both.
+TEST_F(SettingsStoreTest, SettingTheValueTheFileHoldsWritesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(SettingsStore&)> set;
+        bool queued;
+    } cases[] = {
+        {"the same whole number", [](SettingsStore& s) { s.SetInt("Sound", 1); }, false},
+        {"the same fraction", [](SettingsStore& s) { s.SetFloat("SFX Volume", 0.5f); }, false},
+        {"the same text", [](SettingsStore& s) { s.SetString("lastBonus", "5"); }, false},
+        {"another whole number", [](SettingsStore& s) { s.SetInt("Sound", 0); }, true},
+        {"the same number as a fraction", [](SettingsStore& s) { s.SetFloat("Sound", 1.0f); }, true},
+        {"a key not there yet", [](SettingsStore& s) { s.SetInt("Vibro", 0); }, true},
+        {"the same value after it was deleted",
+         [](SettingsStore& s) {
+             s.DeleteKey("Sound");
+             s.SetInt("Sound", 1);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file_);
+        {
+            SettingsStore store;
+            ASSERT_TRUE(store.Open(file_));
+            store.SetInt("Sound", 1);
+            store.SetFloat("SFX Volume", 0.5f);
+            store.SetString("lastBonus", "5");
+        }
+        ForeignWriteLock lock(file_);
+        ASSERT_TRUE(lock.Locked());
+        LogCapture log;
+        SettingsStore store;
+        store.SetLockWait(std::chrono::milliseconds(20));
+        ASSERT_TRUE(store.Open(file_));
+        c.set(store);
+        EXPECT_EQ(store.HasPendingWrites(), c.queued);
+        lock.Release();
+        store.Close();
     }
 }
 

@@ -320,4 +320,72 @@ TEST_F(TriggerTest, ChildCollidersFollowTheirParent) {
     EXPECT_NE(std::find(j.begin(), j.end(), "boat begin water"), j.end());
 }
 
+// A box that grows, shrinks or shifts on an object that stays where it is meets what its new box
+// covers from the next step on, static or moving, and a static one whose parent moves follows it.
+TEST_F(TriggerTest, ABoxResizedOrMovedWithItsParentMeetsWhatItNowCovers) {
+    using Change = std::function<void(BoxCollider & wall, GameObject & holder)>;
+    struct Case {
+        const char* what;
+        bool wallMoves;
+        Vec2 size;  // the wall's at first, centred at x 40; the bullet spans x -4..4
+        Change change;
+        bool meets;
+    } cases[] = {
+        {"a static box grown",
+         false,
+         {16, 16},
+         [](BoxCollider& w, GameObject&) {
+             w.SetSize({96, 16});
+         },
+         true},
+        {"a static box shifted",
+         false,
+         {16, 16},
+         [](BoxCollider& w, GameObject&) {
+             w.SetOffset({-36, 0});
+         },
+         true},
+        {"a moving box grown",
+         true,
+         {16, 16},
+         [](BoxCollider& w, GameObject&) {
+             w.SetSize({96, 16});
+         },
+         true},
+        {"a static box shrunk away from it",
+         false,
+         {96, 16},
+         [](BoxCollider& w, GameObject&) {
+             w.SetSize({2, 2});
+         },
+         false},
+        {"the parent of a static box moved",
+         false,
+         {16, 16},
+         [](BoxCollider&, GameObject& h) {
+             h.transform().SetPosition({-40, 0, 0});
+         },
+         true},
+        {"nothing changed", false, {16, 16}, [](BoxCollider&, GameObject&) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* holder = GameObject::Create("holder");
+        GameObject* bullet = Body("bullet", {0, 0, 0}, {8, 8}, true);
+        GameObject* wall = Body("wall", {40, 0, 0}, c.size, c.wallMoves);
+        wall->transform().SetParent(&holder->transform(), true);
+        Step();
+        Take();
+        c.change(*wall->GetComponent<BoxCollider>(), *holder);
+        Step();
+        const auto pairs = ByPair(Take());
+        const auto heard = pairs.find("bullet wall");
+        EXPECT_EQ(heard != pairs.end() ? heard->second : "", c.meets ? "begin" : (c.size.x > 80 ? "end" : ""));
+        Destroy(holder);
+        Destroy(bullet);
+        Step();
+        Take();
+    }
+}
+
 }  // namespace mirello

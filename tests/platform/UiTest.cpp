@@ -275,6 +275,95 @@ TEST_F(Ui, TwoPointersDriveTwoControlsAtOnce) {
     EXPECT_FALSE(EventSystem::IsPressing(3));
 }
 
+// A control's look and use follow the groups above it frame by frame, as they come and go, and
+// its own graphic as it is replaced.
+TEST_F(Ui, ControlFollowsTheGroupsAboveItAndItsGraphic) {
+    struct Scene {
+        GameObject* panel;
+        GameObject* inner;
+        Button* button;
+        CanvasGroup* group;  // on the panel, interactable
+        std::function<void()> frame;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Ui&, Scene&)> change;
+        bool usable;
+    } cases[] = {
+        {"nothing changed", [](Ui&, Scene&) {}, true},
+        {"the panel's group forbids use", [](Ui&, Scene& s) { s.group->interactable = false; }, false},
+        {"a group on the inner box forbids use",
+         [](Ui&, Scene& s) { s.inner->AddComponent<CanvasGroup>()->interactable = false; }, false},
+        {"a forbidding group switched off counts for nothing",
+         [](Ui&, Scene& s) {
+             s.group->interactable = false;
+             s.group->SetEnabled(false);
+         },
+         true},
+        {"a forbidding group switched off and on again",
+         [](Ui&, Scene& s) {
+             s.group->interactable = false;
+             s.group->SetEnabled(false);
+             s.frame();
+             s.group->SetEnabled(true);
+         },
+         false},
+        {"the panel hidden and shown again keeps its forbidding group",
+         [](Ui&, Scene& s) {
+             s.group->interactable = false;
+             s.panel->SetActive(false);
+             s.frame();
+             s.panel->SetActive(true);
+         },
+         false},
+        {"a forbidding group destroyed",
+         [](Ui&, Scene& s) {
+             s.group->interactable = false;
+             Destroy(s.group);
+         },
+         true},
+        {"the button taken out from under the forbidding group",
+         [](Ui& t, Scene& s) {
+             s.group->interactable = false;
+             s.button->transform().SetParent(&t.canvasObject->transform());
+         },
+         true},
+        {"a forbidding group beside the panel, not above the button",
+         [](Ui& t, Scene&) {
+             GameObject::Create("Beside", t.canvasObject)->AddComponent<CanvasGroup>()->interactable = false;
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Scene s{};
+        s.frame = [this] { Frames(1); };
+        s.panel = Box(canvasObject, "Panel", 0, 0, 1280, 720)->gameObject();
+        s.group = s.panel->AddComponent<CanvasGroup>();
+        s.inner = Box(s.panel, "Inner", 0, 0, 1280, 720)->gameObject();
+        s.button = ButtonBox(s.inner, "A", 100, 100, 200, 200);
+        s.button->disabledColor = {0.2f, 0.2f, 0.2f, 0.5f};
+        Frames(1);
+        c.change(*this, s);
+        Frames(1);
+        EXPECT_EQ(s.button->IsInteractable(), c.usable);
+        Image* image = s.button->gameObject()->GetComponent<Image>();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->stateTint, c.usable ? s.button->normalColor : s.button->disabledColor);
+        Click({150, 150});
+        EXPECT_EQ(journal, c.usable ? std::vector<std::string>{"A"} : std::vector<std::string>{});
+
+        // A new graphic in place of the old one takes the look from the next frame on.
+        Destroy(image);
+        Frames(1);
+        s.button->interactable = false;
+        auto* fresh = s.button->gameObject()->AddComponent<Image>();
+        Frames(1);
+        EXPECT_EQ(fresh->stateTint, s.button->disabledColor);
+    }
+}
+
 TEST_F(Ui, ButtonShowsItsStates) {
     Button* b = ButtonBox(canvasObject, "A", 100, 100, 200, 200);
     Image* image = b->gameObject()->GetComponent<Image>();

@@ -1,6 +1,7 @@
 #include "game/enemies/WeightMap.hpp"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "game/map/Passability.hpp"
@@ -11,20 +12,19 @@ namespace {
 constexpr int32_t kBlocked = -2;
 constexpr int32_t kUnreached = -1;
 
-// FreeForEnemy's terrain codes as bits: all of them lie in 0..31.
-constexpr uint32_t kTerrainBits = [] {
-    uint32_t bits = 0;
-    for (int32_t code = 0; code < 32; ++code)
-        if (FreeForEnemy(code)) bits |= 1u << code;
-    return bits;
+// What a cell weighs before the wave, by its code alone: every code outside the table blocks.
+constexpr size_t kTableCodes = 32;
+constexpr std::array<int32_t, kTableCodes> kTerrainWeights = [] {
+    std::array<int32_t, kTableCodes> weights{};
+    for (size_t code = 0; code < kTableCodes; ++code)
+        weights[code] = FreeForEnemy(static_cast<int32_t>(code)) ? kUnreached : kBlocked;
+    return weights;
 }();
+static_assert(!FreeForEnemy(block::kEnemyAnchor) && !FreeForEnemy(block::kEnemyBody));
 
-// FreeForEnemy(code, row, column, anchorX, anchorY) without branches: seeding meets one code after
-// another, and branching on them mispredicts. The two flags say where the cell lies.
-constexpr bool FreeCell(int32_t code, bool anchorCell, bool bodyLine) {
+constexpr int32_t TerrainWeight(int32_t code) {
     const uint32_t c = static_cast<uint32_t>(code);
-    const bool terrain = (c < 32) & static_cast<bool>((kTerrainBits >> (c & 31u)) & 1u);
-    return terrain | ((code == block::kEnemyAnchor) & anchorCell) | ((code == block::kEnemyBody) & bodyLine);
+    return c < kTableCodes ? kTerrainWeights[c] : kBlocked;
 }
 
 // A cell a move may cross beside its destination: neither blocked nor the target's anchor.
@@ -70,17 +70,39 @@ private:
     std::vector<int32_t> cells_;
 };
 
-FramedWeights Seed(const Grid& map, int32_t startX, int32_t startY, int32_t targetX, int32_t targetY) {
-    FramedWeights weights(map.rows(), map.columns());
-    // Row by row through both blocks of storage: every cell is in both, so no bounds tests.
+// The terrain's weights of one grid, kept for the next map built on the same grid: the enemies of
+// a frame, and every step taken while nothing on the field changed, seed from the same terrain.
+struct SeededTerrain {
+    Grid from;
+    FramedWeights weights{0, 0};
+};
+
+const FramedWeights& TerrainOf(const Grid& map) {
+    thread_local SeededTerrain kept;
+    if (kept.from == map) return kept.weights;
+    kept.from = map;
+    kept.weights = FramedWeights(map.rows(), map.columns());
     const int32_t columns = map.columns();
     for (int32_t y = 0; y < map.rows(); ++y) {
         const int32_t* in = map.data() + static_cast<size_t>(y) * columns;
-        int32_t* out = weights.data() + weights.Index(0, y);
-        const bool anchorRow = y == startY, bodyRow = y == startY - 1;
-        for (int32_t x = 0; x < columns; ++x)
-            out[x] = FreeCell(in[x], anchorRow & (x == startX), bodyRow | (x == startX + 1)) ? kUnreached : kBlocked;
+        int32_t* out = kept.weights.data() + kept.weights.Index(0, y);
+        for (int32_t x = 0; x < columns; ++x) out[x] = TerrainWeight(in[x]);
     }
+    return kept.weights;
+}
+
+FramedWeights Seed(const Grid& map, int32_t startX, int32_t startY, int32_t targetX, int32_t targetY) {
+    FramedWeights weights = TerrainOf(map);
+    // The moving tank's own footprint: its anchor by its cell, its body anywhere on the row below
+    // the anchor or the column right of it.
+    auto open = [&](int32_t x, int32_t y, int32_t code) {
+        if (map.At(y, x, block::kEmpty) == code) weights.Set(x, y, kUnreached);
+    };
+    open(startX, startY, block::kEnemyAnchor);
+    if (startY - 1 >= 0 && startY - 1 < map.rows())
+        for (int32_t x = 0; x < map.columns(); ++x) open(x, startY - 1, block::kEnemyBody);
+    if (startX + 1 >= 0 && startX + 1 < map.columns())
+        for (int32_t y = 0; y < map.rows(); ++y) open(startX + 1, y, block::kEnemyBody);
     // The target's footprint is open whatever the grid holds there: the player's tank stands on it.
     weights.Set(targetX, targetY, 0);
     weights.Set(targetX + 1, targetY, kUnreached);

@@ -112,6 +112,13 @@ void PlayerController::Update() {
     // The cells inside both grids, row by row through their storage.
     const int32_t rows = std::min({mapHeight, Map::map.rows(), weightMapPlayer.rows()});
     const int32_t columns = std::min({mapWidth, Map::map.columns(), weightMapPlayer.columns()});
+    if (rows == weightsRows_ && columns == weightsColumns_ && playerX == weightsX_ && playerY == weightsY_ &&
+        Map::map == weightsFrom_ && weightMapPlayer == weightsBuilt_) {
+        MarkFootprint(block::kPlayerTank);
+        return;
+    }
+    weightsFrom_ = Map::map;
+    bool cleared = false;
     for (int32_t i = 0; i < rows; ++i) {
         int32_t* map = Map::map.data() + static_cast<size_t>(i) * Map::map.columns();
         int32_t* weights = weightMapPlayer.data() + static_cast<size_t>(i) * weightMapPlayer.columns();
@@ -119,9 +126,18 @@ void PlayerController::Update() {
             const int32_t cell = map[j];
             weights[j] = FreeCell(cell) ? kFree : kBlocked;
             // A mark the tank left behind.
-            if (cell == block::kPlayerTank && i != playerY && j != playerX) map[j] = block::kEmpty;
+            if (cell == block::kPlayerTank && i != playerY && j != playerX) {
+                map[j] = block::kEmpty;
+                cleared = true;
+            }
         }
     }
+    // Marks cleared here were weighed as marks: the next frame, without them, is weighed afresh.
+    weightsRows_ = cleared ? -1 : rows;
+    weightsColumns_ = columns;
+    weightsX_ = playerX;
+    weightsY_ = playerY;
+    weightsBuilt_ = weightMapPlayer;
     MarkFootprint(block::kPlayerTank);
 }
 

@@ -82,6 +82,10 @@ private:
     Event<std::string>::Token inputToken_ = 0;
     // On the tank itself: "isMoving" and "isLevel1" to "isLevel4" choose its look.
     Animator* animator_ = nullptr;
+    // What the last rebuilt weights came from, and the weights themselves: a frame that left the
+    // grid, the tank's cell and the weights as they were has nothing to rebuild.
+    Grid weightsFrom_, weightsBuilt_;
+    int32_t weightsX_ = -1, weightsY_ = -1, weightsRows_ = -1, weightsColumns_ = -1;
 
     void SetUp();
     void JoystickStep();

@@ -107,7 +107,8 @@ std::unique_ptr<AudioOutput> OpenMixerOutput() {
     }
     if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, 1024) != 0) {
         Log::Warning(std::string("the sound device did not open (") + Mix_GetError() + "); sounds run silent");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // Not quit here: quitting waits out the nap of SDL's device watcher (up to a tenth of a
+        // second) before the first frame. The idle subsystem goes with the process.
         return nullptr;
     }
     return std::make_unique<MixerOutput>();

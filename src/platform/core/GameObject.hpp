@@ -49,6 +49,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class PhysicsSystem;
     friend class Engine;
     GameObject* owner_;
     Transform* parent_ = nullptr;

@@ -16,11 +16,13 @@ uint64_t PairKey(const Contact& c) { return (uint64_t(c.a) << 32) | c.b; }
 void BoxCollider::SetSize(Vec2 s) {
     size = s;
     syncedVersion_ = ~0ull;
+    if (id_) Engine::Current().physics().Resize(this);
 }
 
 void BoxCollider::SetOffset(Vec2 o) {
     offset = o;
     syncedVersion_ = ~0ull;
+    if (id_) Engine::Current().physics().Resize(this);
 }
 
 void BoxCollider::SetMoving(bool m) {
@@ -54,6 +56,12 @@ void PhysicsSystem::Register(BoxCollider* collider) {
     collider->syncedVersion_ = collider->gameObject()->transform().version();
     index_[collider->id_] = colliders_.size();
     colliders_.push_back(collider);
+    watches_.push_back({&collider->gameObject()->transform().version_, collider->syncedVersion_});
+}
+
+void PhysicsSystem::Resize(BoxCollider* collider) {
+    auto it = index_.find(collider->id_);
+    if (it != index_.end()) watches_[it->second].synced = ~0ull;
 }
 
 void PhysicsSystem::Unregister(BoxCollider* collider) {
@@ -63,8 +71,10 @@ void PhysicsSystem::Unregister(BoxCollider* collider) {
     if (it != index_.end()) {
         size_t i = it->second;
         colliders_[i] = colliders_.back();
+        watches_[i] = watches_.back();
         index_[colliders_[i]->id_] = i;
         colliders_.pop_back();
+        watches_.pop_back();
         index_.erase(id);
     }
     ended_.clear();
@@ -131,7 +141,12 @@ void PhysicsSystem::Sync(BoxCollider* collider) {
 }
 
 void PhysicsSystem::Step() {
-    for (auto* collider : colliders_) Sync(collider);
+    for (size_t k = 0; k < colliders_.size(); ++k) {
+        Watch& watch = watches_[k];
+        if (*watch.version == watch.synced) continue;
+        watch.synced = *watch.version;
+        Sync(colliders_[k]);
+    }
     contacts_.clear();
     world_.Step(contacts_);
     // By index: a collider switched off on the way takes its contacts still to come out of the list.

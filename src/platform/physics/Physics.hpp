@@ -44,6 +44,13 @@ private:
     friend class BoxCollider;
     TriggerWorld world_;
     std::vector<BoxCollider*> colliders_;
+    // Beside each of colliders_, its transform's version: the check every step for a box that has
+    // not moved reads one word instead of going through the collider and its object.
+    struct Watch {
+        const uint64_t* version;
+        uint64_t synced;
+    };
+    std::vector<Watch> watches_;
     std::unordered_map<ColliderId, size_t> index_;
     std::vector<Contact> contacts_, ended_;
     size_t next_ = 0;  // the first of contacts_ not yet handed out
@@ -62,6 +69,8 @@ private:
     void Register(BoxCollider* collider);
     void Unregister(BoxCollider* collider);
     void Sync(BoxCollider* collider);
+    // Its size or offset changed: the next step takes its box afresh.
+    void Resize(BoxCollider* collider);
     void Deliver(const Contact& contact);
 };
 

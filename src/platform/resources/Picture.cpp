@@ -161,38 +161,52 @@ const std::vector<Color32>& Picture::TopDownPixels() const {
 }
 
 std::optional<std::string> Picture::EncodePng() const {
-    static_assert(sizeof(Color32) == 4, "pixels are handed to SDL as packed RGBA bytes");
+    static_assert(sizeof(Color32) == 4, "pixels are packed RGBA bytes");
     if (Empty()) return std::nullopt;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color32*>(pixels_->data()), width_, height_,
-                                                              32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return std::nullopt;
-    // Encoded into memory, so that writing it out follows one rule for every file the game makes.
-    SDL_RWops* sink = SDL_AllocRW();
-    if (!sink) {
-        SDL_FreeSurface(surface);
-        return std::nullopt;
+    // Each row is filtered against the one above ("up"): a game screen repeats down its tiles, so
+    // that and zlib's fastest level give a small file at a fraction of the default's time.
+    constexpr unsigned char kUpFilter = 2;
+    const size_t rowBytes = static_cast<size_t>(width_) * 4;
+    std::string raw(static_cast<size_t>(height_) * (rowBytes + 1), '\0');
+    const auto* pixels = reinterpret_cast<const unsigned char*>(pixels_->data());
+    for (size_t y = 0; y < static_cast<size_t>(height_); ++y) {
+        auto* out = reinterpret_cast<unsigned char*>(raw.data()) + y * (rowBytes + 1);
+        const unsigned char* row = pixels + y * rowBytes;
+        out[0] = kUpFilter;
+        if (y == 0)
+            std::memcpy(out + 1, row, rowBytes);
+        else
+            for (size_t i = 0; i < rowBytes; ++i) out[1 + i] = static_cast<unsigned char>(row[i] - row[i - rowBytes]);
     }
-    std::string png;
-    sink->type = SDL_RWOPS_UNKNOWN;
-    sink->hidden.unknown.data1 = &png;
-    sink->size = [](SDL_RWops* rw) -> Sint64 { return static_cast<std::string*>(rw->hidden.unknown.data1)->size(); };
-    sink->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
-        // Only where the end is can be asked; the encoder writes straight through.
-        const auto end = static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
-        return offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END) ? end : -1;
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+                  static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK)
+        return std::nullopt;
+    packed.resize(packedSize);
+
+    std::string png("\x89PNG\r\n\x1A\n", 8);
+    auto put32 = [&](uint32_t v) {
+        const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                               static_cast<char>(v)};
+        png.append(bytes, 4);
     };
-    sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
-        static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
-        return count;
+    auto chunk = [&](const char* type, const std::string& data) {
+        put32(static_cast<uint32_t>(data.size()));
+        const size_t from = png.size();
+        png.append(type, 4);
+        png += data;
+        put32(static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(png.data() + from), static_cast<uInt>(png.size() - from))));
     };
-    sink->close = [](SDL_RWops* rw) -> int {
-        SDL_FreeRW(rw);
-        return 0;
-    };
-    const bool encoded = IMG_SavePNG_RW(surface, sink, 1) == 0;
-    SDL_FreeSurface(surface);
-    if (!encoded) return std::nullopt;
+    std::string header;
+    for (uint32_t v : {static_cast<uint32_t>(width_), static_cast<uint32_t>(height_)})
+        for (int shift : {24, 16, 8, 0}) header += static_cast<char>(v >> shift);
+    // 8 bits a sample, red, green, blue and alpha; deflate, the standard filters, no interlace.
+    header += std::string("\x08\x06\x00\x00\x00", 5);
+    chunk("IHDR", header);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
     return png;
 }
 

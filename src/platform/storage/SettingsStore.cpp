@@ -63,9 +63,6 @@ struct Opened {
 Opened Fail(OpenResult result, std::string reason) { return {result, std::move(reason), false}; }
 Opened Damage(std::string reason) { return {OpenResult::Damaged, std::move(reason), true}; }
 
-// How long one write waits for another program's write lock before it is queued.
-constexpr int kLockWaitMs = 2000;
-
 bool IsDamageCode(int rc) {
     const int primary = rc & 0xFF;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
@@ -317,7 +314,7 @@ Opened LoadValues(sqlite3* db, Map& values) {
 // Opens the file one way and reads every value. When the content is damaged, `values` keeps what
 // could still be read, to be carried into a fresh store.
 template <typename Map>
-Opened Attach(const char* name, int flags, bool existed, sqlite3*& db, Map& values) {
+Opened Attach(const char* name, int flags, bool existed, sqlite3*& db, Map& values, int lockWaitMs) {
     db = nullptr;
     values.clear();
     int rc = sqlite3_open_v2(name, &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -329,7 +326,7 @@ Opened Attach(const char* name, int flags, bool existed, sqlite3*& db, Map& valu
     };
     if (rc != SQLITE_OK) return fail(Classify(rc, existed, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kLockWaitMs);
+    sqlite3_busy_timeout(db, lockWaitMs);
 
     // The full check, not the quick one: the quick check passes a damaged index, and every later
     // write into that index would fail.
@@ -391,10 +388,10 @@ Opened Attach(const char* name, int flags, bool existed, sqlite3*& db, Map& valu
 }
 
 template <typename Map>
-Opened TryOpen(const fs::path& file, sqlite3*& db, Map& values) {
+Opened TryOpen(const fs::path& file, sqlite3*& db, Map& values, int lockWaitMs) {
     std::error_code ec;
     const bool existed = fs::symlink_status(file, ec).type() != fs::file_type::not_found;
-    Opened opened = Attach(file.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, existed, db, values);
+    Opened opened = Attach(file.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, existed, db, values, lockWaitMs);
     if (opened.result == OpenResult::Ok || opened.result == OpenResult::ReadOnly || opened.inContent ||
         !fs::is_regular_file(file, ec))
         return opened;
@@ -402,7 +399,8 @@ Opened TryOpen(const fs::path& file, sqlite3*& db, Map& values) {
     // journal files) is read without them. Immutable ignores a journal left by a crash; it is safe
     // for a read that closes the file at once.
     for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
-        Opened read = Attach(FileUri(file, query).c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, true, db, values);
+        Opened read =
+            Attach(FileUri(file, query).c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, true, db, values, lockWaitMs);
         if (read.result == OpenResult::ReadOnly || read.inContent) return read;
     }
     values.clear();
@@ -428,7 +426,7 @@ bool SettingsStore::Open(const fs::path& file) {
         return false;
     }
 
-    Opened opened = TryOpen(file, db_, values_);
+    Opened opened = TryOpen(file, db_, values_, LockWaitMs());
     switch (opened.result) {
         case OpenResult::Ok: return true;
         case OpenResult::Damaged: return StartAfresh(opened.reason);
@@ -454,7 +452,7 @@ bool SettingsStore::StartAfresh(const std::string& reason) {
         return false;
     }
     std::map<std::string, Value, std::less<>> found;
-    Opened fresh = TryOpen(file_, db_, found);
+    Opened fresh = TryOpen(file_, db_, found, LockWaitMs());
     if (fresh.result != OpenResult::Ok) {
         CloseDb();
         Log::Error("Settings store " + file_.string() + " was damaged (" + reason + ") and moved to " +
@@ -519,7 +517,7 @@ void SettingsStore::RetryPending() {
 
 bool SettingsStore::Flush(bool wait, bool mayStartAfresh) {
     if (!db_ || !Pending()) return true;
-    sqlite3_busy_timeout(db_, wait ? kLockWaitMs : 0);
+    sqlite3_busy_timeout(db_, wait ? LockWaitMs() : 0);
     std::string why;
     const int rc = WritePending(why);
     if (rc == SQLITE_OK) {
@@ -599,6 +597,11 @@ void SettingsStore::Changed(std::string_view key) {
 }
 
 void SettingsStore::Write(std::string_view key, const Value& value) {
+    // The value the file already holds needs no write: play sets the same ones again and again
+    // (the bonuses given up at every death), and each write waits for the disk.
+    if (auto it = values_.find(key);
+        it != values_.end() && it->second == value && !clearPending_ && pendingKeys_.find(key) == pendingKeys_.end())
+        return;
     values_.insert_or_assign(std::string(key), value);
     Changed(key);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -38,6 +39,13 @@ public:
     // Opens (or creates, with its folder) the store file and loads every value. False when the
     // store could only be kept in memory; values set then still read back until the run ends.
     bool Open(const std::filesystem::path& file);
+    // How long one write waits for another program's write lock before it is queued.
+    static constexpr std::chrono::milliseconds kLockWait{2000};
+    // For tests that hold the lock on purpose.
+    void SetLockWait(std::chrono::milliseconds wait) {
+        std::lock_guard lock(mutex_);
+        lockWait_ = wait;
+    }
     void Close();
     // True after Open until Close, whether the values reach a file or not.
     bool IsOpen() const;
@@ -86,6 +94,7 @@ private:
     // A last try for the changes that wait, then the file is let go.
     void Shut();
     void CloseDb();
+    int LockWaitMs() const { return static_cast<int>(lockWait_.count()); }
 
     mutable std::mutex mutex_;
     std::map<std::string, Value, std::less<>> values_;
@@ -98,6 +107,7 @@ private:
     bool clearPending_ = false;
     // Set from the first refused write until the changes are through: logged once, no more waits.
     bool blocked_ = false;
+    std::chrono::milliseconds lockWait_ = kLockWait;
 };
 
 }  // namespace mirello

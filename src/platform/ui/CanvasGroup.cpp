@@ -21,10 +21,26 @@ float CanvasGroup::AlphaAt(const GameObject* object) {
 }
 
 bool CanvasGroup::InteractableAt(const GameObject* object) {
-    bool on = true;
-    ForGroupsAbove(object, [&](const CanvasGroup& g) { on = on && g.interactable; });
-    return on;
+    for (const CanvasGroup* g : Live()) {
+        if (g->interactable || g->destroyRequested()) continue;
+        for (const GameObject* o = object; o; o = o->parent())
+            if (o == g->gameObject()) return false;
+    }
+    return true;
 }
+
+std::vector<CanvasGroup*>& CanvasGroup::Live() {
+    static std::vector<CanvasGroup*> live;
+    return live;
+}
+
+CanvasGroup::~CanvasGroup() { Leave(); }
+
+void CanvasGroup::OnEnable() { Live().push_back(this); }
+
+void CanvasGroup::OnDisable() { Leave(); }
+
+void CanvasGroup::Leave() { std::erase(Live(), this); }
 
 bool CanvasGroup::BlocksRaycastsAt(const GameObject* object) {
     bool on = true;

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Component.hpp"
 
 namespace mirello {
@@ -18,6 +20,16 @@ public:
     static float AlphaAt(const GameObject* object);
     static bool InteractableAt(const GameObject* object);
     static bool BlocksRaycastsAt(const GameObject* object);
+
+    ~CanvasGroup() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    // The groups that are active and enabled now: every control asks every frame, and the few
+    // groups are quicker to go through than every component of every object above the control.
+    static std::vector<CanvasGroup*>& Live();
+    void Leave();
 };
 
 }  // namespace mirello

@@ -5,6 +5,9 @@
 #include "platform/ui/Image.hpp"
 
 namespace mirello {
+namespace {
+const std::string kNoSprite;
+}  // namespace
 
 bool Selectable::IsInteractable() const {
     return interactable && IsActiveAndEnabled() && CanvasGroup::InteractableAt(gameObject());
@@ -12,7 +15,11 @@ bool Selectable::IsInteractable() const {
 
 Graphic* Selectable::target() const {
     if (Graphic* g = targetGraphic.get()) return g;
-    return gameObject() ? gameObject()->GetComponent<Graphic>() : nullptr;
+    // The object's own graphic is looked up once and kept while it lasts.
+    if (Graphic* g = ownGraphic_.get(); g && !g->destroyRequested()) return g;
+    Graphic* g = gameObject() ? gameObject()->GetComponent<Graphic>() : nullptr;
+    ownGraphic_ = g;
+    return g;
 }
 
 void Selectable::OnPointerDown(PointerEventData& data) {
@@ -39,8 +46,10 @@ void Selectable::ApplyLook() {
     bool down = !off && isPressed();
     if (transition == Transition::ColorTint) g->stateTint = off ? disabledColor : down ? pressedColor : normalColor;
     if (transition == Transition::SpriteSwap)
-        if (auto* image = dynamic_cast<Image*>(g))
-            image->overrideSprite = off ? disabledSprite : down ? pressedSprite : "";
+        if (auto* image = dynamic_cast<Image*>(g)) {
+            const std::string& sprite = off ? disabledSprite : down ? pressedSprite : kNoSprite;
+            if (image->overrideSprite != sprite) image->overrideSprite = sprite;
+        }
 }
 
 }  // namespace mirello

@@ -51,6 +51,7 @@ protected:
 
 private:
     std::set<int> pointers_;
+    mutable Ref<Graphic> ownGraphic_;
 };
 
 }  // namespace mirello
