@@ -14,6 +14,7 @@
 #include "app/Records.hpp"
 #include "app/Script.hpp"
 #include "app/StateDump.hpp"
+#include "game/autoplay/Autoplay.hpp"
 #include "game/bonuses/BonusesManager.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "localisation/SystemLanguage.hpp"
@@ -107,6 +108,15 @@ public:
     // Dumps and screenshots that could not be written; the run goes on without them.
     int failedOutputs() const { return failedOutputs_; }
 
+    // A keyboard key goes into the desktop's queue as the keyboard's own event, so that it takes
+    // the keyboard's whole path (F11 and Alt+Enter to the window, the rest to the game) and
+    // reaches the same frame as before. A gamepad's button goes where a polled pad's goes.
+    void Key(const std::string& key, bool down) {
+        if (window_ && EventPump::QueueKeyEvent(window_->windowId(), key, down)) return;
+        if (window_ && ScancodeOf(key) != 0) Log::Warning("script: the desktop's queue did not take a key");
+        Input::QueueKey(key, down);
+    }
+
 private:
     Engine& engine_;
     Renderer* window_;
@@ -131,15 +141,6 @@ private:
             case K::Bonus: BonusesManager::Place(BonusTemplates()[c.bonusType], {c.point.x, c.point.y, 0}); break;
             case K::Quit: engine_.RequestQuit(); break;
         }
-    }
-
-    // A keyboard key goes into the desktop's queue as the keyboard's own event, so that it takes
-    // the keyboard's whole path (F11 and Alt+Enter to the window, the rest to the game) and
-    // reaches the same frame as before. A gamepad's button goes where a polled pad's goes.
-    void Key(const std::string& key, bool down) {
-        if (window_ && EventPump::QueueKeyEvent(window_->windowId(), key, down)) return;
-        if (window_ && ScancodeOf(key) != 0) Log::Warning("script: the desktop's queue did not take a key");
-        Input::QueueKey(key, down);
     }
 
     // Into the desktop's queue as the window's own event, so it takes the window's whole path.
@@ -307,7 +308,30 @@ int RunApp(int argc, char** argv) {
                                              : FirstScene());
 
     ScriptPlayer player(engine, renderer.get(), std::move(script));
+    // The bot's keys take the script's path, the keyboard's own.
+    std::unique_ptr<Autoplay> bot;
+    size_t reported = 0;
+    if (options.autoplay) {
+        bot = std::make_unique<Autoplay>([&player](const std::string& key, bool down) { player.Key(key, down); },
+                                         [](Vec2 at, int phase) { Input::QueuePointer(at, phase); });
+        Input::keyDownWatcher = [b = bot.get()](const std::string& key) { b->SeeKeyDown(key); };
+        Diagnostics::RegisterSection("autoplay", [b = bot.get()] { return b->Dump(); });
+    }
+    // Each level the bot finishes is one line on stdout, for the soak's table.
+    auto think = [&] {
+        if (!bot) return;
+        bot->Think(static_cast<int64_t>(engine.clock().frame), engine.clock().gameTime);
+        for (; reported < bot->outcomes().size(); ++reported) {
+            const Autoplay::Outcome& o = bot->outcomes()[reported];
+            std::printf("autoplay: world %d level %d %s frame %lld seconds %.2f\n", o.world, o.level,
+                        o.won ? "won" : "lost", static_cast<long long>(o.frame), o.gameSeconds);
+            std::fflush(stdout);
+        }
+        if (options.autoplayLevels > 0 && static_cast<int>(bot->outcomes().size()) >= options.autoplayLevels)
+            engine.RequestQuit();
+    };
     player.RunDue();
+    think();
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -330,6 +354,7 @@ int RunApp(int argc, char** argv) {
         }
         engine.Step(dt);
         player.RunDue();
+        think();
     }
 
     // Every output not written has had its error line; together they fail the run.
@@ -337,6 +362,7 @@ int RunApp(int argc, char** argv) {
     if (options.screenshot) failed += !TakeScreenshot(engine, options.screenshot->string());
     if (options.dumpState) failed += !WriteStateDump(engine, *options.dumpState);
     const int status = failed > 0 ? 1 : 0;
+    Input::keyDownWatcher = nullptr;
     Diagnostics::RegisterSection("window", [] { return Json(); });  // the window goes now
     if (renderer && !options.headless) RememberWindow(*renderer, desktop);
     renderer.reset();

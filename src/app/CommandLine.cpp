@@ -111,6 +111,12 @@ const std::vector<Flag>& Flags() {
              o.adFill = v;
              return std::nullopt;
          }},
+        {"--autoplay", "", "the bot plays, through the keys; a key or gamepad press hands the game back",
+         Switch(&Options::autoplay)},
+        {"--autoplay-levels", "N", "with --autoplay: end the run once N levels are won or lost",
+         [](Options& o, const std::string& v) {
+             return WholeNumber(v, 1, 1000, o.autoplayLevels, "--autoplay-levels");
+         }},
         {"--verbose", "", "debug lines in the log too", Switch(&Options::verbose)},
         {"--version", "", "print the version and the libraries' versions", Switch(&Options::version)},
         {"--help", "", "print this help", Switch(&Options::help)},
@@ -184,6 +190,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (o.windowed && o.fullscreen) return fail("--windowed and --fullscreen exclude each other");
     if ((o.world > 0) != (o.level > 0)) return fail("--world and --level go together");
     if (o.menu && (o.world > 0 || o.showcase)) return fail("--menu excludes --world, --level and --showcase");
+    if (o.autoplayLevels > 0 && !o.autoplay) return fail("--autoplay-levels needs --autoplay");
     return r;
 }
 

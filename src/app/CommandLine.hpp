@@ -39,6 +39,10 @@ struct Options {
     bool testAds = false;
     // The local ad network's fill for every kind of advert: "fill", "no-fill" or "offline".
     std::optional<std::string> adFill;
+    // The bot plays; a key or a gamepad press hands the game back.
+    bool autoplay = false;
+    // With --autoplay: the run ends once the bot has played this many levels to their end (0: never).
+    int autoplayLevels = 0;
     // Debug lines in the log too.
     bool verbose = false;
     bool version = false;

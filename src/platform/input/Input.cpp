@@ -209,6 +209,7 @@ void Input::BeginFrame() {
     }
     s.anyDown = false;
     for (auto& [name, down] : s.queuedKeys) {
+        if (down && keyDownWatcher) keyDownWatcher(name);
         auto& k = s.keys[name];
         if (down && !k.held) {
             k.down = true;
@@ -223,6 +224,9 @@ void Input::BeginFrame() {
     }
     s.queuedKeys.clear();
     if (s.stickQueued) {
+        const bool centred = std::max(std::abs(s.stick.x), std::abs(s.stick.y)) <= kStickDeadZone;
+        const bool moved = std::max(std::abs(s.queuedStick.x), std::abs(s.queuedStick.y)) > kStickDeadZone;
+        if (centred && moved && keyDownWatcher) keyDownWatcher("GamepadStick");
         s.stick = s.queuedStick;
         s.stickQueued = false;
     }

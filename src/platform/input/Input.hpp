@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,6 +55,9 @@ public:
     static void PollGamepads();
     // The desktop's vibration: a short rumble on every open gamepad (nothing without one).
     static void Vibrate(int milliseconds = 400);
+    // Told of every key or button that goes down, and of the stick leaving its dead zone
+    // ("GamepadStick"), as the frame takes them in: whoever drives the game can tell whose they are.
+    static inline std::function<void(const std::string&)> keyDownWatcher;
     // Applies queued events; called once at the start of every frame.
     static void BeginFrame();
     static void Reset();
