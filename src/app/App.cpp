@@ -327,7 +327,8 @@ int RunApp(int argc, char** argv) {
                         o.won ? "won" : "lost", static_cast<long long>(o.frame), o.gameSeconds);
             std::fflush(stdout);
         }
-        if (options.autoplayLevels > 0 && static_cast<int>(bot->outcomes().size()) >= options.autoplayLevels)
+        if (options.autoplayLevels > 0 && static_cast<int>(bot->outcomes().size()) >= options.autoplayLevels &&
+            bot->settled())
             engine.RequestQuit();
     };
     player.RunDue();

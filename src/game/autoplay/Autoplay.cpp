@@ -150,7 +150,7 @@ void Autoplay::SeeKeyDown(const std::string& key) {
     }
     // A person's key: theirs from now on; the bot lets go of everything it held.
     active_ = false;
-    handedBackAt_ = frame_;
+    handedBackAt_ = frame_ + 1;  // the frame that takes the press in
     ReleaseAll();
 }
 
@@ -369,6 +369,10 @@ void Autoplay::Play() {
         enemy = enemy || Enemy(s.map.At(er, ec));
     }
     Drive(d.key, brick || enemy);
+}
+
+bool Autoplay::settled() const {
+    return screen_ == "loading" || screen_ == "levelStart" || screen_ == "levelChoice" || screen_ == "worldChoice";
 }
 
 Json Autoplay::Dump() const {

@@ -34,6 +34,8 @@ public:
     void SeeKeyDown(const std::string& key);
 
     bool active() const { return active_; }
+    // The screens a finished level has led to are over: the next level or the choice is up.
+    bool settled() const;
     const std::vector<Outcome>& outcomes() const { return outcomes_; }
     Json Dump() const;
 
