@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -153,6 +154,15 @@ private:
     }
     int focusRefusals_ = 0;
 };
+
+// The process's resident memory now, in KiB (0 where the system does not say): the soak follows it
+// level by level.
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
 
 // A killed run leaves its outputs' temporary files behind: those of runs that are gone leave the
 // data folder and the folders this run writes its outputs to.
@@ -323,8 +333,8 @@ int RunApp(int argc, char** argv) {
         bot->Think(static_cast<int64_t>(engine.clock().frame), engine.clock().gameTime);
         for (; reported < bot->outcomes().size(); ++reported) {
             const Autoplay::Outcome& o = bot->outcomes()[reported];
-            std::printf("autoplay: world %d level %d %s frame %lld seconds %.2f\n", o.world, o.level,
-                        o.won ? "won" : "lost", static_cast<long long>(o.frame), o.gameSeconds);
+            std::printf("autoplay: world %d level %d %s frame %lld seconds %.2f rss %ld\n", o.world, o.level,
+                        o.won ? "won" : "lost", static_cast<long long>(o.frame), o.gameSeconds, ResidentKiB());
             std::fflush(stdout);
         }
         if (options.autoplayLevels > 0 && static_cast<int>(bot->outcomes().size()) >= options.autoplayLevels &&
