@@ -29,9 +29,6 @@ Json BuildStateDump(const Engine& engine) {
     if (!audio.is_null()) dump["audio"] = audio;
     Json window = Diagnostics::Section("window");
     if (!window.is_null()) dump["window"] = window;
-    // Only a run the bot plays has this.
-    Json autoplay = Diagnostics::Section("autoplay");
-    if (!autoplay.is_null()) dump["autoplay"] = autoplay;
     dump["ads"] = Diagnostics::Section("ads");
     dump["moregames"] = Diagnostics::Section("moregames");
     Json objects = Json::array();

@@ -33,8 +33,10 @@ constexpr int kGuardRadius = 8;    // an enemy this near the base is hunted firs
 constexpr int kBonusReach = 24;    // a bonus this far along the way is worth the detour
 constexpr int kDangerCells = 7;    // an enemy bullet this near in the tank's lanes is answered
 constexpr int kStuckFrames = 40;
-constexpr int kAim = 1;  // cells off the centre line a shot still meets a tank
+constexpr int kAim = 1;      // cells off the centre line a shot still meets a tank
+constexpr int kGoalAim = 0;  // where it drives to shoot from: the centre line, where shots meet head on
 constexpr int kDetourFrames = 24;
+constexpr float kStickDeadZone = 0.2f;
 constexpr int kMenuPause = 20;  // frames between two presses on a menu, as a hand would
 
 struct Dir {
@@ -60,6 +62,7 @@ std::array<std::pair<int, int>, 2> Entering(int r, int c, const Dir& d) {
 struct Seen {
     const Grid& map = Map::map;
     std::vector<std::pair<int, int>> enemies;   // anchors (row, column)
+    std::vector<int> aims;                      // the way each enemy's gun points: an index of kDirs
     std::vector<std::pair<Vec2, int>> bullets;  // an enemy bullet's cell position and heading
     std::vector<std::pair<int, int>> bonuses;   // cells
     std::pair<int, int> base{-100, -100};
@@ -71,7 +74,13 @@ Seen Look() {
         GameObject* tank = o.get();
         if (!tank || !tank->activeInHierarchy()) continue;
         auto* t = tank->GetComponent<AITrigger>();
-        if (t && !t->dead) s.enemies.push_back({t->thisY, t->thisX});
+        if (!t || t->dead) continue;
+        s.enemies.push_back({t->thisY, t->thisX});
+        // An enemy's picture at 0 degrees points down the field; its turns count the other way.
+        auto* m = tank->GetComponent<AIMovement>();
+        const float angle = m && m->AISprite ? m->AISprite->localRotation() : 0;
+        static constexpr int kAims[4] = {1, 3, 0, 2};  // 0: down, 90: right, 180: up, 270: left
+        s.aims.push_back(kAims[static_cast<int>(std::lround(angle / 90.0f)) & 3]);
     }
     for (const Ref<GameObject>& o : AIMovement::bullets) {
         GameObject* b = o.get();
@@ -97,10 +106,10 @@ Seen Look() {
 
 // Whether a shot of the tank at (r, c) in direction d reaches the enemy anchored at e: its lane
 // meets the enemy's footprint and nothing a bullet cannot pass (or must not hit) is between.
-bool InLine(const Seen& s, int r, int c, const Dir& d, std::pair<int, int> e) {
+bool InLine(const Seen& s, int r, int c, const Dir& d, std::pair<int, int> e, int aim = kAim) {
     const auto [er, ec] = e;
     if (d.dr != 0) {
-        if (std::abs(ec - c) > kAim) return false;
+        if (std::abs(ec - c) > aim) return false;
         if ((er - r) * d.dr <= 0) return false;
         const int from = d.dr > 0 ? r + 1 : r - 2, to = d.dr > 0 ? er - 1 : er + 1;
         for (int row = from; d.dr > 0 ? row < to : row > to; row += d.dr)
@@ -108,13 +117,29 @@ bool InLine(const Seen& s, int r, int c, const Dir& d, std::pair<int, int> e) {
                 if (Wall(s.map.At(row, col, block::kSteel))) return false;
         return std::abs(er - r) <= 14;
     }
-    if (std::abs(er - r) > kAim) return false;
+    if (std::abs(er - r) > aim) return false;
     if ((ec - c) * d.dc <= 0) return false;
     const int from = d.dc > 0 ? c + 2 : c - 1, to = d.dc > 0 ? ec : ec + 1;
     for (int col = from; d.dc > 0 ? col < to : col > to; col += d.dc)
         for (int row : {r, r - 1})
             if (Wall(s.map.At(row, col, block::kSteel))) return false;
     return std::abs(ec - c) <= 14;
+}
+
+// How dangerous standing at (r, c) is: in front of an enemy's gun, one cell off its centre line
+// (where shots pass each other and both hit) much more than on it (where they meet).
+int Danger(const Seen& s, int r, int c) {
+    int danger = 0;
+    for (size_t i = 0; i < s.enemies.size(); ++i) {
+        const Dir& gun = kDirs[static_cast<size_t>(s.aims[i])];
+        const Dir* back = nullptr;
+        for (const Dir& d : kDirs)
+            if (d.dr == -gun.dr && d.dc == -gun.dc) back = &d;
+        if (!InLine(s, r, c, *back, s.enemies[i])) continue;
+        const bool centre = gun.dr != 0 ? s.enemies[i].second == c : s.enemies[i].first == r;
+        danger += centre ? 2 : 10;
+    }
+    return danger;
 }
 
 bool Inside(int r, int c) { return r >= kMinRow && r <= kMaxRow && c >= 0 && c <= kMaxColumn; }
@@ -148,7 +173,15 @@ void Autoplay::SeeKeyDown(const std::string& key) {
         --it->second;
         return;
     }
-    // A person's key: theirs from now on; the bot lets go of everything it held.
+    HandBack();
+}
+
+void Autoplay::SeeStick(Vec2 stick) {
+    if (active_ && std::max(std::fabs(stick.x), std::fabs(stick.y)) > kStickDeadZone) HandBack();
+}
+
+// Theirs from now on; the bot lets go of everything it held.
+void Autoplay::HandBack() {
     active_ = false;
     handedBackAt_ = frame_ + 1;  // the frame that takes the press in
     ReleaseAll();
@@ -254,9 +287,13 @@ void Autoplay::Play() {
         // Head on, a shot meets it on the way; off the tank's centre line the shots pass each
         // other, so the tank steps away from its side, when the way there is open.
         const float off = travel.dr != 0 ? dx : dy;
-        if (std::fabs(off) > 0.4f) {
+        // With its one shot still in flight the tank cannot answer: it gets out of the lane.
+        const bool loaded = BulletController::BulletsFromPlayer < (GameLevelProgress::playerTankLevel <= 2 ? 1 : 2);
+        if (std::fabs(off) > 0.4f || !loaded) {
             for (const Dir& d : kDirs) {
-                const bool away = travel.dr != 0 ? d.dc != 0 && d.dc * off < 0 : d.dr != 0 && d.dr * off < 0;
+                const bool side = travel.dr != 0 ? d.dc != 0 : d.dr != 0;
+                const bool away =
+                    side && (std::fabs(off) <= 0.4f || (travel.dr != 0 ? d.dc * off < 0 : d.dr * off < 0));
                 if (!away) continue;
                 bool open = true;
                 for (auto [er, ec] : Entering(r, c, d))
@@ -285,7 +322,7 @@ void Autoplay::Play() {
     // An enemy in line now: turn to it and fire.
     for (const Dir& d : kDirs)
         for (auto e : targets)
-            if (InLine(s, r, c, d, e)) {
+            if (InLine(s, r, c, d, e, Danger(s, r, c) >= 10 ? 0 : kAim)) {
                 Drive(facing == &d ? nullptr : d.key, true);
                 return;
             }
@@ -308,7 +345,7 @@ void Autoplay::Play() {
         const int ar = at / kField, ac = at % kField;
         bool hunted = false;
         for (const Dir& d : kDirs)
-            for (auto e : targets) hunted = hunted || InLine(s, ar, ac, d, e);
+            for (auto e : targets) hunted = hunted || InLine(s, ar, ac, d, e, kGoalAim);
         if (bonusGoal < 0 && k <= kBonusReach)
             for (auto b : s.bonuses)
                 if ((b.first == ar || b.first == ar - 1) && (b.second == ac || b.second == ac + 1)) bonusGoal = at;
@@ -329,6 +366,7 @@ void Autoplay::Play() {
                 if (Enemy(code)) step = std::max(step, 8);
             }
             if (blocked) continue;
+            step += Danger(s, nr, nc);
             const int n = Index(nr, nc);
             if (k + step < cost[n]) {
                 cost[n] = k + step;
@@ -373,19 +411,6 @@ void Autoplay::Play() {
 
 bool Autoplay::settled() const {
     return screen_ == "loading" || screen_ == "levelStart" || screen_ == "levelChoice" || screen_ == "worldChoice";
-}
-
-Json Autoplay::Dump() const {
-    Json out = {{"active", active_}, {"handedBackAt", handedBackAt_ < 0 ? Json() : Json(handedBackAt_)}};
-    Json outcomes = Json::array();
-    for (const Outcome& o : outcomes_)
-        outcomes.push_back({{"world", o.world},
-                            {"level", o.level},
-                            {"won", o.won},
-                            {"frame", o.frame},
-                            {"gameSeconds", o.gameSeconds}});
-    out["outcomes"] = std::move(outcomes);
-    return out;
 }
 
 }  // namespace mirello

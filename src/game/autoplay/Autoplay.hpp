@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Json.hpp"
 #include "platform/core/Math.hpp"
 
 namespace mirello {
@@ -32,12 +31,15 @@ public:
     // Every key that goes down in the game's input: one the bot did not press is a person's, and
     // the person has the tank from then on.
     void SeeKeyDown(const std::string& key);
+    // The bot never touches the stick: one pushed out of its dead zone is a person's too.
+    void SeeStick(Vec2 stick);
 
     bool active() const { return active_; }
     // The screens a finished level has led to are over: the next level or the choice is up.
     bool settled() const;
     const std::vector<Outcome>& outcomes() const { return outcomes_; }
-    Json Dump() const;
+    // The frame that took in the person's press; -1 while the bot plays.
+    int64_t handedBackAt() const { return handedBackAt_; }
 
 private:
     KeySink keys_;
@@ -59,6 +61,7 @@ private:
     int menuWait_ = 0;
     int32_t lastHighlight_ = -1;
 
+    void HandBack();
     void Hold(const std::string& key, bool down);
     void Tap(const std::string& key);
     void ReleaseAll();

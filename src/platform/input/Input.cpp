@@ -209,7 +209,7 @@ void Input::BeginFrame() {
     }
     s.anyDown = false;
     for (auto& [name, down] : s.queuedKeys) {
-        if (down && keyDownWatcher) keyDownWatcher(name);
+        for (auto& watch : keyWatchers) watch(name, down);
         auto& k = s.keys[name];
         if (down && !k.held) {
             k.down = true;
@@ -224,15 +224,14 @@ void Input::BeginFrame() {
     }
     s.queuedKeys.clear();
     if (s.stickQueued) {
-        const bool centred = std::max(std::abs(s.stick.x), std::abs(s.stick.y)) <= kStickDeadZone;
-        const bool moved = std::max(std::abs(s.queuedStick.x), std::abs(s.queuedStick.y)) > kStickDeadZone;
-        if (centred && moved && keyDownWatcher) keyDownWatcher("GamepadStick");
+        for (auto& watch : stickWatchers) watch(s.queuedStick);
         s.stick = s.queuedStick;
         s.stickQueued = false;
     }
     s.framePointer.swap(s.queuedPointer);
     s.queuedPointer.clear();
     for (auto& e : s.framePointer) {
+        for (auto& watch : pointerWatchers) watch(e);
         if (e.pointerId != 0) continue;  // the mouse's own position and button
         s.pointer = e.position;
         if (e.phase == 0) s.pointerHeld = true;

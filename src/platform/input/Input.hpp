@@ -55,9 +55,11 @@ public:
     static void PollGamepads();
     // The desktop's vibration: a short rumble on every open gamepad (nothing without one).
     static void Vibrate(int milliseconds = 400);
-    // Told of every key or button that goes down, and of the stick leaving its dead zone
-    // ("GamepadStick"), as the frame takes them in: whoever drives the game can tell whose they are.
-    static inline std::function<void(const std::string&)> keyDownWatcher;
+    // Told of every key or button that goes down or up, of every pointer event and of every new
+    // stick position, as the frame takes them in: whoever drives or records the game can tell
+    // what reached it, and whose it was.
+    static inline std::vector<std::function<void(const std::string& key, bool down)>> keyWatchers;
+    static inline std::vector<std::function<void(Vec2 stick)>> stickWatchers;
     // Applies queued events; called once at the start of every frame.
     static void BeginFrame();
     static void Reset();
@@ -67,6 +69,7 @@ public:
         int phase;
         int pointerId = 0;
     };
+    static inline std::vector<std::function<void(const PointerEvent&)>> pointerWatchers;
     // This frame's pointer events, in order, for the UI.
     static const std::vector<PointerEvent>& pointerEvents();
 };
