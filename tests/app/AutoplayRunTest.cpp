@@ -12,6 +12,15 @@ class AutoplayRun : public testing::ExeRun {
 protected:
     static constexpr const char* kLevel = "--world 1 --level 1 --ads no-fill";
 
+    // A run whose stdout (the bot's lines) is kept too.
+    Result Play(const std::string& args, std::string* out) {
+        const auto file = dir / "stdout.txt", err = dir / "stderr.txt";
+        const std::string cmd = std::string("'") + MIRELLO_EXE + "' --headless --data-dir '" + (dir / "data").string() +
+                                "' " + args + " 2>'" + err.string() + "' >'" + file.string() + "'";
+        const int raw = std::system(cmd.c_str());
+        *out = Read(file);
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(err)};
+    }
     Json Dump(const std::string& name) {
         const std::string text = Read(dir / name);
         return text.empty() ? Json() : Json::parse(text);
@@ -25,13 +34,15 @@ protected:
 
 // With this seed the bot clears the level on its first try; without the bot nothing moves.
 TEST_F(AutoplayRun, TheBotClearsTheFirstLevel) {
-    auto r = Run(std::string(kLevel) + " --seed 2 --autoplay --autoplay-levels 1 --run-for 400 --dump-state '" +
-                 (dir / "won.json").string() + "'");
+    std::string out;
+    auto r = Play(std::string(kLevel) + " --seed 5 --autoplay --autoplay-levels 1 --run-for 400 --dump-state '" +
+                      (dir / "won.json").string() + "'",
+                  &out);
     ASSERT_EQ(r.status, 0) << r.err;
     const Json won = Dump("won.json");
     ASSERT_FALSE(won.is_null());
-    ASSERT_EQ(won["autoplay"]["outcomes"].size(), 1u);
-    EXPECT_TRUE(won["autoplay"]["outcomes"][0]["won"]);
+    EXPECT_EQ(LinesWith(out, "autoplay: world 1 level 1 won"), 1) << out;
+    EXPECT_EQ(LinesWith(out, "autoplay:"), 1) << out;
     EXPECT_EQ(won["state"]["GameLevelProgress"]["currLevel"], 2) << "the next level is on its way";
     EXPECT_EQ(won["settings"]["11"], 1) << "the level's own key stores the win";
     EXPECT_GE(won["settings"]["PassedLevelsInt"].get<int>(), 1);
@@ -69,24 +80,58 @@ TEST_F(AutoplayRun, APersonsPressHandsTheGameBack) {
         const auto at10 = dir / "at10.json", at12 = dir / "at12.json";
         Write("hand.txt", "at 8 key down " + key + "\nat 8.05 key up " + key + "\nat 10 dump " + at10.string() +
                               "\nat 12 dump " + at12.string() + "\n");
-        auto r = Run(std::string(kLevel) + " --seed 3 --autoplay --run-for 12.1 --script '" +
-                     (dir / "hand.txt").string() + "'");
+        std::string out;
+        auto r = Play(
+            std::string(kLevel) + " --seed 3 --autoplay --run-for 12.1 --script '" + (dir / "hand.txt").string() + "'",
+            &out);
         ASSERT_EQ(r.status, 0) << r.err;
         const Json a = Dump("at10.json"), b = Dump("at12.json");
         ASSERT_FALSE(a.is_null());
-        EXPECT_FALSE(a["autoplay"]["active"]);
-        EXPECT_EQ(a["autoplay"]["handedBackAt"], 481) << "the frame the press reached";
+        EXPECT_EQ(LinesWith(out, "autoplay: handed back at frame 481"), 1) << "the frame the press reached\n" << out;
         const Json* tankA = Object(a, "PlayerTank");
         const Json* tankB = Object(b, "PlayerTank");
         ASSERT_TRUE(tankA && tankB);
         EXPECT_EQ((*tankA)["position"], (*tankB)["position"]) << "the tank drives on without a hand";
     }
-    // Unpressed, the bot is still at it at the same moments.
-    Write("none.txt", "at 10 dump " + (dir / "free.json").string() + "\n");
+    // Unpressed, the bot is still at it: the tank moves between the same moments.
+    Write("none.txt",
+          "at 10 dump " + (dir / "at10.json").string() + "\nat 12 dump " + (dir / "at12.json").string() + "\n");
+    std::string out;
     auto r =
-        Run(std::string(kLevel) + " --seed 3 --autoplay --run-for 10.1 --script '" + (dir / "none.txt").string() + "'");
+        Play(std::string(kLevel) + " --seed 3 --autoplay --run-for 12.1 --script '" + (dir / "none.txt").string() + "'",
+             &out);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(Dump("free.json")["autoplay"]["active"]);
+    EXPECT_EQ(LinesWith(out, "handed back"), 0) << out;
+    EXPECT_NE((*Object(Dump("at10.json"), "PlayerTank"))["position"],
+              (*Object(Dump("at12.json"), "PlayerTank"))["position"]);
+}
+
+TEST_F(AutoplayRun, ARecordedRunReplaysToTheSameDump) {
+    const std::string level = std::string(kLevel) + " --seed 5";
+    auto r = Run(level + " --autoplay --run-for 40 --record '" + (dir / "rec.txt").string() + "' --dump-state '" +
+                 (dir / "played.json").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string recording = Read(dir / "rec.txt");
+    EXPECT_GT(LinesWith(recording, "key down"), 10) << recording.substr(0, 400);
+    EXPECT_EQ(LinesWith(recording, "--autoplay"), 0) << "the replay is driven by the inputs alone";
+    EXPECT_EQ(LinesWith(recording, "# recorded seed 5"), 1);
+    std::filesystem::remove_all(dir / "data");
+    std::filesystem::create_directories(dir / "data");
+    r = Run(level + " --script '" + (dir / "rec.txt").string() + "' --dump-state '" + (dir / "replayed.json").string() +
+            "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string played = Read(dir / "played.json"), replayed = Read(dir / "replayed.json");
+    ASSERT_FALSE(played.empty());
+    EXPECT_TRUE(played == replayed) << "the replay went another way";
+    EXPECT_NE(Json::parse(played)["state"]["PlayerController"]["playerY"], 1) << "the tank was driven";
+
+    for (const std::string& other :
+         {std::string(kLevel) + " --seed 6", std::string("--world 1 --level 2 --seed 5"), std::string(kLevel)}) {
+        SCOPED_TRACE(other);
+        r = Run(other + " --script '" + (dir / "rec.txt").string() + "'");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("the recording was made with --seed 5"), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(AutoplayRun, TheLevelCountNeedsTheBot) {
