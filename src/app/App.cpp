@@ -39,6 +39,7 @@
 #include "platform/storage/Files.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Pressable.hpp"
+#include "platform/ui/UiPainter.hpp"
 #include "scenes/Bonuses.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/MoreGames.hpp"
@@ -420,6 +421,15 @@ int RunApp(int argc, char** argv) {
             if (down) b->SeeKeyDown(key);
         });
         Input::stickWatchers.push_back([b = bot.get()](Vec2 stick) { b->SeeStick(stick); });
+        // A small mark in the top left corner while the bot has the game: drawn over the frame,
+        // not made in the scene, so the game's state is the same with the bot as without it.
+        Renderer::overlays.push_back([b = bot.get()](Renderer& r) {
+            if (!b->active()) return;
+            UiPainter painter(r);
+            painter.Fill({6, 6, 116, 30}, Color{0, 0, 0, 0.55f});
+            painter.Label("autoplay", "", 22, TextAnchor::MiddleCenter, {6, 6, 116, 30}, Color{1, 0.85f, 0.3f, 1},
+                          true);
+        });
     }
     // Each level the bot finishes is one line on stdout, for the soak's table.
     auto think = [&] {
@@ -481,6 +491,7 @@ int RunApp(int argc, char** argv) {
         }
     }
     const int status = failed > 0 ? 1 : 0;
+    if (bot) Renderer::overlays.pop_back();
     Input::keyWatchers.clear();
     Input::pointerWatchers.clear();
     Input::stickWatchers.clear();
