@@ -27,7 +27,7 @@ namespace {
 constexpr int32_t kField = 26;
 // The tank stands on a 2 x 2 footprint whose top-left cell is (row, column): rows row - 1 and row.
 constexpr int32_t kMinRow = 1, kMaxRow = 25, kMaxColumn = 24;
-constexpr int kBrickCost = 4;      // a shot or two, then the way is open
+constexpr int kBrickCost = 12;     // a few shots: worth a detour of that many cells
 constexpr int kEscalatorCost = 6;  // it carries the tank off its path
 constexpr int kGuardRadius = 8;    // an enemy this near the base is hunted first
 constexpr int kBonusReach = 24;    // a bonus this far along the way is worth the detour
@@ -256,8 +256,37 @@ void Autoplay::ChooseLevel() {
 }
 
 void Autoplay::Drive(const char* direction, bool fire) {
-    for (const Dir& d : kDirs) Hold(d.key, direction && std::string(direction) == d.key);
-    if (fire) Tap("Space");
+    const Dir* aim = nullptr;
+    for (const Dir& d : kDirs) {
+        const bool pressed = direction && std::string(direction) == d.key;
+        Hold(d.key, pressed);
+        if (pressed) aim = &d;
+    }
+    // The gun may still point the old way when the shot leaves: both ways must be safe.
+    if (fire && SafeShot(facing_) && (!aim || SafeShot(static_cast<int>(aim - kDirs.data())))) Tap("Space");
+}
+
+// Never toward its own base: a shot whose lane meets the base or its wall before steel, bricks
+// or not (shots eat through them), is not fired.
+bool Autoplay::SafeShot(int way) const {
+    const Dir& d = kDirs[static_cast<size_t>(way)];
+    const int r = PlayerController::playerY, c = PlayerController::playerX;
+    for (int step = 1; step <= kField; ++step) {
+        for (int side = 0; side < 2; ++side) {
+            const int row = d.dr > 0 ? r + step : d.dr < 0 ? r - 1 - step : r - side;
+            const int col = d.dc > 0 ? c + 1 + step : d.dc < 0 ? c - step : c + side;
+            const int32_t code = Map::map.At(row, col, block::kSteel);
+            if (code == block::kBase || code == block::kBaseWall) return false;
+        }
+        bool stopped = true;
+        for (int side = 0; side < 2; ++side) {
+            const int row = d.dr > 0 ? r + step : d.dr < 0 ? r - 1 - step : r - side;
+            const int col = d.dc > 0 ? c + 1 + step : d.dc < 0 ? c - step : c + side;
+            stopped = stopped && Map::map.At(row, col, block::kSteel) == block::kSteel;
+        }
+        if (stopped) return true;
+    }
+    return true;
 }
 
 void Autoplay::Play() {
@@ -272,6 +301,7 @@ void Autoplay::Play() {
     const Dir* facing = &kDirs[0];
     for (const Dir& d : kDirs)
         if (std::abs(std::remainder(facingDegrees - d.degrees, 360.0f)) < 1) facing = &d;
+    facing_ = static_cast<int>(facing - kDirs.data());
 
     // An enemy bullet coming down one of the tank's lanes: shoot it when facing it, else step aside.
     for (const auto& [p, heading] : s.bullets) {

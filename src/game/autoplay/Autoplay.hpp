@@ -68,6 +68,8 @@ private:
     void Play();
     void ChooseLevel();
     void Drive(const char* direction, bool fire);
+    bool SafeShot(int way) const;  // an index of the four ways
+    int facing_ = 0;               // the way the tank's gun points, an index of the four ways
 };
 
 }  // namespace mirello
