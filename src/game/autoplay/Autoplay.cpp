@@ -33,6 +33,7 @@ constexpr int kGuardRadius = 8;    // an enemy this near the base is hunted firs
 constexpr int kBonusReach = 24;    // a bonus this far along the way is worth the detour
 constexpr int kDangerCells = 7;    // an enemy bullet this near in the tank's lanes is answered
 constexpr int kStuckFrames = 40;
+constexpr int64_t kBoldAfterFrames = 30 * 60;
 constexpr int kAim = 1;      // cells off the centre line a shot still meets a tank
 constexpr int kGoalAim = 0;  // where it drives to shoot from: the centre line, where shots meet head on
 constexpr int kDetourFrames = 24;
@@ -206,6 +207,7 @@ void Autoplay::Think(int64_t frame, double gameTime) {
                 {world_, targetLevel_, GameLevelProgress::playerLifes >= 0, frame, gameTime - levelStartedAt_});
         screen_ = screen;
         menuWait_ = kMenuPause;
+        lastHighlight_ = -1;
         if (screen != "playing") ReleaseAll();
     }
     if (screen == "playing") {
@@ -342,6 +344,13 @@ void Autoplay::Play() {
             }
     }
 
+    // A long while without a kill (a heavy tank it keeps clear of): it takes the risks for a while.
+    if (GameLevelProgress::aiCount != lastEnemiesLeft_) {
+        lastEnemiesLeft_ = GameLevelProgress::aiCount;
+        lastKillFrame_ = frame_;
+    }
+    const bool bold = frame_ - lastKillFrame_ > kBoldAfterFrames;
+
     // Guard the base first: an enemy near it is the only one hunted.
     std::vector<std::pair<int, int>> targets;
     for (auto e : s.enemies)
@@ -352,7 +361,7 @@ void Autoplay::Play() {
     // An enemy in line now: turn to it and fire.
     for (const Dir& d : kDirs)
         for (auto e : targets)
-            if (InLine(s, r, c, d, e, Danger(s, r, c) >= 10 ? 0 : kAim)) {
+            if (InLine(s, r, c, d, e, !bold && Danger(s, r, c) >= 10 ? 0 : kAim)) {
                 Drive(facing == &d ? nullptr : d.key, true);
                 return;
             }
@@ -375,7 +384,7 @@ void Autoplay::Play() {
         const int ar = at / kField, ac = at % kField;
         bool hunted = false;
         for (const Dir& d : kDirs)
-            for (auto e : targets) hunted = hunted || InLine(s, ar, ac, d, e, kGoalAim);
+            for (auto e : targets) hunted = hunted || InLine(s, ar, ac, d, e, bold ? kAim : kGoalAim);
         if (bonusGoal < 0 && k <= kBonusReach)
             for (auto b : s.bonuses)
                 if ((b.first == ar || b.first == ar - 1) && (b.second == ac || b.second == ac + 1)) bonusGoal = at;
@@ -396,7 +405,7 @@ void Autoplay::Play() {
                 if (Enemy(code)) step = std::max(step, 8);
             }
             if (blocked) continue;
-            step += Danger(s, nr, nc);
+            if (!bold) step += Danger(s, nr, nc);
             const int n = Index(nr, nc);
             if (k + step < cost[n]) {
                 cost[n] = k + step;

@@ -60,6 +60,8 @@ private:
     int detour_ = 0;
     int menuWait_ = 0;
     int32_t lastHighlight_ = -1;
+    int32_t lastEnemiesLeft_ = -1;
+    int64_t lastKillFrame_ = 0;
 
     void HandBack();
     void Hold(const std::string& key, bool down);
