@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "app/CommandLine.hpp"
-#include "app/Printable.hpp"
 #include "app/Records.hpp"
 #include "app/Script.hpp"
 #include "app/StateDump.hpp"
@@ -26,6 +25,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/LogFile.hpp"
+#include "platform/core/Printable.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Versions.hpp"
 #include "platform/input/EventPump.hpp"
@@ -297,7 +297,7 @@ int RunApp(int argc, char** argv) {
     // A player's run keeps its log for a bug report; headless runs are read from their stderr.
     CrashReport::Install(LogFile::DefaultFolder());
     if (!options.headless)
-        LogFile::Open(LogFile::DefaultFolder(), options.verbose ? LogLevel::Debug : LogLevel::Warning);
+        LogFile::Open(LogFile::DefaultFolder(), options.verbose ? LogLevel::Debug : LogLevel::Info);
 
     const uint64_t seed = options.seed ? *options.seed : Random::SeedFromClock();
     if (options.seed) Random::Seed(seed);

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string_view>
 
-#include "app/Printable.hpp"
 #include "localisation/Localisation.hpp"
+#include "platform/core/Printable.hpp"
 #include "platform/render/Renderer.hpp"
 
 namespace mirello {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "app/Printable.hpp"
 #include "app/Records.hpp"
+#include "platform/core/Printable.hpp"
 #include "platform/input/Input.hpp"
 
 namespace mirello {

@@ -1,9 +1,9 @@
 #include "app/StateDump.hpp"
 
-#include "app/Printable.hpp"
 #include "game/state/GameStart.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Printable.hpp"
 #include "platform/render/Animator.hpp"
 #include "platform/storage/Files.hpp"
 

@@ -1,9 +1,11 @@
 #include "localisation/Localisation.hpp"
 
 #include <array>
+#include <filesystem>
 
 #include "localisation/SystemLanguage.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Printable.hpp"
 #include "platform/resources/Assets.hpp"
 
 namespace mirello {
@@ -20,8 +22,27 @@ static_assert(kNames.size() == static_cast<size_t>(Languages::ChineseTraditional
 
 constexpr const char* kFallbackTable = "Localisation/English";
 
+namespace fs = std::filesystem;
+
+std::string TooLarge(uintmax_t size) {
+    return "the table is " + std::to_string(size) + " bytes, over " + std::to_string(kMaxLanguageTableBytes >> 20) +
+           " MiB, and is not read";
+}
+
 // The table's text under a resource name, read into a table; none when there is no such resource.
 std::optional<LanguageTable> ReadResource(const std::string& resource) {
+    // Looked at before it is read: a table too large to use is not brought into memory at all.
+    const bool named = fs::path(resource).has_extension();  // the file LoadText below reads
+    if (std::optional<fs::path> file = Assets().Locate(
+            resource, named ? std::vector<std::string>{""} : std::vector<std::string>{".xml", ".txt", ".json", ""})) {
+        std::error_code ec;
+        if (const auto size = fs::file_size(*file, ec); !ec && size > kMaxLanguageTableBytes) {
+            LanguageTable refused;
+            refused.problems.push_back(TooLarge(size));
+            Log::Warning("Localisation: " + resource + ": " + refused.problems.back());
+            return refused;
+        }
+    }
     std::optional<std::string> text = Assets().LoadText(resource);
     if (!text) return std::nullopt;
     LanguageTable table = ReadLanguageTable(*text);
@@ -55,6 +76,10 @@ const std::vector<Languages>& AllLanguages() {
 
 LanguageTable ReadLanguageTable(std::string_view text) {
     LanguageTable table;
+    if (text.size() > kMaxLanguageTableBytes) {
+        table.problems.push_back(TooLarge(text.size()));
+        return table;
+    }
     std::string error;
     std::optional<XmlDocument> document = XmlDocument::Parse(text, &error);
     if (!document) {
@@ -71,7 +96,14 @@ LanguageTable ReadLanguageTable(std::string_view text) {
                                      "> has no name and is left out");
             continue;
         }
-        if (!table.strings.emplace(std::string(*name), entry.InnerText()).second)
+        std::string shown = entry.InnerText();
+        if (shown.size() > kMaxLanguageTextBytes) {
+            table.problems.push_back("entry " + std::to_string(index) + " \"" + Printable(*name) + "\" is " +
+                                     std::to_string(shown.size()) + " bytes, over " +
+                                     std::to_string(kMaxLanguageTextBytes >> 10) + " KiB, and is left out");
+            continue;
+        }
+        if (!table.strings.emplace(std::string(*name), std::move(shown)).second)
             table.problems.push_back("entry " + std::to_string(index) + " repeats the name \"" + std::string(*name) +
                                      "\"; the first one stands");
     }

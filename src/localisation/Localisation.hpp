@@ -71,8 +71,14 @@ struct LanguageTable {
 
 // Reads a table: every element under the root is an entry, its "name" attribute the entry's name
 // and its inner text the entry's text. An element without a name is left out; of a name given
-// twice the first entry stands; comments and processing instructions are passed over.
+// twice the first entry stands; comments and processing instructions are passed over. A text over
+// kMaxLanguageTextBytes is left out too, and a table over kMaxLanguageTableBytes is not read.
 LanguageTable ReadLanguageTable(std::string_view text);
+
+// Bounds of a table, as a level picture's size is bounded: a table from outside the shipped set
+// must not be able to take the game's memory (a label keeps its text's glyphs and meshes).
+constexpr size_t kMaxLanguageTextBytes = 4u << 10;
+constexpr size_t kMaxLanguageTableBytes = 1u << 20;
 
 // The one language table of the running app, read on the first lookup for the language chosen by
 // then, and kept for the run.

@@ -54,9 +54,10 @@ BattleControls BuildBattleControls() {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->referenceResolution = {1280, 720};
     canvas->sortingOrder = 10;
-    // Sized by the screen's width, as the field beside the controls is: on a 4:3 screen the
-    // camera shows more height, and the margins left and right of the field shrink with the width.
-    canvas->matchWidthOrHeight = 0;
+    // Sized so the reference screen fits inside the window: on a 4:3 or a portrait screen by its
+    // width (the margins beside the field shrink with it), on a wider one by its height, so the
+    // corner controls neither grow off the top nor meet each other.
+    canvas->fitInside = true;
     root->AddComponent<RectTransform>()->Stretch();
 
     // The stick's side of the screen: the big layout moves it left, out of the shifted field's way.

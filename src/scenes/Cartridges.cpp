@@ -19,6 +19,8 @@
 #include "ui/worlds/CameraOnCartridge.hpp"
 #include "ui/worlds/CartridgeKeys.hpp"
 #include "ui/worlds/CartridgeMove.hpp"
+#include "ui/worlds/ParkedOutOfSight.hpp"
+#include "ui/worlds/ShelfAway.hpp"
 #include "ui/worlds/WaitTillCameraOnCartridge.hpp"
 #include "ui/worlds/WorldChoosen.hpp"
 #include "ui/worlds/WorldLabels.hpp"
@@ -121,6 +123,8 @@ void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
     // Just outside the side cartridges (570 + 160), so a 4:3 screen still shows them.
     auto [left, leftLook] = arrow("LeftArrow", "left", -830, 1, &CartridgeMove::LArrowClicked);
     auto [right, rightLook] = arrow("RightArrow", "right", 830, 3, &CartridgeMove::RArrowClicked);
+    auto* parked = row->AddComponent<ParkedOutOfSight>();
+    for (RectTransform** cartridge : cartridges) parked->items.push_back(*cartridge);
     move->leftArrow = leftLook;
     move->rightArrow = rightLook;
     keys->leftArrow = left;
@@ -180,6 +184,9 @@ void BuildDrop(GameObject* menuChangeLevel, Pause* scriptPause, Camera* mainCam)
     cartridgeCam->backgroundColor = {26, 20, 44, 255};
     cartridgeCam->depth = 1;
     camObject->SetActive(false);
+    auto* away = shelf->AddComponent<ShelfAway>();
+    away->cartridgeView = camObject;
+    away->light = light;
 
     GameObject* script = GameObject::Create("Cartridge Script");
     auto* follow = script->AddComponent<CameraOnCartridge>();

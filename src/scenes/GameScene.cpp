@@ -10,6 +10,7 @@
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/GameOver.hpp"
 #include "game/state/GameStart.hpp"
+#include "game/state/HiScore.hpp"
 #include "game/state/InterfaceAI.hpp"
 #include "game/state/InterfaceLevelsNDLifes.hpp"
 #include "game/state/ScreenScore.hpp"
@@ -24,6 +25,7 @@
 #include "platform/render/TextMesh.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
 #include "scenes/BattleControls.hpp"
 #include "scenes/BlockCatalogue.hpp"
@@ -42,6 +44,8 @@
 #include "services/ads/API.hpp"
 #include "services/moregames/MoregameItemUi.hpp"
 #include "ui/menus/InitializeMenu.hpp"
+#include "ui/menus/OnTheField.hpp"
+#include "ui/menus/ShadedByMenus.hpp"
 #include "ui/menus/Widgets.hpp"
 
 namespace mirello {
@@ -208,6 +212,7 @@ void BuildGameScene() {
     RegisterBulletTemplate();
     BattleControls controls = BuildBattleControls();
     MenuScreens menus = BuildMenuScreens(controls);
+    if (social.shareButton) social.shareButton->gameObject()->AddComponent<ShadedByMenus>()->menu = menus.navigate;
     // The publisher's other games on the start menu.
     std::vector<MoregameItemUi*> moreGames = BuildMoregameRow(menus.menuWordUI);
     // The level start screen chooses among them.
@@ -269,6 +274,13 @@ void BuildGameScene() {
     screens.score->showFull = showFull;
     screens.gameOver->showFull = showFull;
     ConnectMenus(menus, cameraObject, field, screens);
+    // The record under the high-score caption, in the empty lower rows of its picture.
+    if (HiScore* record = screens.highScore ? screens.highScore->GetComponent<HiScore>() : nullptr)
+        if (record->Score) {
+            auto* place = record->Score->gameObject()->AddComponent<OnTheField>();
+            place->camera = camera;
+            place->point = {kField / 2, 136, 0};
+        }
     auto* start = GameObject::Create("Game Start")->AddComponent<GameStart>();
     start->StartLevel = screens.StartLevel;
     start->menuWordUI = menus.menuWordUI;

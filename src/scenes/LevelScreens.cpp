@@ -30,12 +30,16 @@ constexpr Color kCurtain{0.39f, 0.41f, 0.45f, 1};
 constexpr Color kGold{0.93f, 0.64f, 0.17f, 1};
 constexpr Color kBrickRed{0.73f, 0.35f, 0.2f, 1};
 constexpr float kHintMargin = 40;
+// A curtain bar's height as a share of the screen's: 65 of 720, which the bars' full scale of
+// about 5.6 takes just past the middle.
+constexpr float kCurtainShare = 65.0f / 720.0f;
 
 GameObject* CanvasRoot(const std::string& name, int order) {
     GameObject* root = GameObject::Create(name);
     auto* canvas = root->AddComponent<Canvas>();
     canvas->referenceResolution = {1280, 720};
     canvas->sortingOrder = order;
+    canvas->fitInside = true;  // every screen whole at every window shape
     root->AddComponent<RectTransform>()->Stretch();
     return root;
 }
@@ -84,10 +88,14 @@ AudioSource* Sound(GameObject* parent, const std::string& name, const std::strin
 void BuildStartScreen(LevelScreens& screens) {
     GameObject* root = CanvasRoot("Start Level", 30);
     screens.StartLevel = root;
-    // Each bar grows from its edge: at full scale the two meet in the middle of the screen.
+    // Each bar grows from its edge: at full scale the two meet in the middle of the screen. A bar
+    // spans the screen's width and a share of its height, so they close at every window shape.
     auto bar = [&](const char* name, float edge) {
         GameObject* o = GameObject::Create(name, root);
-        o->AddComponent<RectTransform>()->Place({0.5f, edge}, {224, 65}, {}, {0.5f, edge});
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->Place({0.5f, edge}, {}, {}, {0.5f, edge});
+        rect->anchorMin = {0, edge == 1 ? 1 - kCurtainShare : 0};
+        rect->anchorMax = {1, edge == 1 ? 1 : kCurtainShare};
         o->AddComponent<Image>("")->color = kCurtain;
         o->transform().SetLocalScale({5.75f, 0, 1});
         return o->GetComponent<RectTransform>();

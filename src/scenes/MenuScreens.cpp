@@ -34,6 +34,9 @@ constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Color kInk{0.93f, 0.9f, 0.8f, 1};
 constexpr Color kGold{1, 0.8f, 0.25f, 1};
 constexpr Color kDim{0.62f, 0.64f, 0.7f, 1};
+// Captions on the light-grey buttons: the outline's ink, well over 4.5:1 on the button's face and
+// on its pressed face.
+constexpr Color kButtonInk{0.086f, 0.094f, 0.118f, 1};
 
 GameObject* Box(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 at = {}) {
     GameObject* o = GameObject::Create(name, parent);
@@ -81,7 +84,8 @@ Button* MakeButton(GameObject* parent, const std::string& name, const std::strin
     button->targetGraphic = image;
     button->pressedSprite = "button_pressed";
     button->disabledSprite = "button_disabled";
-    if (!caption.empty()) Label(o, "Caption", caption, size.y * 0.5f, kCentre, {size.x - 16, size.y - 8});
+    if (!caption.empty())
+        Label(o, "Caption", caption, size.y * 0.5f, kCentre, {size.x - 16, size.y - 8}, {}, kButtonInk);
     if (onClick) button->onClick.Subscribe(std::move(onClick));
     o->AddComponent<ButtonSound>();
     return button;
@@ -96,7 +100,12 @@ Slider* VolumeSlider(GameObject* parent, const std::string& name, Vec2 anchor, V
     track->border = {2, 2, 2, 2};
     track->borderScale = 3;
     auto* slider = o->AddComponent<Slider>();
-    auto* knob = Box(o, "Knob", {0, 0.5f}, {36, 36});
+    // The knob travels half its width in from either end, so at 0 and at 1 it stays on the track
+    // and what shows of the slider is always the track's own rectangle.
+    GameObject* travel = FullScreen(o, "Knob Travel");
+    travel->GetComponent<RectTransform>()->sizeDelta = {-36, 0};
+    auto* knob = Box(travel, "Knob", {0, 0.5f}, {36, 36});
+    slider->dragArea = travel->GetComponent<RectTransform>();  // the knob's centre follows the pointer
     knob->AddComponent<Image>("slider_knob")->raycastTarget = false;
     slider->handleRect = knob->GetComponent<RectTransform>();
     auto* shows = o->AddComponent<SliderAudio>();
@@ -146,8 +155,8 @@ void BuildInGameMenu(GameObject* root, MenuNavigate* menu) {
         menu->bigButtons();
         menu->SwitchBSMenuButton();  // the pressed looks are showing while the menu is open
     });
-    menu->TextButtons =
-        Label(layout->gameObject(), "Caption", "bigButtons", 29, kCentre, {320, 50});  // the menu's texts write it
+    menu->TextButtons = Label(layout->gameObject(), "Caption", "bigButtons", 29, kCentre, {320, 50}, {},
+                              kButtonInk);  // the menu's texts write it
     row("Leave", "LEAVE", [menu] { menu->closeGame(); });
 
     // The right column: the sound switch and the two volumes.
@@ -331,6 +340,7 @@ MenuScreens BuildMenuScreens(const BattleControls& controls) {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->referenceResolution = {1280, 720};
     canvas->sortingOrder = 20;
+    canvas->fitInside = true;  // every panel whole at every window shape
     root->AddComponent<RectTransform>()->Stretch();
 
     // The backdrop lets pointers through: the menu button beside it stays in reach.

@@ -25,6 +25,8 @@ namespace mirello {
 namespace {
 constexpr Color kPanel{0.10f, 0.12f, 0.17f, 0.96f};
 constexpr Color kButton{0.86f, 0.55f, 0.16f, 1};
+// Captions on the orange buttons: dark ink reads at over 4.5:1 there, white does not.
+constexpr Color kButtonInk{0.086f, 0.094f, 0.118f, 1};
 
 Text* Label(GameObject* parent, const std::string& name, const std::string& text, float size, Vec2 anchor, Vec2 box,
             Vec2 at = {}) {
@@ -41,6 +43,7 @@ Button* TextButton(GameObject* parent, const std::string& name, const std::strin
     o->AddComponent<Image>("")->color = kButton;
     auto* button = o->AddComponent<Button>();
     *label = Label(o, "Text", caption, 32, {0.5f, 0.5f}, {200, 60});
+    (*label)->color = kButtonInk;
     return button;
 }
 
@@ -77,20 +80,32 @@ void BuildToast(GameObject* root) {
     auto* toasts = root->AddComponent<ToastMgr>();
     GameObject* toast = GameObject::Create("Toast", root);
     toast->AddComponent<RectTransform>()->Place({0.5f, 1}, {700, 60}, {0, -110});
-    toast->AddComponent<Image>("")->color = {0.05f, 0.05f, 0.07f, 0.85f};
+    toast->AddComponent<Image>("")->color = kPanel;  // all but opaque: no brick shows through under the text
     toasts->canvasGroup = toast->AddComponent<CanvasGroup>();
     toasts->canvasGroup->blocksRaycasts = false;
     toasts->toastText = Label(toast, "Toast Text", "", 24, {0.5f, 0.5f}, {680, 52});
     toast->SetActive(false);
 }
 
+// The button stands on a canvas of its own: over the menus' backdrop, which the world and level
+// choices show it on, and under the curtains, the offer and the prompts, which cover it; the menus'
+// modal panels shade it themselves. It is sized and placed as the battle controls are, from the
+// same corner.
 Button* BuildShareButton(GameObject* root) {
-    GameObject* o = GameObject::Create("ShareButton", root);
+    GameObject* layer = GameObject::Create("Share Layer");
+    auto* canvas = layer->AddComponent<Canvas>();
+    canvas->referenceResolution = {1280, 720};
+    canvas->fitInside = true;
+    canvas->sortingOrder = 25;  // over the menus (20), under the start screen (30)
+    layer->AddComponent<RectTransform>()->Stretch();
+    GameObject* o = GameObject::Create("ShareButton", layer);
     o->AddComponent<RectTransform>()->Place({1, 1}, {160, 48}, {-105, -135});  // under the pause and menu buttons
     o->AddComponent<Image>("")->color = kButton;
     auto* button = o->AddComponent<Button>();
     button->navigation = Selectable::Navigation::None;  // the arrow keys belong to the screens under it
-    LocaliseLabel(Label(o, "Text", "Share", 26, {0.5f, 0.5f}, {110, 40}), "Share");
+    Text* caption = Label(o, "Text", "Share", 26, {0.5f, 0.5f}, {110, 40});
+    caption->color = kButtonInk;
+    LocaliseLabel(caption, "Share");
     auto* share = root->AddComponent<NativeShareMgr>();
     button->onClick.Subscribe([share] { share->ShareScreenShot(); });
     return button;
@@ -112,6 +127,7 @@ SocialObjects BuildSocial() {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->referenceResolution = {1280, 720};
     canvas->sortingOrder = 40;  // over the menus
+    canvas->fitInside = true;
     root->AddComponent<RectTransform>()->Stretch();
     out.root = root;
     BuildToast(root);

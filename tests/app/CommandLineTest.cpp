@@ -83,6 +83,9 @@ TEST(CommandLineHelp, VersionAndARefusedLanguageSayWhatThereIs) {
 
 // A crash of a real run leaves a report with a backtrace and the log's last lines, and says where.
 TEST(CrashReports, AFatalSignalWritesABacktraceAndTheLastLogLines) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer build leaves fatal signals to the sanitizer's own report";
+#endif
     TempFolder temp;
     const fs::path err = temp.path / "stderr.txt";
     const pid_t pid = ::fork();

@@ -888,4 +888,42 @@ TEST_F(HeadlessRun, TheWorldChoiceFramesTheFirstWorldAndEnterPicksTheFramedOne) 
     EXPECT_EQ(framed(w * 5 / 8, w * 7 / 8), 0);
 }
 
+// The base falls to the player's own bullets while the tank lives: the GAME OVER caption and, with
+// a record, the HIGH SCORE caption are drawn on a field the tank has left.
+TEST_F(HeadlessRun, TheCaptionsAfterAFallenBaseShowNoTank) {
+    struct Case {
+        const char* screen;
+        int score;
+    } cases[] = {{"gameOver", 0}, {"hiScore", 30000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        std::string script =
+            "at 3.5 key down Right\n"  // after the entrance second: face the base's wall
+            "at 3.62 key up Right\n";
+        for (int k = 0; k < 6; ++k) {
+            const double t = 3.8 + 0.5 * k;
+            script += "at " + std::to_string(t) + " key down Space\nat " + std::to_string(t + 0.05) + " key up Space\n";
+        }
+        script += "at 3 set GameLevelProgress.score " + std::to_string(c.score) + "\n";
+        for (int t = 8; t <= 26; ++t)
+            script +=
+                "at " + std::to_string(t) + " dump " + (dir / ("d" + std::to_string(t) + ".json")).string() + "\n";
+        fs::remove_all(dir / "data");
+        auto file = Write("base.txt", script);
+        auto r = Run("--seed 3 --world 1 --level 1 --ads no-fill --run-for 26 --script '" + file.string() + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        int seen = 0;
+        for (int t = 8; t <= 26; ++t) {
+            const Json dump = Json::parse(Read(dir / ("d" + std::to_string(t) + ".json")));
+            if (dump["screen"] != c.screen) continue;
+            ++seen;
+            for (const Json& o : dump["objects"]) {
+                if (o["name"] == "PlayerTank") {
+                    EXPECT_FALSE(o["activeInHierarchy"].get<bool>()) << "at " << t << " s";
+                }
+            }
+        }
+        EXPECT_GT(seen, 0) << "the run reached the caption";
+    }
+}
 }  // namespace mirello

@@ -13,6 +13,7 @@
 
 #include "LocalHttpServer.hpp"
 #include "platform/core/Json.hpp"
+#include "platform/resources/Picture.hpp"
 #include "promo-server/PromoServer.hpp"
 #include "services/ShippedSettings.hpp"
 
@@ -304,7 +305,10 @@ TEST_F(WindowRun, RatePromptOnTheFourthStartShareAndOneReportARun) {
     EXPECT_FALSE((*Object(shared, "Rate Message"))["active"].get<bool>());
     EXPECT_TRUE((*Object(shared, "Toast"))["active"].get<bool>());
     EXPECT_EQ(shared["settings"]["GameLaunch"], 4);
-    EXPECT_TRUE(fs::exists(home / "Pictures" / "Mirello screenshot.png"));
+    bool picture = false;
+    for (const auto& entry : fs::directory_iterator(home / "Pictures"))
+        picture = picture || entry.path().filename().string().rfind("Mirello screenshot ", 0) == 0;
+    EXPECT_TRUE(picture) << "a picture named by its date and time in the pictures folder";
     EXPECT_TRUE(fs::exists(dir / "data" / "screenshot.png"));
     std::lock_guard lock(mutex);
     EXPECT_EQ(reports, 4);
@@ -351,6 +355,39 @@ TEST_F(WindowRun, ARecordedWindowRunReplaysHeadlessToTheSameGame) {
         EXPECT_TRUE(found) << name;
     }
     EXPECT_NE(TankY(window), 32) << "the keys drove the tank";
+}
+
+// Fullscreen on a bare X server, with no window manager to carry the request out: the window
+// covers the display itself, and the game draws for the size the window really has (as the X
+// server reports it to another program while the game runs), not for the size it asked for.
+TEST_F(WindowRun, FullscreenWithoutAWindowManagerDrawsForTheWindowsRealSize) {
+    ASSERT_EQ(std::system("command -v xwininfo >/dev/null"), 0) << "xwininfo (x11-utils) reads the window's size";
+    const std::string shot = Path("full.png"), dump = Path("full.json");
+    std::ofstream(dir / "script.txt") << "at 2.5 screenshot " << shot << "\nat 2.5 dump " << dump << "\n";
+    const std::string game = std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy '") + MIRELLO_EXE +
+                             "' --fullscreen --world 1 --level 1 --data-dir '" + Path("data") + "' --script '" +
+                             Path("script.txt") + "' --run-for 6 2>'" + Path("stderr.txt") + "' >/dev/null";
+    ASSERT_EQ(std::system(("(" + game + "; echo $? >'" + Path("status") + "') &").c_str()), 0);
+    // The window's size from the X server while the game still runs, once the dump says it is up.
+    for (int i = 0; i < 400 && !fs::exists(dump); ++i) ::usleep(50 * 1000);
+    ASSERT_TRUE(fs::exists(dump)) << Read("stderr.txt");
+    const std::string info = Path("xwininfo.txt");
+    EXPECT_EQ(std::system(("xwininfo -name Mirello >'" + info + "'").c_str()), 0);
+    for (int i = 0; i < 400 && !fs::exists(dir / "status"); ++i) ::usleep(50 * 1000);
+    ASSERT_EQ(Read("status"), "0\n") << Read("stderr.txt");
+    auto field = [&](const std::string& name) {
+        const std::string text = Read("xwininfo.txt");
+        const size_t at = text.find(name + ": ");
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 2);
+    };
+    const int width = field("Width"), height = field("Height");
+    ASSERT_GT(width, 0) << Read("xwininfo.txt");
+    auto drawn = Picture::PngSize(shot);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->first, width);
+    EXPECT_EQ(drawn->second, height);
+    // And it is fullscreen: the window is as large as the root window of the display.
+    EXPECT_EQ(std::system(("xwininfo -root | grep -q 'Width: " + std::to_string(width) + "$'").c_str()), 0);
 }
 
 }  // namespace mirello

@@ -30,6 +30,7 @@
 #include "platform/input/Input.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/Screen.hpp"
+#include "platform/render/TextMesh.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/EventSystem.hpp"
@@ -120,6 +121,12 @@ protected:
     static std::string TextOf(const std::string& object) {
         GameObject* o = GameObject::Find(object);
         Text* t = o ? o->GetComponentInChildren<Text>() : nullptr;
+        return t ? t->text : "<none>";
+    }
+    // The side panel's lives label, as drawn.
+    static std::string LivesShown() {
+        GameObject* o = GameObject::Find("Player Lifes");
+        TextMesh* t = o ? o->GetComponent<TextMesh>() : nullptr;
         return t ? t->text : "<none>";
     }
     int Heard(const std::string& clip) const {
@@ -615,10 +622,13 @@ TEST_F(LevelFlow, TheOfferComesWithAVideoReadyThreeTimesALoad) {
         EXPECT_EQ(Time::timeScale(), 0.0f);
         EXPECT_EQ(AudioListener::volume(), 0.0f);
         EXPECT_FALSE(G::adsPermission);
+        // The side panel under the offer says what the offer is about, though time stands still.
+        EXPECT_EQ(LivesShown(), "0");
         if (offer == 1) Shot("offer");
         Click("AdsYesButton");
         EXPECT_EQ(Showing(), "playing");
         EXPECT_EQ(G::playerLifes, 1);
+        EXPECT_EQ(LivesShown(), "1") << "still frozen until the pause button";
         EXPECT_EQ(G::adsCount, 3 - offer);
         EXPECT_EQ(AudioListener::volume(), 1.0f);
         // The watched video leaves the level running, with no pause to get out of.

@@ -176,6 +176,10 @@ TEST_F(LocalisationTest, AMalformedTableIsReadAsFarAsItCanBe) {
          "the first one stands"},
         {"a comment and a processing instruction under the root",
          Table("<!-- note --><?tool x?><s name=\"Yes\">Да</s>"), "Да", kUnknown, "LoadLanguage"},
+        {"a text over 4 KiB", Table("<s name=\"Yes\">Да</s><s name=\"Menu\">" + std::string(4097, 'x') + "</s>"), "Да",
+         kUnknown, "over 4 KiB, and is left out"},
+        {"a table over 1 MiB", Table("<s name=\"Yes\">Да</s>" + std::string(1u << 20, ' ')), "Yes", "Menu",
+         "over 1 MiB, and is not read"},
     };
     for (const Case& c : cases) {
         Put("Russian", c.russian);

@@ -164,10 +164,11 @@ TEST(OsBridgeLanguage, LocaleTextsGiveEnglishLanguageNames) {
     for (const auto& [locale, name] : cases) EXPECT_EQ(OsBridge::LanguageName(locale), name) << locale;
 }
 
-TEST(OsBridgeLanguage, TheFirstSetOfLcAllLcMessagesAndLangDecides) {
+TEST(OsBridgeLanguage, LanguageThenTheFirstSetOfLcAllLcMessagesAndLangDecides) {
     struct Case {
         std::optional<std::string> all, messages, lang;
         std::string name;
+        std::optional<std::string> language = std::nullopt;
     };
     const std::vector<Case> cases = {
         {"ru_RU.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "Russian"},
@@ -176,10 +177,17 @@ TEST(OsBridgeLanguage, TheFirstSetOfLcAllLcMessagesAndLangDecides) {
         {std::nullopt, std::nullopt, "be_BY.UTF-8", "Belarusian"},
         {std::nullopt, std::nullopt, std::nullopt, "Unknown"},
         {"C", std::nullopt, "ru_RU.UTF-8", "Unknown"},  // LC_ALL=C wins over everything
+        // LANGUAGE's list comes first, its first named language answering, as gettext has it.
+        {std::nullopt, std::nullopt, "en_GB.UTF-8", "Ukrainian", "uk_UA:ru"},
+        {std::nullopt, std::nullopt, "en_GB.UTF-8", "Russian", "xx:ru:de"},
+        {std::nullopt, "de_DE.UTF-8", "en_GB.UTF-8", "German", "xx:yy"},  // none named: the locale
+        {std::nullopt, std::nullopt, "C.UTF-8", "Unknown", "ru"},         // not over the C locale
+        {std::nullopt, std::nullopt, std::nullopt, "Unknown", "ru"},      // nor over no locale at all
+        {std::nullopt, std::nullopt, "fr_FR.UTF-8", "French", ""},
     };
     for (const auto& c : cases) {
         ScopedEnv env;
-        env.Set("LC_ALL", c.all).Set("LC_MESSAGES", c.messages).Set("LANG", c.lang);
+        env.Set("LC_ALL", c.all).Set("LC_MESSAGES", c.messages).Set("LANG", c.lang).Set("LANGUAGE", c.language);
         EXPECT_EQ(OsBridge::SystemLanguage(), c.name) << c.name;
     }
 }

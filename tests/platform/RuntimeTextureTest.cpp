@@ -13,6 +13,7 @@
 
 #include "EngineHarness.hpp"
 #include "LocalHttpServer.hpp"
+#include "PngChunks.hpp"
 #include "RenderHarness.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/net/WebClient.hpp"
@@ -79,6 +80,51 @@ std::string ClaimedPng(uint32_t width, uint32_t height) {
     chunk(out, "IHDR", ihdr);
     chunk(out, "IEND", "");
     return out;
+}
+
+// Texts, compressed texts and other chunks the game never reads are dropped before the decoder
+// sees them (a compressed one can cost far more to unpack than it weighs); the chunks that make the
+// pixels stay, the transparency among them, and the pixels come out the same.
+TEST(RuntimeTexture, OnlyTheChunksThatMakeThePixelsReachTheDecoder) {
+    using namespace testing;
+    // 2 x 1 from a palette of red and blue; red is fully transparent.
+    std::string header;
+    PutBigEndian(header, 2);
+    PutBigEndian(header, 1);
+    header += std::string("\x08\x03\x00\x00\x00", 5);
+    const std::string plain = std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
+                              PngChunk("PLTE", std::string("\xff\x00\x00\x00\x00\xff", 6)) +
+                              PngChunk("tRNS", std::string(1, '\0')) +
+                              PngChunk("IDAT", StoredZlib(std::string("\x00\x00\x01", 3))) + PngChunk("IEND", "");
+    const std::string text = PngChunk("tEXt", std::string("Comment\0a picture", 17));
+    // A megabyte of text for the decoder to unpack.
+    const std::string packed = PngChunk("zTXt", std::string("Comment\0\0", 9) + StoredZlib(std::string(1u << 20, 'a')));
+    const std::string international = PngChunk("iTXt", std::string("Title\0\0\0\0\0", 10) + "Mirello");
+    const std::string time = PngChunk("tIME", std::string("\x07\xea\x01\x02\x03\x04\x05", 7));
+    struct Case {
+        const char* name;
+        std::string chunks;
+    };
+    const std::vector<Case> cases = {
+        {"none", ""},
+        {"text", text},
+        {"compressed text", packed},
+        {"international text", international},
+        {"time", time},
+        {"all of them", text + packed + international + time},
+    };
+    const std::vector<std::string> kept = {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string png = WithChunksAfterHeader(plain, c.chunks);
+        EXPECT_EQ(PngChunkTypes(Picture::WithoutAncillaryChunks(png)), kept);
+        std::string why;
+        auto texture = RuntimeTexture::Decode(png, {2u << 20, 16, 16}, &why);
+        ASSERT_TRUE(texture) << why;
+        EXPECT_EQ(texture->picture().GetPixel(0, 0), (Color32{255, 0, 0, 0}));
+        EXPECT_EQ(texture->picture().GetPixel(1, 0), (Color32{0, 0, 255, 255}));
+    }
+    EXPECT_TRUE(Picture::WithoutAncillaryChunks("not a picture").empty());
 }
 
 TEST(RuntimeTexture, DecodesOnlyWithinItsLimits) {

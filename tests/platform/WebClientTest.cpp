@@ -14,6 +14,7 @@
 #include "LocalHttpServer.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/MainThreadQueue.hpp"
+#include "platform/core/WorkerAnswers.hpp"
 
 namespace mirello {
 namespace {
@@ -283,7 +284,7 @@ TEST_F(Web, AnAnswerAlreadyQueuedIsDroppedWithItsRequester) {
         ++p->calls;  // would touch freed memory
     });
     ASSERT_TRUE(AllAnswersQueued());
-    EXPECT_GT(MainThreadQueue::waiting(), 0u);
+    EXPECT_GT(WorkerAnswers::waiting(), 0u);
     panel.reset();
     Frames(2);
     EXPECT_EQ(late, 0);

@@ -262,5 +262,30 @@ TEST_F(CrosspromoPush, NothingShowsWhenOffOrWhenNoCampaignQualifies) {
     EXPECT_EQ(Shown()->PushCampaignId, "one");
 }
 
+// What a feed sends reaches the terminal only as text: its control bytes show as \xNN in every
+// line that quotes it (a skipped entry, an unreadable showing, a refused link).
+TEST_F(CrosspromoPush, FeedTextReachesTheTerminalEscaped) {
+    const std::string id = "odd\x1b[31m";
+    PushCampaign odd;
+    odd.PushCampaignId = id;
+    Settings::SetString(odd.TimeKey(), "\x1b]0;title\x07");
+    WriteFeed("push.xml", Feed(Campaign("many", "\x1b[2J7") + Campaign(id, "1")));
+    ::testing::internal::CaptureStderr();
+    Build();
+    const bool shown = FramesUntil([] { return Shown() != nullptr; });
+    if (shown) {
+        Frames(1);
+        Press("PushButton");
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(shown) << err;
+    EXPECT_TRUE(opened.empty()) << "an address with control bytes is not handed on";
+    for (const char* line : {"has ShowCount \"\\x1b[2J7\", not a number",
+                             "push campaign odd\\x1b[31m: unreadable last showing \"\\x1b]0;title\\x07\"",
+                             "not opening \"https://store.example.org/app/odd\\x1b[31m\""})
+        EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
+    for (const char control : {'\x1b', '\x07'}) EXPECT_EQ(err.find(control), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace mirello

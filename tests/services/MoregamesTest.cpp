@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LocalHttpServer.hpp"
+#include "PngChunks.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/resources/Picture.hpp"
 #include "platform/storage/Settings.hpp"
@@ -401,6 +402,37 @@ TEST_F(Moregames, TheCatalogueServersIconsShowAndAFailedOneLeavesItsWidgetEmpty)
     std::vector<std::string> expected(6, "Show Built in");
     expected.insert(expected.end(), {"Show A", "Show A", "Click A"});
     EXPECT_EQ(steps, expected);
+}
+
+// The served pictures, an icon and the featured game's full picture, reach the main thread
+// decoded and made opaque: the work is done on the web worker, and their text chunks never decoded.
+TEST_F(Moregames, ServedPicturesAreDecodedAndMadeOpaqueOffTheMainThread) {
+    const std::string note = testing::PngChunk("tEXt", std::string("Comment\0served", 14));
+    const std::string icon = testing::WithChunksAfterHeader(Png(8, 6, {10, 200, 30, 0}), note);
+    const std::string full = testing::WithChunksAfterHeader(Png(20, 10, {200, 40, 40, 90}), note);
+    LocalHttpServer server;
+    server.server.Get("/config", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string at = "http://" + req.get_header_value("Host");
+        res.set_content(ConfigAnswer(Catalogue({Game("A", at + "/a.png"), Game("B", "", at + "/full.png", true)})),
+                        "application/json");
+    });
+    server.server.Get("/a.png",
+                      [&](const httplib::Request&, httplib::Response& res) { res.set_content(icon, "image/png"); });
+    server.server.Get("/full.png",
+                      [&](const httplib::Request&, httplib::Response& res) { res.set_content(full, "image/png"); });
+    server.Start();
+    UseRemote(server.Url("/config"));
+
+    auto items = Row(1);
+    const uint64_t decodedHere = RuntimeTexture::DecodedOnThisThread();
+    ASSERT_TRUE(StartCatalogue(Catalogue({})));
+    ASSERT_TRUE(DownloadsDone(items));
+    ASSERT_TRUE(FramesUntil([&] { return static_cast<bool>(manager->featureImage.texture); }));
+    ASSERT_EQ(GameOf(items[0]), "A");
+    ASSERT_TRUE(items[0]->IconView->texture);
+    EXPECT_EQ(items[0]->IconView->texture->picture().GetPixel(3, 3), (Color32{10, 200, 30, 255}));
+    EXPECT_EQ(manager->featureImage.texture->picture().GetPixel(5, 5), (Color32{200, 40, 40, 255}));
+    EXPECT_EQ(RuntimeTexture::DecodedOnThisThread(), decodedHere) << "a picture was decoded on the main thread";
 }
 
 TEST_F(Moregames, TheFullScreenViewNeverOnTheFirstStartAndOnceOnALaterOne) {

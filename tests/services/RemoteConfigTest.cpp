@@ -8,6 +8,7 @@
 #include <string>
 
 #include "LocalHttpServer.hpp"
+#include "TestFiles.hpp"
 #include "platform/core/Log.hpp"
 #include "services/AdsHarness.hpp"
 
@@ -143,6 +144,47 @@ TEST_F(RemoteConfigFetch, A429IsThrottledUntilItsRetryAfterAndHoldsTheNextFetchB
     ASSERT_TRUE(FramesUntil([&] { return done.load(); }));
     EXPECT_EQ(RemoteConfig::Shared().Info().lastFetchFailureReason, RemoteConfig::FailureReason::Throttled);
     EXPECT_EQ(configAsked.load(), 1) << "a fetch while throttled never reaches the server";
+}
+
+// The throttle is kept beside the activated values: the next start is held back without losing
+// them, and once the throttle's end has passed a start asks again.
+TEST_F(RemoteConfigFetch, AThrottleIsKeptWithTheStoredValuesUntilItsEnd) {
+    UseRemote(local.Url("/config"));
+    StartApi(AllAds(), /*fetch=*/true);
+    ASSERT_TRUE(Fetched());
+    StopApi();
+    ASSERT_EQ(configAsked.load(), 1);
+
+    UseRemote(local.Url("/throttled"));
+    StartApi(AllAds(), /*fetch=*/true);
+    ASSERT_TRUE(Fetched());
+    const int64_t end = RemoteConfig::Shared().Info().throttledEndTime;
+    ASSERT_GT(end, 0);
+    StopApi();
+    ASSERT_EQ(configAsked.load(), 2);
+
+    // The next start, against a server that would answer: held back, on the values kept.
+    UseRemote(local.Url("/config"));
+    EXPECT_EQ(RemoteConfig::Shared().Info().throttledEndTime, end);
+    EXPECT_EQ(RemoteConfig::Shared().GetString("other"), "x");
+    StartApi(AllAds(), /*fetch=*/true);
+    ASSERT_TRUE(Fetched());
+    EXPECT_EQ(RemoteConfig::Shared().Info().lastFetchFailureReason, RemoteConfig::FailureReason::Throttled);
+    EXPECT_EQ(api->apiInfor.InterstitialId, "remote/unit");
+    StopApi();
+    EXPECT_EQ(configAsked.load(), 2) << "a start within the throttle never reaches the server";
+
+    // A throttle that has ended, as a later start finds it in the store: the start asks again.
+    const auto file = folder.path() / RemoteConfig::kStoreFileName;
+    Json stored = Json::parse(testing::ReadBytes(file));
+    ASSERT_EQ(stored["throttledEndTime"], end);
+    stored["throttledEndTime"] = 1000;
+    std::ofstream(file) << stored.dump();
+    UseRemote(local.Url("/config"));
+    StartApi(AllAds(), /*fetch=*/true);
+    ASSERT_TRUE(Fetched());
+    EXPECT_EQ(RemoteConfig::Shared().Info().lastFetchStatus, RemoteConfig::FetchStatus::Success);
+    EXPECT_EQ(configAsked.load(), 3);
 }
 
 TEST_F(RemoteConfigFetch, AnUnusableConfigurationTextStartsNoAdsAndTheGameGoesOn) {

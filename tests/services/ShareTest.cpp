@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
+#include <algorithm>
+#include <regex>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 
 #include "RenderHarness.hpp"
@@ -74,7 +78,19 @@ protected:
         renderer->Detach();
         GameTest::TearDown();
     }
-    fs::path SharedPicture() const { return home.path() / "Pictures" / "Mirello screenshot.png"; }
+    // The shared pictures, oldest first (their names run by the time they were taken).
+    std::vector<fs::path> SharedPictures() const {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(home.path() / "Pictures", ec))
+            if (entry.path().filename().string().rfind("Mirello screenshot ", 0) == 0) found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    fs::path SharedPicture() const {
+        auto all = SharedPictures();
+        return all.empty() ? fs::path() : all.back();
+    }
     std::string Toast() const { return ToastMgr::Instance()->toastText->text; }
     bool ToastShown() const { return ToastMgr::Instance()->canvasGroup->gameObject()->activeSelf(); }
 };
@@ -90,7 +106,7 @@ TEST_F(Share, TheButtonSavesThePictureCopiesTheBoastAndSaysWhere) {
     ASSERT_TRUE(shot) << "the screenshot in the data folder";
     EXPECT_EQ(shot->Width(), Screen::width());
     ASSERT_TRUE(fs::exists(SharedPicture()));
-    EXPECT_EQ(testing::ReadBytes(SharedPicture()), testing::ReadBytes(data / "screenshot.png"));
+    EXPECT_TRUE(testing::ReadBytes(SharedPicture()) == testing::ReadBytes(data / "screenshot.png"));
     const std::string boast = "Hi all,I just complete Mirello 2018 game and my highest score is 42100";
     EXPECT_EQ(NativeShareMgr::Instance()->textShare, boast);
     EXPECT_EQ(OsBridge::ClipboardText(), boast);
@@ -110,11 +126,10 @@ TEST_F(Share, WithNoStoredRecordTheScoreIsZero) {
 }
 
 // The screenshot of an earlier share is deleted before the new capture: the share waits for the
-// new picture instead of passing the old one on, and both files end up replaced.
-TEST_F(Share, ASecondShareReplacesTheScreenshot) {
+// new picture instead of passing the old one on. Each share keeps a picture of its own, named by
+// date and time, beside those before it.
+TEST_F(Share, ASecondShareKeepsTheFirstPicture) {
     std::ofstream(data / "screenshot.png") << "an old screenshot";
-    fs::create_directories(SharedPicture().parent_path());
-    std::ofstream(SharedPicture()) << "an old share";
     social.shareButton->Press();
     EXPECT_FALSE(fs::exists(data / "screenshot.png")) << "deleted before the capture";
     EXPECT_FALSE(ToastShown()) << "nothing is shared before the capture";
@@ -127,18 +142,23 @@ TEST_F(Share, ASecondShareReplacesTheScreenshot) {
     Frames(60);
     social.shareButton->Press();
     Frames(10);
-    EXPECT_TRUE(Picture::LoadPng(SharedPicture()));
-    EXPECT_NE(testing::ReadBytes(SharedPicture()), first);
-    EXPECT_EQ(testing::ReadBytes(SharedPicture()), testing::ReadBytes(data / "screenshot.png"));
+    const auto both = SharedPictures();
+    ASSERT_EQ(both.size(), 2u);
+    const std::string a = testing::ReadBytes(both[0]), b = testing::ReadBytes(both[1]);
+    const std::string second = testing::ReadBytes(data / "screenshot.png");
+    EXPECT_NE(second, first);
+    EXPECT_TRUE((a == first && b == second) || (a == second && b == first)) << "the first share's picture stays";
+    const std::regex named(R"(Mirello screenshot \d{4}-\d\d-\d\d \d\d-\d\d-\d\d( \(\d+\))?\.png)");
+    for (const auto& path : both) EXPECT_TRUE(std::regex_match(path.filename().string(), named)) << path;
 }
 
-// A folder where the picture should go is left alone; the text is still copied and the toast
-// says the picture could not be saved.
+// A file where the pictures folder should be is left alone; the text is still copied and the
+// toast says the picture could not be saved.
 TEST_F(Share, APictureThatCannotBeSavedStillCopiesTheText) {
-    fs::create_directories(SharedPicture());
+    std::ofstream(home.path() / "Pictures") << "not a folder";
     social.shareButton->Press();
     Frames(10);
-    EXPECT_TRUE(fs::is_directory(SharedPicture()));
+    EXPECT_TRUE(fs::is_regular_file(home.path() / "Pictures"));
     EXPECT_EQ(OsBridge::ClipboardText(), NativeShareMgr::Instance()->textShare);
     EXPECT_NE(Toast().find("could not be saved"), std::string::npos) << Toast();
 }

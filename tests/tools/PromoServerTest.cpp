@@ -241,5 +241,21 @@ TEST(PromoServerProgram, RefusesAFeedFolderThatIsNoFolder) {
     }
 }
 
+// A request's parameter names are the client's text too: their control bytes never reach the
+// server's terminal.
+TEST_F(PromoServerTest, ParameterNamesAreLoggedEscaped) {
+    std::vector<std::string> lines;
+    std::mutex linesMutex;
+    server->SetReportLog([&](const std::string& line) {
+        std::lock_guard lock(linesMutex);
+        lines.push_back(line);
+    });
+    auto r = Get("/ReportReceiver.php?Report%1B%5B31mType=PushShow&a%0Ab=c");
+    ASSERT_TRUE(r);
+    std::lock_guard lock(linesMutex);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "report Report\\x1b[31mType=PushShow a\\x0ab=c");
+}
+
 }  // namespace
 }  // namespace mirello

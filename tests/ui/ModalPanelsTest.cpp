@@ -79,6 +79,7 @@ TEST_F(ModalPanels, TheTopPanelTakesTheKeysAndTheBackKeysAnswerNo) {
             Open(c.panel);
             GameObject* panel = Object(c.panel);
             ASSERT_TRUE(panel && panel->activeInHierarchy());
+            const Ref<GameObject> answered = panel;  // a panel may be gone once answered
             const std::string shownBefore = Shown();
             const bool playing = Menu()->scriptPause && !Menu()->scriptPause->paused;
             const Vec3 tank = Object("Player") ? Object("Player")->transform().position() : Vec3{};
@@ -100,7 +101,7 @@ TEST_F(ModalPanels, TheTopPanelTakesTheKeysAndTheBackKeysAnswerNo) {
             Frames(10);
             Input::QueueKey(back, false);
             Frames(15);  // a push message shrinks into the coin as it goes
-            EXPECT_FALSE(panel->activeInHierarchy());
+            EXPECT_TRUE(!answered || !answered->activeInHierarchy());
             EXPECT_EQ(Shown(), c.under) << "one press answers the panel only";
             EXPECT_FALSE(engine.quitRequested());
             EXPECT_FALSE(RateMessageControl::GameIsRated());

@@ -10,6 +10,8 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/core/Printable.hpp"
+
 namespace promo {
 namespace fs = std::filesystem;
 
@@ -31,12 +33,13 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
-// A report's values as one readable line; control bytes from the request are shown as '?'.
+// A report's values as one readable line; control bytes of the values are shown as '?', of the
+// names as \xNN.
 std::string LogLine(const Report& report) {
     std::string line = "report";
     for (const auto& [name, value] : report.values) {
         line += ' ';
-        line += name;
+        line += mirello::Printable(name, 200);
         line += '=';
         for (char c : value) line += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
     }

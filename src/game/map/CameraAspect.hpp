@@ -8,7 +8,9 @@ class TextMesh;
 class GameObject;
 class MenuNavigate;
 
-// Fits the main camera to the screen's aspect ratio when the game scene starts.
+// Fits the main camera to the screen's aspect ratio when the game scene starts. Every frame it
+// also keeps the bottom band free for the banner and, on a screen too narrow for the table's size,
+// widens the view until the field and the side panel fit across it.
 class CameraAspect : public Component {
 public:
     Camera* camera = nullptr;
@@ -16,7 +18,19 @@ public:
     GameObject* gameStart2 = nullptr;    // moved with the big-button layout
     MenuNavigate* bigButtons = nullptr;  // the in-game menu, whose layout switch the stored choice applies
 
+    // From the camera's centre, how far the view must reach left and right (world units): the
+    // field's left border, and the side panel's labels (further off in the big layout, which moves
+    // the panel right and the view left).
+    static constexpr float kReachLeft = 16 * 26 / 2 + 32 + 8;
+    static constexpr float kReachRight = 1047 - 16 * 26 + 16;
+    static constexpr float kBigLayoutShift = 140;
+
     void Awake() override;
+    void LateUpdate() override;
+
+private:
+    float chosenSize_ = 0;  // the table's size for the ratio, or the authored one
+    void Fit();
 };
 
 }  // namespace mirello

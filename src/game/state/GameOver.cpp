@@ -2,6 +2,7 @@
 
 #include "game/map/Loader.hpp"
 #include "game/map/Map.hpp"
+#include "game/player/PlayerTrigger.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/ScreenScore.hpp"
 #include "game/state/StoredKeys.hpp"
@@ -28,6 +29,8 @@ void PlaceCaption(const Loader& loader, const Grid& map, float shiftX, Vec3* spa
 
 void GameOver::Start() {
     if (ScreenScore) ScreenScore->SetActive(false);
+    // The captions are written on a cleared field: a tank that outlived its base goes with the rest.
+    if (PlayerTrigger* tank = G::playerObject.get()) tank->gameObject()->SetActive(false);
     if (loader) map = loader->GetLevelMap(kGameOverCaption);
     mapWidth = map.columns();
     mapHeight = map.rows();

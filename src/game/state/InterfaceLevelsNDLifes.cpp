@@ -10,7 +10,11 @@
 
 namespace mirello {
 
-void InterfaceLevelsNDLifes::FixedUpdate() {
+void InterfaceLevelsNDLifes::FixedUpdate() { Show(); }
+
+void InterfaceLevelsNDLifes::LateUpdate() { Show(); }
+
+void InterfaceLevelsNDLifes::Show() {
     if (PlayerLifes) PlayerLifes->text = std::to_string(GameLevelProgress::playerLifes);
     if (CurrentLevel) CurrentLevel->text = std::to_string(GameLevelProgress::currLevel);
 }

@@ -15,8 +15,14 @@ public:
     MenuNavigate* ButtonClicked = nullptr;  // the in-game menu, for the level buttons
 
     void FixedUpdate() override;
+    // Every frame as well: a frozen game (the extra-life offer) runs no fixed steps, and the
+    // labels must not lag behind the lives the offer is about.
+    void LateUpdate() override;
     // A level button of the level choice: starts the level its label names, afresh.
     void ButtonClick(Text* txt);
+
+private:
+    void Show();
 };
 
 }  // namespace mirello

@@ -7,6 +7,7 @@
 #include "platform/core/MainThreadQueue.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/core/WorkerAnswers.hpp"
 #include "platform/physics/Physics.hpp"
 
 namespace mirello {
@@ -291,9 +292,13 @@ void Engine::Step(double realDelta) {
     c.delta = c.unscaledDelta * c.timeScale;
     c.gameTime += c.delta;
 
-    // Results from worker threads (web requests) first, so the frame sees them everywhere; under
-    // a hold they wait for its end.
-    if (!holding_) MainThreadQueue::RunPending();
+    // Results from worker threads (web requests) first, so the frame sees them everywhere: the
+    // local services' work and the servers' answers at frames the run alone decides. Under a hold
+    // they wait for its end.
+    if (!holding_) {
+        WorkerAnswers::TakeDue(c.frame);
+        MainThreadQueue::RunPending();
+    }
     // Hooks may add hooks (which run in this same pass); each runs from a copy, so the list may
     // grow under it.
     for (size_t i = 0; i < frameStartHooks.size(); ++i) {

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <string>
+
+#include "platform/core/Printable.hpp"
 
 namespace mirello {
 namespace {
@@ -22,10 +25,25 @@ LogState& State() {
 const char* LevelName(LogLevel level) {
     switch (level) {
         case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
     }
     return "?";
+}
+
+// Lines carry outside text (addresses, feed fields, file names), and a terminal obeys the control
+// bytes in it: each is shown as \xNN. A line break stays one, indented, so no text from outside
+// can pass for a line of its own.
+std::string ForTerminal(std::string_view line) {
+    std::string out;
+    for (size_t start = 0;;) {
+        const size_t end = line.find('\n', start);
+        out += Printable(line.substr(start, end == std::string_view::npos ? end : end - start), std::string::npos);
+        if (end == std::string_view::npos) return out;
+        out += "\n  ";
+        start = end + 1;
+    }
 }
 }  // namespace
 
@@ -34,8 +52,10 @@ const char* LevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view line) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.consoleEnabled && level >= s.consoleLevel)
-        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(line.size()), line.data());
+    if (s.consoleEnabled && level >= s.consoleLevel) {
+        const std::string shown = ForTerminal(line);
+        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(shown.size()), shown.data());
+    }
     // Copy: a sink may detach itself while it is called.
     auto sinks = s.sinks;
     for (auto& [id, sink] : sinks) sink(level, line);

@@ -7,7 +7,7 @@
 
 namespace mirello {
 
-enum class LogLevel { Debug, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 // The developer log. Lines go to stderr (from the configured level up) and to every attached sink.
 // Safe to call from any thread; sinks are called on the thread that logs, one line at a time.
@@ -16,6 +16,8 @@ public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Debug(std::string_view line) { Write(LogLevel::Debug, line); }
+    // What a bug report wants to know of a run (which renderer drew it, ...); not a fault.
+    static void Info(std::string_view line) { Write(LogLevel::Info, line); }
     static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
     static void Write(LogLevel level, std::string_view line);

@@ -31,6 +31,7 @@ namespace {
 const char* LevelName(LogLevel level) {
     switch (level) {
         case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
     }
@@ -81,7 +82,7 @@ void WriteAll(int fd, const char* text, size_t size) {
 }
 void WriteText(int fd, const char* text) { WriteAll(fd, text, std::strlen(text)); }
 
-void OnFatalSignal(int signal) {
+[[maybe_unused]] void OnFatalSignal(int signal) {
     Ring& ring = Kept();
     char path[4200];
     char name[64];

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/core/MainThreadQueue.hpp"
+#include "platform/core/WorkerAnswers.hpp"
 
 namespace mirello {
 namespace {
@@ -51,7 +52,11 @@ struct WebHandle::State {
     std::weak_ptr<WebClient::Core> core;
     // Touched on the main thread only, so whatever the callback holds is also let go there.
     WebClient::Callback callback;
+    // A picture's answer: decoded on the worker, handed over with its pixels finished.
+    WebClient::TextureCallback textureCallback;
     bool finished = false;
+    // The request's number among the run's answers; 0 for one answered without a transfer.
+    uint64_t request = 0;
 };
 
 namespace {
@@ -67,6 +72,10 @@ struct Transfer {
     size_t headerBytes = 0;
     bool tooLarge = false;
     char errorText[CURL_ERROR_SIZE] = {};
+    // Set for a picture: how it is decoded and finished on the worker.
+    bool picture = false;
+    TextureLimits limits;
+    PictureFilter filter = nullptr;
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -106,16 +115,34 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-void Deliver(const std::shared_ptr<WebHandle::State>& state, const WebResponse& response) {
+void Deliver(const std::shared_ptr<WebHandle::State>& state, const WebResponse& response,
+             std::shared_ptr<const RuntimeTexture> texture = nullptr) {
     if (state->cancelled || state->finished) return;
     state->finished = true;
-    auto callback = std::move(state->callback);
-    state->callback = nullptr;
+    auto callback = std::exchange(state->callback, nullptr);
+    auto textureCallback = std::exchange(state->textureCallback, nullptr);
     if (callback) callback(response);
+    if (textureCallback) textureCallback(response, std::move(texture));
 }
 
+// An answer given without a transfer (a bad address): the next frame, as the run alone decides.
 void Post(std::shared_ptr<WebHandle::State> state, WebResponse response) {
     MainThreadQueue::Post([state = std::move(state), response = std::move(response)] { Deliver(state, response); });
+}
+
+// A picture's bytes become finished pixels here, on the worker: no frame waits on a picture.
+std::shared_ptr<const RuntimeTexture> DecodePicture(Transfer& t, WebResponse& response) {
+    if (!t.picture || !response.ok()) return nullptr;
+    std::string why;
+    auto texture = RuntimeTexture::Decode(response.body, t.limits, &why, t.filter);
+    if (!texture) {
+        response.failure = WebFailure::BadContent;
+        response.error = why;
+    }
+    // The pixels are what the caller wanted; the bytes need not cross to the main thread.
+    response.body.clear();
+    response.body.shrink_to_fit();
+    return texture;
 }
 
 }  // namespace
@@ -216,7 +243,11 @@ void WebClient::Core::Finish(std::unique_ptr<Transfer> t, CURLcode code) {
         response.body = std::move(t->body);
         response.headers = std::move(t->headers);
     }
-    Post(t->state, std::move(response));
+    auto texture = DecodePicture(*t, response);
+    const uint64_t request = t->state->request;
+    WorkerAnswers::Arrive(request, [state = t->state, response = std::move(response), texture = std::move(texture)] {
+        Deliver(state, response, texture);
+    });
     // The state goes with the transfer; the queued answer keeps its own.
     t.reset();
     --active;
@@ -226,6 +257,7 @@ void WebClient::Core::Run() {
     std::vector<std::unique_ptr<Transfer>> running;
     auto drop = [&](auto it) {
         curl_multi_remove_handle(multi, (*it)->easy);
+        WorkerAnswers::Withdraw((*it)->state->request);
         --active;
         return running.erase(it);
     };
@@ -238,6 +270,7 @@ void WebClient::Core::Run() {
         }
         for (auto& t : fresh) {
             if (t->state->cancelled) {
+                WorkerAnswers::Withdraw(t->state->request);
                 --active;
             } else if (Start(*t)) {
                 running.push_back(std::move(t));
@@ -283,6 +316,8 @@ void WebHandle::Cancel() {
     if (state->finished || state->cancelled) return;
     state->cancelled = true;
     state->callback = nullptr;
+    state->textureCallback = nullptr;
+    if (state->request) WorkerAnswers::Withdraw(state->request);
     if (auto core = state->core.lock()) core->Wake();
 }
 
@@ -304,6 +339,7 @@ WebClient::~WebClient() {
     }
     core_->Wake();
     if (core_->worker.joinable()) core_->worker.join();
+    for (auto& t : core_->incoming) WorkerAnswers::Withdraw(t->state->request);
     core_->incoming.clear();
     if (core_->multi) curl_multi_cleanup(core_->multi);
     core_->multi = nullptr;
@@ -315,9 +351,14 @@ WebClient& WebClient::Shared() {
 }
 
 WebHandle WebClient::Send(WebRequest request, Callback done) {
+    return Start(std::move(request), std::move(done), {}, {});
+}
+
+WebHandle WebClient::Start(WebRequest request, Callback done, TextureCallback textureDone, const PictureWork& picture) {
     auto state = std::make_shared<WebHandle::State>();
     state->core = core_;
     state->callback = std::move(done);
+    state->textureCallback = std::move(textureDone);
     if (!IsWebUrl(request.url) || !core_->multi) {
         WebResponse response;
         response.failure = core_->multi ? WebFailure::BadUrl : WebFailure::Network;
@@ -325,9 +366,13 @@ WebHandle WebClient::Send(WebRequest request, Callback done) {
         Post(state, std::move(response));
         return WebHandle(state);
     }
+    state->request = WorkerAnswers::NewRequest();
     auto transfer = std::make_unique<Transfer>();
     transfer->state = state;
     transfer->request = std::move(request);
+    transfer->picture = picture.wanted;
+    transfer->limits = picture.limits;
+    transfer->filter = picture.filter;
     ++core_->active;
     {
         std::lock_guard lock(core_->mutex);
@@ -337,26 +382,11 @@ WebHandle WebClient::Send(WebRequest request, Callback done) {
     return WebHandle(state);
 }
 
-WebHandle WebClient::GetTexture(std::string url, TextureCallback done, TextureLimits limits) {
+WebHandle WebClient::GetTexture(std::string url, TextureCallback done, TextureLimits limits, PictureFilter filter) {
     WebRequest request = WebRequest::Get(std::move(url));
     request.maxBodyBytes = limits.maxBytes;
-    return Send(std::move(request), [done = std::move(done), limits](const WebResponse& response) {
-        if (!done) return;
-        if (!response.ok()) {
-            done(response, nullptr);
-            return;
-        }
-        std::string why;
-        auto texture = RuntimeTexture::Decode(response.body, limits, &why);
-        if (texture) {
-            done(response, std::move(texture));
-            return;
-        }
-        WebResponse failed = response;
-        failed.failure = WebFailure::BadContent;
-        failed.error = why;
-        done(failed, nullptr);
-    });
+    if (!done) done = [](const WebResponse&, std::shared_ptr<const RuntimeTexture>) {};
+    return Start(std::move(request), {}, std::move(done), {true, limits, filter});
 }
 
 size_t WebClient::active() const { return core_->active; }

@@ -59,7 +59,8 @@ struct WebResponse {
 class WebClient;
 
 // A request on its way. Its callback runs on the main thread, at the start of a frame, at most
-// once. Destroying or reassigning the handle cancels the request: keep it as a member of the object
+// once; answers that have come by then are taken in the order their requests were made
+// (WorkerAnswers). Destroying or reassigning the handle cancels the request: keep it as a member of the object
 // that asked, and the callback can never run on that object once it is gone.
 class WebHandle {
 public:
@@ -109,9 +110,11 @@ public:
                                      Callback done) {
         return Send(WebRequest::PostForm(std::move(url), std::move(fields)), std::move(done));
     }
-    // Downloads a PNG and decodes it on the main thread within the limits (its byte limit is also
-    // the transfer's). The texture is null whenever the response is not ok.
-    [[nodiscard]] WebHandle GetTexture(std::string url, TextureCallback done, TextureLimits limits = {});
+    // Downloads a PNG, decodes it within the limits (its byte limit is also the transfer's) and runs
+    // `filter` over its pixels, all on the worker: the callback gets the finished texture (and an
+    // empty body). The texture is null whenever the response is not ok.
+    [[nodiscard]] WebHandle GetTexture(std::string url, TextureCallback done, TextureLimits limits = {},
+                                       PictureFilter filter = nullptr);
 
     // Transfers the worker still runs (answers not yet handed to the main-thread queue).
     size_t active() const;
@@ -119,7 +122,13 @@ public:
     struct Core;
 
 private:
+    struct PictureWork {
+        bool wanted = false;
+        TextureLimits limits;
+        PictureFilter filter = nullptr;
+    };
     std::shared_ptr<Core> core_;
+    WebHandle Start(WebRequest request, Callback done, TextureCallback textureDone, const PictureWork& picture);
 };
 
 // Percent-encodes every byte but letters, digits and "-._~", as a query value or form field needs.

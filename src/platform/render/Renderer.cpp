@@ -1,13 +1,18 @@
 #include "platform/render/Renderer.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <SDL_ttf.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <limits>
 #include <set>
+#include <unordered_map>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -26,6 +31,37 @@ namespace mirello {
 namespace {
 constexpr size_t kTextCacheLimit = 512;
 constexpr int kMaxTextPixels = 512;
+
+// The size the X server gives the window. SDL takes a fullscreen request as granted at once and
+// reports the display's size; without a window manager nobody carries the request out and the
+// window keeps its size. False off X11 or without the X library.
+bool X11WindowSize(SDL_Window* window, int* width, int* height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    // The library SDL itself has loaded for the X11 driver; asked for by name, not linked.
+    using Sync = int (*)(Display*, Bool);
+    using Geometry = int (*)(Display*, ::Drawable, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+    static void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    static auto sync = library ? reinterpret_cast<Sync>(dlsym(library, "XSync")) : nullptr;
+    static auto geometry = library ? reinterpret_cast<Geometry>(dlsym(library, "XGetGeometry")) : nullptr;
+    if (!sync || !geometry) return false;
+    sync(info.info.x11.display, False);
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    if (!geometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth)) return false;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+#else
+    (void)window;
+    (void)width;
+    (void)height;
+    return false;
+#endif
+}
 
 // Shrinks an asked size to the largest frame and, for a window, to the usable area of its display;
 // a size asked from outside (the command line, a script) must not claim gigabytes of frame.
@@ -59,23 +95,22 @@ uint8_t Channel(float tint, uint8_t base = 255) {
     return static_cast<uint8_t>(std::lround(v));
 }
 
-// One drawable with its world placement, worked out once per frame for every camera.
-struct Item {
-    Drawable* drawable;
-    SpriteRenderer* sprite;
-    TextMesh* text;
-    Vec3 position;
-    float rotation;
-    Vec3 scale;
-};
+// The renderer's pixel rectangles and points are laid out as SDL's.
+static_assert(sizeof(PixelRect) == sizeof(SDL_Rect) && sizeof(PixelPoint) == sizeof(SDL_Point));
+const SDL_Rect* Sdl(const PixelRect* r) { return reinterpret_cast<const SDL_Rect*>(r); }
+const SDL_Point* Sdl(const PixelPoint* p) { return reinterpret_cast<const SDL_Point*>(p); }
 
-void SetMod(SDL_Texture* texture, Color c, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255) {
-    uint8_t cr = Channel(c.r, r), cg = Channel(c.g, g), cb = Channel(c.b, b), ca = Channel(c.a);
-    uint8_t or_, og, ob, oa;
-    SDL_GetTextureColorMod(texture, &or_, &og, &ob);
-    SDL_GetTextureAlphaMod(texture, &oa);
-    if (or_ != cr || og != cg || ob != cb) SDL_SetTextureColorMod(texture, cr, cg, cb);
-    if (oa != ca) SDL_SetTextureAlphaMod(texture, ca);
+// The colour and alpha modulation a tint asks of a texture.
+Color32 Mod(Color c, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255) {
+    return {Channel(c.r, r), Channel(c.g, g), Channel(c.b, b), Channel(c.a)};
+}
+
+void SetMod(SDL_Texture* texture, Color32 m) {
+    uint8_t r, g, b, a;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    if (r != m.r || g != m.g || b != m.b) SDL_SetTextureColorMod(texture, m.r, m.g, m.b);
+    if (a != m.a) SDL_SetTextureAlphaMod(texture, m.a);
 }
 
 bool Overlaps(const Rect& a, float left, float bottom, float right, float top) {
@@ -86,6 +121,67 @@ void LogMissingOnce(const std::string& name) {
     static std::set<std::string> said;
     if (said.insert(name).second) Log::Warning("sprite " + name + " is not in the atlas; drawn as a magenta box");
 }
+// The GL driver's own name for what draws ("llvmpipe (LLVM 15.0.6, 256 bits)"), or empty when the
+// renderer is not GL.
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool IsSoftwareRasteriser(const std::string& glName) {
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (glName.find(software) != std::string::npos) return true;
+    return false;
+}
+
+// A machine with a graphics device shows it here; without one any GL driver draws on the processor,
+// and asking it would only load it (tens of megabytes) to find that out.
+bool HasGraphicsDevice() {
+    std::error_code ec;
+    for (const char* device : {"/dev/dri", "/dev/nvidia0", "/dev/nvidiactl"})
+        if (std::filesystem::exists(device, ec)) return true;
+    return false;
+}
+
+SDL_Renderer* ChooseRenderer(SDL_Window* window, const RenderOptions& options) {
+    RenderBackend backend = options.backend;
+    if (options.headless || options.software) backend = RenderBackend::Software;
+    SDL_Renderer* renderer = nullptr;
+    std::string why;
+    if (backend == RenderBackend::Auto && !HasGraphicsDevice()) {
+        backend = RenderBackend::Software;
+        why = " (no graphics device)";
+    }
+    if (backend != RenderBackend::Software) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        const std::string gl = renderer ? GlRendererName(renderer) : "";
+        if (renderer && backend == RenderBackend::Auto && IsSoftwareRasteriser(gl)) {
+            // The GL driver draws on the processor anyway: SDL's own software renderer straight to
+            // the window's pixels does the same work in a fraction of the time and memory.
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+            why = " (the GL driver " + gl + " is a software rasteriser)";
+        } else if (renderer) {
+            why = gl.empty() ? "" : " (" + gl + ")";
+        } else {
+            why = std::string(" (no accelerated renderer: ") + SDL_GetError() + ")";
+        }
+    }
+    if (!renderer) {
+        if (!options.headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    SDL_RendererInfo info{};
+    if (renderer && !options.headless && SDL_GetRendererInfo(renderer, &info) == 0)
+        Log::Info(std::string("render: drawing with SDL's ") + info.name + " renderer" + why);
+    return renderer;
+}
+
 }  // namespace
 
 Renderer::Renderer() = default;
@@ -135,9 +231,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
     if (!options.headless) SetWindowIcon(r->window_);
     // Frame pacing of a headless run is its own fixed step; a window may wait for the display.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, !options.headless && options.vsync ? "1" : "0");
-    bool software = options.headless || options.software;
-    if (!software) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+    r->renderer_ = ChooseRenderer(r->window_, options);
     if (!r->renderer_) {
         SDL_DestroyWindow(r->window_);
         r->window_ = nullptr;
@@ -185,6 +279,9 @@ void Renderer::ReleaseTextures() {
     for (auto& [id, u] : uploads_)
         if (u.texture) SDL_DestroyTexture(u.texture);
     uploads_.clear();
+    for (auto& [camera, layer] : staticLayers_)
+        if (layer.texture) SDL_DestroyTexture(layer.texture);
+    staticLayers_.clear();
     for (SDL_Texture** t : {&atlasTexture_, &atlasOpaque_, &white_}) {
         if (*t) SDL_DestroyTexture(*t);
         *t = nullptr;
@@ -248,12 +345,55 @@ void Renderer::RefreshScreen() {
 }
 
 void Renderer::SetFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (!on && coverDisplay_) {
+        coverDisplay_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        fullscreen_ = false;
+        RefreshScreen();
+        return;
+    }
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning(std::string("render: fullscreen cannot change: ") + SDL_GetError());
         return;
     }
     fullscreen_ = on;
+    if (on && !FullscreenGranted()) {
+        // Nobody made the window fullscreen: cover the display with the window itself, so the
+        // game lays out for the size the window really has.
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+            coverDisplay_ = true;
+            Log::Warning("render: no window manager made the window fullscreen; it covers the display itself");
+        } else {
+            fullscreen_ = false;
+        }
+    }
     RefreshScreen();
+}
+
+bool Renderer::FullscreenGranted() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    // A window manager takes a moment to carry the request out; without one nothing ever changes.
+    const Uint64 until = SDL_GetTicks64() + 250;
+    for (;;) {
+        int realW = 0, realH = 0;
+        if (!X11WindowSize(window_, &realW, &realH)) return true;  // not X11: SDL's word stands
+        if (realW == w && realH == h) return true;
+        if (SDL_GetTicks64() >= until) return false;
+        SDL_Delay(10);
+    }
 }
 
 void Renderer::SetWindowSize(int width, int height) {
@@ -402,9 +542,7 @@ void Renderer::Render() {
     for (size_t i = 0; i < overlays.size(); ++i) overlays[i](*this);
 }
 
-void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
-    if (cameras.empty()) return;
-
+std::vector<Renderer::Item> Renderer::CollectItems() const {
     std::vector<Item> items;
     items.reserve(Drawable::All().size());
     for (Drawable* d : Drawable::All()) {
@@ -430,138 +568,367 @@ void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
         if (a.position.z != b.position.z) return a.position.z > b.position.z;
         return a.drawable->creationOrder() < b.drawable->creationOrder();
     });
+    return items;
+}
 
+void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
+    if (cameras.empty()) return;
+    const std::vector<Item> items = CollectItems();
     const SpriteAtlas* atlas = SpriteAtlas::Shared().get();
     SDL_Texture* atlasTexture = atlas ? AtlasTexture(*atlas) : nullptr;
-
+    std::vector<DrawOp> ops;
     for (Camera* cam : cameras) {
         ++stats_.cameras;
-        Rect pr = cam->pixelRect();
-        SDL_Rect clip;
-        clip.x = static_cast<int>(std::lround(pr.x));
-        clip.y = static_cast<int>(std::lround(pr.y));
-        clip.w = static_cast<int>(std::lround(pr.x + pr.width)) - clip.x;
-        clip.h = static_cast<int>(std::lround(pr.y + pr.height)) - clip.y;
-        if (clip.w <= 0 || clip.h <= 0 || cam->orthographicSize <= 0) continue;
-        SDL_RenderSetClipRect(renderer_, &clip);
-        if (cam->clearFlags == CameraClearFlags::SolidColor) {
-            Color32 bg = cam->backgroundColor;
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
-            SDL_RenderFillRect(renderer_, &clip);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        }
-        const Rect view = cam->worldRect();
-        const Vec3 camPos = cam->transform().position();
-        const float ppu = cam->pixelsPerUnit();
-        const float cx = pr.x + pr.width * 0.5f, cy = pr.y + pr.height * 0.5f;
-        auto sx = [&](float wx) { return cx + (wx - camPos.x) * ppu; };
-        auto sy = [&](float wy) { return cy - (wy - camPos.y) * ppu; };
-
+        View view;
+        if (!BeginCamera(*cam, view)) continue;
+        ops.clear();
         for (const Item& it : items) {
-            int layer = it.drawable->layer;
+            const int layer = it.drawable->layer;
             if (layer < 0 || layer > 31 || !(cam->cullingMask & (1u << layer))) continue;
-            float angle = std::fmod(it.rotation, 360.0f);
-            if (angle < 0) angle += 360.0f;
-            bool turned = angle > 1e-3f && angle < 360.0f - 1e-3f;
+            if (it.sprite)
+                SpriteOp(it, view, atlas, atlasTexture, ops);
+            else
+                TextOp(it, view, ops);
+        }
+        RunOps(ops, view.clears ? &staticLayers_[cam] : nullptr, view);
+    }
+    // Layers of cameras gone or no longer drawn are let go.
+    for (auto it = staticLayers_.begin(); it != staticLayers_.end();) {
+        if (std::find(cameras.begin(), cameras.end(), it->first) == cameras.end()) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = staticLayers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
-            if (it.sprite) {
-                const SpriteRenderer& s = *it.sprite;
-                SDL_Texture* runtime = s.texture ? TextureOf(s.texture) : nullptr;
-                const SpriteFrame* frame = !runtime && atlas ? s.Frame(*atlas) : nullptr;
-                SDL_Texture* texture = runtime ? runtime : frame ? atlasTexture : white_;
-                float w, h, px, py;
-                if (runtime) {
-                    w = static_cast<float>(s.texture->width()), h = static_cast<float>(s.texture->height());
-                    px = w * 0.5f, py = h * 0.5f;
-                } else if (frame && texture) {
-                    w = static_cast<float>(frame->w), h = static_cast<float>(frame->h);
-                    px = frame->pivotX, py = frame->pivotY;
-                } else {
-                    LogMissingOnce(s.sprite);
-                    w = s.missingSize.x, h = s.missingSize.y, px = w * 0.5f, py = h * 0.5f;
-                    texture = white_;
-                    frame = nullptr;
-                }
-                if (!texture) continue;
-                bool fx = s.flipX != (it.scale.x < 0), fy = s.flipY != (it.scale.y < 0);
-                float kx = SpriteAtlas::kArtPixel * std::fabs(it.scale.x);
-                float ky = SpriteAtlas::kArtPixel * std::fabs(it.scale.y);
-                float left = it.position.x - (fx ? w - px : px) * kx;
-                float right = left + w * kx;
-                float bottom = it.position.y - (fy ? h - py : py) * ky;
-                float top = bottom + h * ky;
-                if (turned) {
-                    float r = std::max({std::hypot(left - it.position.x, bottom - it.position.y),
-                                        std::hypot(right - it.position.x, top - it.position.y),
-                                        std::hypot(left - it.position.x, top - it.position.y),
-                                        std::hypot(right - it.position.x, bottom - it.position.y)});
-                    if (!Overlaps(view, it.position.x - r, it.position.y - r, it.position.x + r, it.position.y + r))
-                        continue;
-                } else if (!Overlaps(view, left, bottom, right, top)) {
-                    continue;
-                }
-                SDL_Rect dst;
-                dst.x = static_cast<int>(std::lround(sx(left)));
-                dst.y = static_cast<int>(std::lround(sy(top)));
-                dst.w = static_cast<int>(std::lround(sx(right))) - dst.x;
-                dst.h = static_cast<int>(std::lround(sy(bottom))) - dst.y;
-                if (dst.w <= 0 || dst.h <= 0) continue;
-                SDL_Rect src{0, 0, 1, 1};
-                if (runtime) {
-                    src = {0, 0, s.texture->width(), s.texture->height()};
-                    SetMod(texture, s.color);
-                    ++stats_.sprites;
-                } else if (frame) {
-                    src = {frame->x, frame->y, frame->w, frame->h};
-                    // Most of a battlefield is solid wall: copying it skips the per-pixel blend.
-                    if (frame->opaque && s.color.a >= 1.0f) texture = atlasOpaque_;
-                    SetMod(texture, s.color);
-                    ++stats_.sprites;
-                } else {
-                    SetMod(texture, s.color, 255, 0, 255);
-                    ++stats_.missing;
-                }
-                int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-                if (turned) {
-                    SDL_Point centre{static_cast<int>(std::lround(sx(it.position.x))) - dst.x,
-                                     static_cast<int>(std::lround(sy(it.position.y))) - dst.y};
-                    SDL_RenderCopyEx(renderer_, texture, &src, &dst, -angle, &centre,
-                                     static_cast<SDL_RendererFlip>(flip));
-                } else if (flip) {
-                    SDL_RenderCopyEx(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-                } else {
-                    SDL_RenderCopy(renderer_, texture, &src, &dst);
-                }
-            } else {
-                const TextMesh& tm = *it.text;
-                float sy_ = std::fabs(it.scale.y);
-                int pixelSize = static_cast<int>(std::lround(tm.fontSize * sy_ * ppu));
-                if (pixelSize <= 0) continue;
-                pixelSize = std::min(pixelSize, kMaxTextPixels);
-                TextTexture* tt = Text(tm.text, tm.font, pixelSize, static_cast<int>(tm.alignment));
-                if (!tt || !tt->texture) continue;
-                float stretch = sy_ > 0 ? std::fabs(it.scale.x) / sy_ : 1.0f;
-                float w = tt->w * stretch, h = static_cast<float>(tt->h);
-                int col = static_cast<int>(tm.anchor) % 3, row = static_cast<int>(tm.anchor) / 3;
-                float ax = sx(it.position.x), ay = sy(it.position.y);
-                float x0 = ax - w * 0.5f * col, y0 = ay - h * 0.5f * row;
-                if (!turned && (x0 + w < clip.x || x0 > clip.x + clip.w || y0 + h < clip.y || y0 > clip.y + clip.h))
-                    continue;
-                SDL_Rect dst{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
-                             static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
-                SetMod(tt->texture, tm.color);
-                ++stats_.texts;
-                if (turned) {
-                    SDL_Point centre{static_cast<int>(std::lround(ax)) - dst.x,
-                                     static_cast<int>(std::lround(ay)) - dst.y};
-                    SDL_RenderCopyEx(renderer_, tt->texture, nullptr, &dst, -angle, &centre, SDL_FLIP_NONE);
-                } else {
-                    SDL_RenderCopy(renderer_, tt->texture, nullptr, &dst);
+bool Renderer::BeginCamera(const Camera& cam, View& view) {
+    const Rect pr = cam.pixelRect();
+    PixelRect& clip = view.clip;
+    clip.x = static_cast<int>(std::lround(pr.x));
+    clip.y = static_cast<int>(std::lround(pr.y));
+    clip.w = static_cast<int>(std::lround(pr.x + pr.width)) - clip.x;
+    clip.h = static_cast<int>(std::lround(pr.y + pr.height)) - clip.y;
+    if (clip.w <= 0 || clip.h <= 0 || cam.orthographicSize <= 0) return false;
+    SDL_RenderSetClipRect(renderer_, Sdl(&clip));
+    view.background = cam.backgroundColor;
+    view.clears = cam.clearFlags == CameraClearFlags::SolidColor;
+    if (view.clears) Clear(clip, view.background);
+    view.world = cam.worldRect();
+    view.camera = cam.transform().position();
+    view.ppu = cam.pixelsPerUnit();
+    view.cx = pr.x + pr.width * 0.5f;
+    view.cy = pr.y + pr.height * 0.5f;
+    return true;
+}
+
+void Renderer::Clear(const PixelRect& area, Color32 colour) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRect(renderer_, Sdl(&area));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::SpriteOp(const Item& it, const View& v, const SpriteAtlas* atlas, SDL_Texture* atlasTexture,
+                        std::vector<DrawOp>& ops) {
+    const SpriteRenderer& s = *it.sprite;
+    float angle = std::fmod(it.rotation, 360.0f);
+    if (angle < 0) angle += 360.0f;
+    const bool turned = angle > 1e-3f && angle < 360.0f - 1e-3f;
+    SDL_Texture* runtime = s.texture ? TextureOf(s.texture) : nullptr;
+    const SpriteFrame* frame = !runtime && atlas ? s.Frame(*atlas) : nullptr;
+    SDL_Texture* texture = runtime ? runtime : frame ? atlasTexture : white_;
+    float w, h, px, py;
+    if (runtime) {
+        w = static_cast<float>(s.texture->width()), h = static_cast<float>(s.texture->height());
+        px = w * 0.5f, py = h * 0.5f;
+    } else if (frame && texture) {
+        w = static_cast<float>(frame->w), h = static_cast<float>(frame->h);
+        px = frame->pivotX, py = frame->pivotY;
+    } else {
+        LogMissingOnce(s.sprite);
+        w = s.missingSize.x, h = s.missingSize.y, px = w * 0.5f, py = h * 0.5f;
+        texture = white_;
+        frame = nullptr;
+    }
+    if (!texture) return;
+    const bool fx = s.flipX != (it.scale.x < 0), fy = s.flipY != (it.scale.y < 0);
+    const float kx = SpriteAtlas::kArtPixel * std::fabs(it.scale.x);
+    const float ky = SpriteAtlas::kArtPixel * std::fabs(it.scale.y);
+    const float left = it.position.x - (fx ? w - px : px) * kx;
+    const float right = left + w * kx;
+    const float bottom = it.position.y - (fy ? h - py : py) * ky;
+    const float top = bottom + h * ky;
+    if (turned) {
+        const float r = std::max({std::hypot(left - it.position.x, bottom - it.position.y),
+                                  std::hypot(right - it.position.x, top - it.position.y),
+                                  std::hypot(left - it.position.x, top - it.position.y),
+                                  std::hypot(right - it.position.x, bottom - it.position.y)});
+        if (!Overlaps(v.world, it.position.x - r, it.position.y - r, it.position.x + r, it.position.y + r)) return;
+    } else if (!Overlaps(v.world, left, bottom, right, top)) {
+        return;
+    }
+    DrawOp op;
+    op.dst.x = static_cast<int>(std::lround(v.X(left)));
+    op.dst.y = static_cast<int>(std::lround(v.Y(top)));
+    op.dst.w = static_cast<int>(std::lround(v.X(right))) - op.dst.x;
+    op.dst.h = static_cast<int>(std::lround(v.Y(bottom))) - op.dst.y;
+    if (op.dst.w <= 0 || op.dst.h <= 0) return;
+    Color32 mod = Mod(s.color);
+    if (runtime) {
+        op.src = {0, 0, s.texture->width(), s.texture->height()};
+        // Its pixels can change under the same texture: never kept in a layer.
+        op.volatileTexture = true;
+        ++stats_.sprites;
+    } else if (frame) {
+        op.src = {frame->x, frame->y, frame->w, frame->h};
+        // Most of a battlefield is solid wall: copying it skips the per-pixel blend.
+        if (frame->opaque && s.color.a >= 1.0f) texture = atlasOpaque_;
+        ++stats_.sprites;
+    } else {
+        op.src = {0, 0, 1, 1};
+        mod = Mod(s.color, 255, 0, 255);
+        ++stats_.missing;
+    }
+    op.texture = texture;
+    op.order = s.sortingOrder;
+    op.mod = mod;
+    op.flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    if (turned) {
+        op.angle = -angle;
+        op.centre = {static_cast<int>(std::lround(v.X(it.position.x))) - op.dst.x,
+                     static_cast<int>(std::lround(v.Y(it.position.y))) - op.dst.y};
+    }
+    ops.push_back(op);
+}
+
+void Renderer::TextOp(const Item& it, const View& v, std::vector<DrawOp>& ops) {
+    const TextMesh& tm = *it.text;
+    float angle = std::fmod(it.rotation, 360.0f);
+    if (angle < 0) angle += 360.0f;
+    const bool turned = angle > 1e-3f && angle < 360.0f - 1e-3f;
+    const float sy = std::fabs(it.scale.y);
+    int pixelSize = static_cast<int>(std::lround(tm.fontSize * sy * v.ppu));
+    if (pixelSize <= 0) return;
+    pixelSize = std::min(pixelSize, kMaxTextPixels);
+    TextTexture* tt = Text(tm.text, tm.font, pixelSize, static_cast<int>(tm.alignment));
+    if (!tt || !tt->texture) return;
+    const float stretch = sy > 0 ? std::fabs(it.scale.x) / sy : 1.0f;
+    const float w = tt->w * stretch, h = static_cast<float>(tt->h);
+    const int col = static_cast<int>(tm.anchor) % 3, row = static_cast<int>(tm.anchor) / 3;
+    const float ax = v.X(it.position.x), ay = v.Y(it.position.y);
+    const float x0 = ax - w * 0.5f * col, y0 = ay - h * 0.5f * row;
+    const PixelRect& clip = v.clip;
+    if (!turned && (x0 + w < clip.x || x0 > clip.x + clip.w || y0 + h < clip.y || y0 > clip.y + clip.h)) return;
+    DrawOp op;
+    op.texture = tt->texture;
+    op.order = tm.sortingOrder;
+    op.whole = true;
+    // A text's texture is let go when unused and its address may come back with other words.
+    op.volatileTexture = true;
+    op.dst = {static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), static_cast<int>(std::lround(w)),
+              static_cast<int>(std::lround(h))};
+    op.mod = Mod(tm.color);
+    if (turned) {
+        op.angle = -angle;
+        op.centre = {static_cast<int>(std::lround(ax)) - op.dst.x, static_cast<int>(std::lround(ay)) - op.dst.y};
+    }
+    ++stats_.texts;
+    ops.push_back(op);
+}
+
+void Renderer::Run(const DrawOp& op) {
+    SetMod(op.texture, op.mod);
+    const SDL_Rect* src = op.whole ? nullptr : Sdl(&op.src);
+    if (op.angle != 0 || op.flip)
+        SDL_RenderCopyEx(renderer_, op.texture, src, Sdl(&op.dst), op.angle, op.angle != 0 ? Sdl(&op.centre) : nullptr,
+                         static_cast<SDL_RendererFlip>(op.flip));
+    else
+        SDL_RenderCopy(renderer_, op.texture, src, Sdl(&op.dst));
+}
+
+namespace {
+// The pixels a draw can touch: its rectangle, or for a turned one the square its turn sweeps.
+PixelRect Reach(const PixelRect& dst, const PixelPoint& centre, double angle) {
+    if (angle == 0) return dst;
+    const int r = static_cast<int>(std::ceil(std::hypot(dst.w, dst.h))) + 1;
+    return {dst.x + centre.x - r, dst.y + centre.y - r, 2 * r, 2 * r};
+}
+
+bool Touch(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+}  // namespace
+
+size_t Renderer::DrawOp::Hash() const {
+    const int fields[] = {src.x,
+                          src.y,
+                          src.w,
+                          src.h,
+                          dst.x,
+                          dst.y,
+                          dst.w,
+                          dst.h,
+                          mod.r | mod.g << 8 | mod.b << 16 | mod.a << 24,
+                          flip,
+                          static_cast<int>(angle * 1000),
+                          centre.x,
+                          centre.y,
+                          whole,
+                          volatileTexture,
+                          order};
+    size_t h = std::hash<const void*>{}(texture);
+    for (int v : fields) h = h * 1000003u ^ static_cast<size_t>(v);
+    return h;
+}
+
+// Draws that were the same the frame before are kept as one picture of their own, and while they
+// stay the same a frame starts from a copy of it and draws only the rest: on a battlefield that is
+// every wall, left out of the per-pixel work of all later frames. A draw goes into the picture
+// only if nothing drawn after the picture and before it in the frame's order overlaps it, so the
+// frame's pixels are those of drawing everything in order.
+void Renderer::RunOps(const std::vector<DrawOp>& ops, StaticLayer* layer, const View& view) {
+    if (!layer || !staticLayersOn_) {
+        for (const DrawOp& op : ops) Run(op);
+        return;
+    }
+    // How many frames each draw has stayed the same.
+    std::unordered_map<size_t, int> ages;
+    ages.reserve(ops.size() * 2);
+    for (const DrawOp& op : ops) {
+        auto was = layer->ages.find(op.Hash());
+        ages[op.Hash()] = was == layer->ages.end() ? 0 : std::min(was->second + 1, kSteadyFrames);
+    }
+    std::vector<uint8_t> kept(ops.size(), 0);
+    std::vector<PixelRect> later;  // reaches of the draws left to after the picture, so far
+    std::vector<DrawOp> picture;
+    picture.reserve(ops.size());
+    for (size_t i = 0; i < ops.size(); ++i) {
+        const DrawOp& op = ops[i];
+        const PixelRect reach = Reach(op.dst, op.centre, op.angle);
+        bool keep = !op.volatileTexture && ages[op.Hash()] >= kSteadyFrames;
+        for (size_t j = 0; keep && j < later.size(); ++j) keep = !Touch(reach, later[j]);
+        if (keep) {
+            kept[i] = 1;
+            picture.push_back(op);
+        } else {
+            later.push_back(reach);
+        }
+    }
+    layer->ages.swap(ages);
+    const bool same = layer->texture && layer->clip == view.clip && layer->background == view.background &&
+                      layer->atlas == atlasId_ && layer->ops == picture;
+    bool useLayer = same;
+    if (!same && picture.size() >= kStaticLayerMinimum)
+        useLayer = MendLayer(*layer, view, picture) || KeepLayer(*layer, view, picture);
+    if (!useLayer) {
+        for (const DrawOp& op : ops) Run(op);
+        return;
+    }
+    SDL_SetTextureBlendMode(layer->texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect whole{0, 0, view.clip.w, view.clip.h};
+    SDL_RenderCopy(renderer_, layer->texture, &whole, Sdl(&view.clip));
+    stats_.fromLayer += static_cast<int>(picture.size());
+    for (size_t i = 0; i < ops.size(); ++i)
+        if (!kept[i]) Run(ops[i]);
+}
+
+// A picture that changed in a few draws (a brick shot away, a forest tile a tank has left) is
+// redrawn only where those draws reach; false when that is not the cheaper way or the rest of it
+// does not stand as it was, so the whole picture is drawn again.
+bool Renderer::MendLayer(StaticLayer& layer, const View& view, const std::vector<DrawOp>& picture) {
+    if (!layer.texture || !(layer.clip == view.clip) || !(layer.background == view.background) ||
+        layer.atlas != atlasId_)
+        return false;
+    std::unordered_map<size_t, int> balance;
+    for (const DrawOp& op : layer.ops) ++balance[op.Hash()];
+    for (const DrawOp& op : picture) --balance[op.Hash()];
+    auto changed = [&](const DrawOp& op) { return balance[op.Hash()] != 0; };
+    std::vector<PixelRect> dirty;
+    long long dirtyArea = 0;
+    size_t i = 0, j = 0;
+    const auto& was = layer.ops;
+    while (true) {
+        while (i < was.size() && changed(was[i])) dirty.push_back(Reach(was[i].dst, was[i].centre, was[i].angle)), ++i;
+        while (j < picture.size() && changed(picture[j]))
+            dirty.push_back(Reach(picture[j].dst, picture[j].centre, picture[j].angle)), ++j;
+        if (i == was.size() || j == picture.size()) {
+            if (i != was.size() || j != picture.size()) return false;
+            break;
+        }
+        // What stays must stay in the same order, or the overlaps between them would change.
+        if (!(was[i] == picture[j])) return false;
+        ++i, ++j;
+    }
+    // A draw cut at a mended area's edge would be scaled from another first pixel than when drawn
+    // whole: each area grows until every draw it touches lies inside it, and is drawn whole.
+    for (PixelRect& r : dirty) {
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const DrawOp& op : picture) {
+                const PixelRect reach = Reach(op.dst, op.centre, op.angle);
+                if (!Touch(reach, r)) continue;
+                const int x0 = std::min(r.x, reach.x), y0 = std::min(r.y, reach.y);
+                const int x1 = std::max(r.x + r.w, reach.x + reach.w), y1 = std::max(r.y + r.h, reach.y + reach.h);
+                if (x0 != r.x || y0 != r.y || x1 != r.x + r.w || y1 != r.y + r.h) {
+                    r = {x0, y0, x1 - x0, y1 - y0};
+                    grew = true;
                 }
             }
         }
+        dirtyArea += static_cast<long long>(r.w) * r.h;
     }
+    if (dirtyArea * 3 > static_cast<long long>(view.clip.w) * view.clip.h) return false;
+    if (SDL_SetRenderTarget(renderer_, layer.texture) != 0) return false;
+    for (PixelRect r : dirty) {
+        r.x -= view.clip.x;
+        r.y -= view.clip.y;
+        const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+        const int x1 = std::min(r.x + r.w, layer.width), y1 = std::min(r.y + r.h, layer.height);
+        if (x1 <= x0 || y1 <= y0) continue;
+        const PixelRect area{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderSetClipRect(renderer_, Sdl(&area));
+        Clear(area, view.background);
+        for (DrawOp op : picture) {
+            op.dst.x -= view.clip.x;
+            op.dst.y -= view.clip.y;
+            if (Touch(Reach(op.dst, op.centre, op.angle), area)) Run(op);
+        }
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, Sdl(&view.clip));
+    layer.ops = picture;
+    ++stats_.layerMends;
+    return true;
+}
+
+// The picture is as large as the camera's part of the window, its draws moved to its corner.
+bool Renderer::KeepLayer(StaticLayer& layer, const View& view, const std::vector<DrawOp>& picture) {
+    const int w = view.clip.w, h = view.clip.h;
+    if (!layer.texture || layer.width != w || layer.height != h) {
+        if (layer.texture) SDL_DestroyTexture(layer.texture);
+        layer.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        layer.width = w, layer.height = h;
+        if (!layer.texture) return false;
+    }
+    if (SDL_SetRenderTarget(renderer_, layer.texture) != 0) return false;
+    const PixelRect area{0, 0, w, h};
+    SDL_RenderSetClipRect(renderer_, Sdl(&area));
+    Clear(area, view.background);
+    for (DrawOp op : picture) {
+        op.dst.x -= view.clip.x;
+        op.dst.y -= view.clip.y;
+        Run(op);
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, Sdl(&view.clip));
+    layer.ops = picture;
+    layer.clip = view.clip;
+    layer.background = view.background;
+    layer.atlas = atlasId_;
+    ++stats_.layerRedraws;
+    return true;
 }
 
 SDL_Texture* Renderer::SharedAtlasTexture() {

@@ -3,6 +3,11 @@
 #include <atomic>
 
 namespace mirello {
+namespace {
+thread_local uint64_t decodedHere = 0;
+}  // namespace
+
+uint64_t RuntimeTexture::DecodedOnThisThread() { return decodedHere; }
 
 std::shared_ptr<const RuntimeTexture> RuntimeTexture::FromPicture(Picture picture) {
     static std::atomic<uint64_t> next{1};
@@ -14,7 +19,8 @@ std::shared_ptr<const RuntimeTexture> RuntimeTexture::FromPicture(Picture pictur
 }
 
 std::shared_ptr<const RuntimeTexture> RuntimeTexture::Decode(std::string_view bytes, const TextureLimits& limits,
-                                                             std::string* error) {
+                                                             std::string* error, PictureFilter filter) {
+    ++decodedHere;
     auto fail = [&](std::string why) -> std::shared_ptr<const RuntimeTexture> {
         if (error) *error = std::move(why);
         return nullptr;
@@ -26,7 +32,10 @@ std::shared_ptr<const RuntimeTexture> RuntimeTexture::Decode(std::string_view by
     if (!picture)
         return fail("not a whole PNG within " + std::to_string(limits.maxWidth) + "x" +
                     std::to_string(limits.maxHeight) + " pixels");
-    return FromPicture(std::move(*picture));
+    if (!filter) return FromPicture(std::move(*picture));
+    std::vector<Color32> pixels = picture->TopDownPixels();
+    filter(pixels);
+    return FromPicture(Picture::FromPixels(picture->Width(), picture->Height(), std::move(pixels)));
 }
 
 }  // namespace mirello

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/resources/Picture.hpp"
 
@@ -16,14 +17,22 @@ struct TextureLimits {
     int maxHeight = 2048;
 };
 
+// Work on a decoded picture's pixels (rows top down), done where it is decoded. A plain function:
+// it runs on a web worker.
+using PictureFilter = void (*)(std::vector<Color32>& topDownPixels);
+
 // A picture made at run time (a download), shown by an Image or a SpriteRenderer through their
 // `texture` field in place of an atlas sprite. The renderer uploads it on first draw and lets the
 // upload go once the last holder drops it.
 class RuntimeTexture {
 public:
     // A PNG in memory within the limits; null, with the reason in `error`, otherwise.
+    // `filter`, when given, runs over the pixels before the texture is made.
     static std::shared_ptr<const RuntimeTexture> Decode(std::string_view bytes, const TextureLimits& limits = {},
-                                                        std::string* error = nullptr);
+                                                        std::string* error = nullptr, PictureFilter filter = nullptr);
+    // How many pictures Decode has decoded on the calling thread, so tests can check that downloads
+    // never decode on the main one.
+    static uint64_t DecodedOnThisThread();
     // Null for an empty picture.
     static std::shared_ptr<const RuntimeTexture> FromPicture(Picture picture);
 

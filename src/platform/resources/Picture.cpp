@@ -48,6 +48,37 @@ bool IsWholePng(const unsigned char* bytes, size_t size, uint32_t maxWidth, uint
     return false;
 }
 
+// The chunks that make the pixels: the critical ones and the transparency. The rest (texts,
+// compressed texts, colour profiles, times) the game never reads, and a compressed one can cost
+// far more to unpack than its size says, so they are dropped before the decoder sees them.
+bool ChunkMakesPixels(const unsigned char* type) {
+    const bool critical = (type[0] & 0x20) == 0;
+    return critical || std::memcmp(type, "tRNS", 4) == 0;
+}
+
+// The picture with only those chunks; `bytes` must be a whole PNG (IsWholePng).
+std::string PixelChunksOnly(const unsigned char* bytes, size_t size) {
+    std::string out(reinterpret_cast<const char*>(bytes), 8);
+    out.reserve(size);
+    for (size_t at = 8; size - at >= 12;) {
+        const size_t whole = 12 + BigEndian32(&bytes[at]);
+        if (ChunkMakesPixels(&bytes[at + 4])) out.append(reinterpret_cast<const char*>(&bytes[at]), whole);
+        if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) break;
+        at += whole;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string Picture::WithoutAncillaryChunks(std::string_view png) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(png.data());
+    if (!IsWholePng(bytes, png.size(), kMaxSide, kMaxSide)) return {};
+    return PixelChunksOnly(bytes, png.size());
+}
+
+namespace {
+
 bool ReadFile(const fs::path& file, std::vector<unsigned char>& out) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return false;
@@ -85,7 +116,8 @@ std::optional<Picture> Picture::DecodePng(const void* data, size_t size, int max
         !IsWholePng(bytes, size, static_cast<uint32_t>(maxWidth), static_cast<uint32_t>(maxHeight)))
         return std::nullopt;
 
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    const std::string pixelsOnly = PixelChunksOnly(bytes, size);
+    SDL_RWops* rw = SDL_RWFromConstMem(pixelsOnly.data(), static_cast<int>(pixelsOnly.size()));
     if (!rw) return std::nullopt;
     SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, "PNG");
     if (!loaded) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     Color32 GetPixel(int x, int y) const;
     // Rows from the top down, width × height entries.
     const std::vector<Color32>& TopDownPixels() const;
+
+    // A whole PNG with only the chunks that make its pixels (the critical ones and tRNS), as
+    // DecodePng reads it; empty for anything that is not a whole PNG.
+    static std::string WithoutAncillaryChunks(std::string_view png);
 
     // The picture as an 8-bit RGBA PNG; none for an empty picture or when encoding fails.
     std::optional<std::string> EncodePng() const;

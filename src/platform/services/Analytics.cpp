@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <random>
 
 #include "platform/core/Log.hpp"
 #include "platform/services/ServiceConfig.hpp"
+#include "platform/storage/Files.hpp"
 
 namespace mirello {
 namespace {
@@ -69,11 +69,10 @@ void Analytics::LogEvent(std::string_view event, std::string_view parameterName,
     std::error_code ec;
     if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) > kMaxFileBytes)
         fs::rename(file, folder / "analytics.old.jsonl", ec);
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    out << text << '\n';
-    if (!out && !S().warned) {
+    std::string why;
+    if (!AppendToRegularFile(file, text + '\n', &why) && !S().warned) {
         S().warned = true;
-        Log::Warning("cannot write analytics to " + file.string());
+        Log::Warning("cannot write analytics to " + file.string() + ": " + why);
     }
 }
 

@@ -22,6 +22,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Printable.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/net/WebClient.hpp"
 #include "platform/storage/Settings.hpp"
@@ -184,7 +185,7 @@ std::optional<fs::path> UserDirFromLine(std::string_view line, std::string_view 
 
 bool OsBridge::OpenUrl(std::string_view url) {
     if (!SafeToHandOn(url)) {
-        Log::Warning("not opening \"" + std::string(url.substr(0, 200)) + "\": only http and https addresses open");
+        Log::Warning("not opening \"" + Printable(url, 200) + "\": only http and https addresses open");
         return false;
     }
     const std::string address(url);
@@ -256,9 +257,28 @@ std::string OsBridge::LanguageName(std::string_view locale) {
 }
 
 std::string OsBridge::SystemLanguage() {
+    const char* locale = nullptr;
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const char* value = std::getenv(variable); value && *value) return LanguageName(value);
-    return "Unknown";
+        if (const char* value = std::getenv(variable); value && *value) {
+            locale = value;
+            break;
+        }
+    if (!locale) return "Unknown";
+    // As gettext: LANGUAGE's list of preferences comes first, unless the locale is the plain C one,
+    // and its first language with a name here answers.
+    const std::string_view base(locale);
+    const bool plain = base == "C" || base == "POSIX" || base.starts_with("C.");
+    if (const char* preferred = std::getenv("LANGUAGE"); preferred && *preferred && !plain) {
+        std::string_view list = preferred;
+        while (!list.empty()) {
+            const auto colon = list.find(':');
+            const std::string name = LanguageName(list.substr(0, colon));
+            if (name != "Unknown") return name;
+            if (colon == std::string_view::npos) break;
+            list.remove_prefix(colon + 1);
+        }
+    }
+    return LanguageName(locale);
 }
 
 std::string OsBridge::DeviceIdFrom(const fs::path& machineIdFile) {

@@ -22,8 +22,9 @@ public:
     static void SetOpenHook(OpenHook hook);
 
     // The user's language as an English name ("Russian", "Belarusian", "Chinese", "English"...),
-    // from the first of LC_ALL, LC_MESSAGES and LANG that is set; "Unknown" for the C or POSIX
-    // locale, an unset one and a language without a name here.
+    // from the first of LC_ALL, LC_MESSAGES and LANG that is set, after the first named language
+    // of LANGUAGE's list ("uk:ru") as gettext takes it; "Unknown" for the C or POSIX locale (which
+    // LANGUAGE does not override), an unset one and a language without a name here.
     static std::string SystemLanguage();
     // The same for one locale text such as "ru_RU.UTF-8" or "be_BY@latin".
     static std::string LanguageName(std::string_view locale);

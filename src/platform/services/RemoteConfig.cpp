@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -10,6 +11,8 @@
 
 #include "platform/core/Json.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Printable.hpp"
+#include "platform/core/WorkerAnswers.hpp"
 #include "platform/net/WebClient.hpp"
 #include "platform/services/ServiceConfig.hpp"
 #include "platform/storage/Files.hpp"
@@ -107,19 +110,21 @@ RemoteConfig::RemoteConfig(Options options) : options_(std::move(options)) {
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     LoadStore();
+    localService_ = WorkerAnswers::AddLocalService([this] { Settle(); });
     worker_ = std::thread([this] { Work(); });
 }
 
 RemoteConfig::~RemoteConfig() {
+    WorkerAnswers::RemoveLocalService(localService_);
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(pace_->mutex);
+        pace_->stopping = true;
     }
     stop_.store(true);
-    wake_.notify_all();
+    pace_->changed.notify_all();
     worker_.join();
     // Tasks never started are answered as cancelled.
-    for (auto& task : tasks_)
+    for (auto& task : pace_->tasks)
         if (task.cancel) task.cancel();
 }
 
@@ -141,24 +146,60 @@ void RemoteConfig::ConfigureShared(Options options) {
 
 void RemoteConfig::Post(Task task) {
     {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
+        std::lock_guard lock(pace_->mutex);
+        pace_->tasks.push_back(std::move(task));
     }
-    wake_.notify_one();
+    pace_->changed.notify_all();
 }
 
 void RemoteConfig::Work() {
+    Pace& p = *pace_;
     for (;;) {
         Task task;
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (stopping_) return;
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
+            std::unique_lock lock(p.mutex);
+            p.changed.wait(lock, [&] { return p.stopping || (p.open && !p.tasks.empty()); });
+            if (p.stopping) return;
+            task = std::move(p.tasks.front());
+            p.tasks.pop_front();
+            p.busy = true;
         }
         task.run();
+        {
+            std::lock_guard lock(p.mutex);
+            p.busy = false;
+        }
+        p.changed.notify_all();
     }
+}
+
+void RemoteConfig::Settle() {
+    Pace& p = *pace_;
+    std::unique_lock lock(p.mutex);
+    p.open = true;
+    p.changed.notify_all();
+    p.changed.wait(lock, [&] { return p.stopping || p.onServer || (!p.busy && p.tasks.empty()); });
+    p.open = false;
+}
+
+bool RemoteConfig::WaitToBeTaken(uint64_t request) {
+    std::shared_ptr<Pace> pace = pace_;
+    WorkerAnswers::Arrive(request, [pace] {
+        {
+            std::lock_guard lock(pace->mutex);
+            // Busy from here, so the frame's next settle waits for the completion.
+            pace->taken = true;
+            pace->onServer = false;
+            pace->busy = true;
+        }
+        pace->changed.notify_all();
+    });
+    std::unique_lock lock(pace->mutex);
+    pace->changed.wait(lock, [&] { return pace->taken || pace->stopping; });
+    if (std::exchange(pace->taken, false)) return true;
+    lock.unlock();
+    WorkerAnswers::Withdraw(request);
+    return false;
 }
 
 void RemoteConfig::CheckAndFixDependencies(std::function<void(int)> done) {
@@ -186,13 +227,22 @@ void RemoteConfig::Fetch(std::function<void(TaskOutcome)> done) {
 
 bool RemoteConfig::ParseValues(const std::string& body, std::map<std::string, std::string>* values,
                                std::string* error) {
-    Json parsed = Json::parse(body, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        *error = "the answer is not a JSON object";
+    std::string why;
+    std::optional<Json> parsed = ParseBoundedJson(body, {.maxBytes = kMaxAnswerBytes, .maxDepth = kMaxDepth}, &why);
+    if (!parsed || !parsed->is_object()) {
+        *error = parsed ? "the answer is not a JSON object" : "the answer is not a JSON object: " + why;
+        return false;
+    }
+    return ValuesOf(*parsed, values, error);
+}
+
+bool RemoteConfig::ValuesOf(const Json& object, std::map<std::string, std::string>* values, std::string* error) {
+    if (!object.is_object()) {
+        *error = "the values are not a JSON object";
         return false;
     }
     std::map<std::string, std::string> out;
-    for (auto& [key, value] : parsed.items()) {
+    for (auto& [key, value] : object.items()) {
         if (!value.is_string()) {
             *error = "the value of \"" + key.substr(0, 80) + "\" is not a text";
             return false;
@@ -200,6 +250,31 @@ bool RemoteConfig::ParseValues(const std::string& body, std::map<std::string, st
         out[key] = value.get<std::string>();
     }
     *values = std::move(out);
+    return true;
+}
+
+bool RemoteConfig::ParseStore(const std::string& text, Stored* stored, std::string* error) {
+    std::string why;
+    std::optional<Json> parsed = ParseBoundedJson(text, {.maxBytes = kMaxStoreBytes, .maxDepth = kMaxDepth}, &why);
+    if (!parsed) {
+        *error = why;
+        return false;
+    }
+    if (!parsed->is_object() || !parsed->contains("active")) {
+        *error = "not an object with the active values";
+        return false;
+    }
+    Stored out;
+    if (!ValuesOf((*parsed)["active"], &out.active, error)) return false;
+    if (parsed->contains("throttledEndTime")) {
+        const Json& end = (*parsed)["throttledEndTime"];
+        if (!end.is_number_integer() || end.get<int64_t>() < 0) {
+            *error = "the throttle's end is not a time";
+            return false;
+        }
+        out.throttledEndTime = end.get<int64_t>();
+    }
+    *stored = std::move(out);
     return true;
 }
 
@@ -256,10 +331,20 @@ void RemoteConfig::DoFetch(const std::function<void(TaskOutcome)>& done) {
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Mirello");
-    const CURLcode code = curl_easy_perform(e);
+    // Numbered as it is asked, while the main thread waits for the local work that asks it.
+    const uint64_t request = WorkerAnswers::NewRequest();
+    {
+        std::lock_guard lock(pace_->mutex);
+        pace_->busy = false;
+        pace_->onServer = true;
+    }
+    pace_->changed.notify_all();
+    CURLcode code = curl_easy_perform(e);
     long status = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(e);
+    // Whatever the server said is taken at a frame's start; the service may stop first.
+    if (!WaitToBeTaken(request)) code = CURLE_ABORTED_BY_CALLBACK;
 
     if (code == CURLE_ABORTED_BY_CALLBACK) {
         {
@@ -271,9 +356,16 @@ void RemoteConfig::DoFetch(const std::function<void(TaskOutcome)>& done) {
         if (done) done(TaskOutcome::Canceled);
         return;
     }
-    if (status == 429)
-        return finish(FetchStatus::Failure, FailureReason::Throttled, "throttled by the server (429)",
-                      ThrottleEnd(t.retryAfter, NowMs()));
+    if (status == 429) {
+        const int64_t end = ThrottleEnd(t.retryAfter, NowMs());
+        {
+            std::lock_guard lock(mutex_);
+            info_.throttledEndTime = end;
+        }
+        // Kept with the values: the next start must not ask again before the server allows.
+        SaveStore();
+        return finish(FetchStatus::Failure, FailureReason::Throttled, "throttled by the server (429)", end);
+    }
     if (code != CURLE_OK) {
         std::string why = t.tooLarge || code == CURLE_FILESIZE_EXCEEDED
                               ? "the answer is over " + std::to_string(options_.maxBytes) + " bytes"
@@ -294,15 +386,13 @@ void RemoteConfig::DoFetch(const std::function<void(TaskOutcome)>& done) {
 }
 
 bool RemoteConfig::ActivateFetched() {
-    std::map<std::string, std::string> values;
     {
         std::lock_guard lock(mutex_);
         if (!hasFetched_) return false;
         hasFetched_ = false;
         active_ = fetched_;
-        values = active_;
     }
-    SaveStore(values);
+    SaveStore();
     return true;
 }
 
@@ -320,25 +410,54 @@ RemoteConfig::FetchInfo RemoteConfig::Info() const {
 
 void RemoteConfig::LoadStore() {
     if (options_.storeFile.empty()) return;
+    const fs::path& file = options_.storeFile;
     std::error_code ec;
-    if (!fs::exists(options_.storeFile, ec)) return;
-    std::string error;
-    std::optional<std::string> text = ReadInputFile(options_.storeFile, options_.maxBytes * 2 + 4096, &error);
-    Json stored = text ? Json::parse(*text, nullptr, false) : Json();
-    std::map<std::string, std::string> values;
-    if (!stored.is_object() || !stored.contains("active") || !ParseValues(stored["active"].dump(), &values, &error)) {
-        Log::Warning("remote configuration: the stored values in " + options_.storeFile.string() +
-                     " are unreadable and are not used");
+    const fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) return;
+    if (status.type() != fs::file_type::regular) {
+        // Not ours to move: whatever stands there is left alone, and the built-in values stand.
+        Log::Warning("remote configuration: " + Printable(file.string(), 1024) +
+                     " is not a regular file and is not read; the built-in values are used");
         return;
     }
-    active_ = std::move(values);
+    std::string error;
+    Stored stored;
+    // A control byte is written as six, so this holds any answer that was within maxBytes.
+    const size_t limit = std::min(kMaxStoreBytes, 6 * options_.maxBytes + 4096);
+    std::optional<std::string> text = ReadRegularFile(file, limit, &error);
+    if (const uintmax_t size = fs::file_size(file, ec); !text && !ec && size <= limit) {
+        // A file the game may not read, or a disk that failed, is not damaged: it stays.
+        Log::Warning("remote configuration: the stored values in " + Printable(file.string(), 1024) +
+                     " cannot be read (" + error + "); the built-in values are used");
+        return;
+    }
+    if (text && ParseStore(*text, &stored, &error)) {
+        active_ = std::move(stored.active);
+        info_.throttledEndTime = stored.throttledEndTime;
+        return;
+    }
+    std::string moved;
+    if (std::optional<fs::path> aside = MoveAsideDamaged(file, &moved))
+        moved = "moved aside to " + Printable(aside->string(), 1024);
+    else
+        moved = "cannot be moved aside (" + moved + ")";
+    Log::Warning("remote configuration: the stored values in " + Printable(file.string(), 1024) + " are unreadable (" +
+                 error + "): the file is damaged, " + moved + "; the built-in values are used");
 }
 
-void RemoteConfig::SaveStore(const std::map<std::string, std::string>& values) {
+void RemoteConfig::SaveStore() {
     if (options_.storeFile.empty()) return;
+    // One writer at a time, each writing what holds when its turn comes: an older state never
+    // lands over a newer one.
+    std::lock_guard storing(storeMutex_);
+    Json stored;
+    {
+        std::lock_guard lock(mutex_);
+        stored = {{"active", active_}};
+        if (info_.throttledEndTime > 0) stored["throttledEndTime"] = info_.throttledEndTime;
+    }
     std::error_code ec;
     fs::create_directories(options_.storeFile.parent_path(), ec);
-    Json stored = {{"active", values}};
     std::string error;
     if (!WriteOutputFile(options_.storeFile, stored.dump(1, ' ', false, Json::error_handler_t::replace), &error))
         Log::Warning("remote configuration: cannot keep the activated values: " + error);

@@ -11,14 +11,20 @@
 #include <string>
 #include <thread>
 
+#include "platform/core/Json.hpp"
+
 namespace mirello {
 
 // Values the game reads by key, with defaults built in, fetched from a configured address and
 // kept for the next run once activated.
 //
 // A fetch is a GET of the address; the answer is a JSON object of key → text. Fetched values wait
-// until Activate, which also writes them to the store file, so the next run starts with them.
-// Completions (of the dependency check and of a fetch) run on the service's worker thread.
+// until Activate, which also writes them to the store file, so the next run starts with them. A
+// server's throttle (429 with Retry-After) is kept there too, so the next run honours it.
+// Completions (of the dependency check and of a fetch) run on the service's worker thread, and
+// only while the main thread waits for them: a local service of WorkerAnswers, the worker takes a
+// task when a frame starts (or WorkerAnswers::SettleLocal is called), and a fetch's answer from the
+// server is taken as a numbered answer, so each completion lands at a frame the run decides.
 class RemoteConfig {
 public:
     enum class FetchStatus { Success = 0, Failure = 1, Pending = 2 };
@@ -75,27 +81,61 @@ public:
     // for anything else.
     static bool ParseValues(const std::string& body, std::map<std::string, std::string>* values, std::string* error);
 
+    // What the store file keeps between runs.
+    struct Stored {
+        std::map<std::string, std::string> active;
+        // The server's throttle, as FetchInfo::throttledEndTime; 0 when none.
+        int64_t throttledEndTime = 0;
+    };
+    // Reads the store file's text: an object with "active" (as an answer's values) and, after a
+    // 429, "throttledEndTime". False, with the reason, for anything else: the file is damaged.
+    static bool ParseStore(const std::string& text, Stored* stored, std::string* error);
+
+    // Outside JSON is bounded: the largest answer the parser takes whatever maxBytes says, the
+    // store file (values written with some indentation, and the throttle) and the nesting.
+    static constexpr size_t kMaxAnswerBytes = 4u << 20;
+    static constexpr size_t kMaxStoreBytes = 6 * kMaxAnswerBytes + 4096;
+    static constexpr size_t kMaxDepth = 64;
+
 private:
     struct Task {
         std::function<void()> run;
         std::function<void()> cancel;
     };
+    // The worker's steps, kept in step with the main thread's frames. Shared with an answer waiting
+    // to be taken, which may outlive the service.
+    struct Pace {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<Task> tasks;
+        bool open = false;      // the main thread waits: the worker may take a task
+        bool busy = false;      // the worker runs a task's local part
+        bool onServer = false;  // the worker waits for a server's answer
+        bool taken = false;     // the main thread has taken that answer
+        bool stopping = false;
+    };
     Options options_;
     mutable std::mutex mutex_;
+    std::mutex storeMutex_;  // taken before mutex_, never inside it
     std::map<std::string, std::string> defaults_, active_, fetched_;
     bool hasFetched_ = false;
     FetchInfo info_;
-    std::deque<Task> tasks_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
+    std::shared_ptr<Pace> pace_ = std::make_shared<Pace>();
+    int localService_ = 0;
     std::atomic<bool> stop_{false};  // read by a transfer in flight
     std::thread worker_;
 
     void Post(Task task);
     void Work();
+    // Main thread: lets the worker run its local work and waits until it is done or on a server.
+    void Settle();
+    // Worker: a server's answer has come; waits until a frame takes it. False when the service stops first.
+    bool WaitToBeTaken(uint64_t request);
     void DoFetch(const std::function<void(TaskOutcome)>& done);
     void LoadStore();
-    void SaveStore(const std::map<std::string, std::string>& values);
+    // Writes the active values and the throttle; any thread.
+    void SaveStore();
+    static bool ValuesOf(const Json& object, std::map<std::string, std::string>* values, std::string* error);
 };
 
 }  // namespace mirello

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <ctime>
 #include <system_error>
 
 namespace mirello {
@@ -35,8 +36,6 @@ std::string Kind(const struct stat& st) {
     return "something other than a regular file";
 }
 
-bool ReadsAsInput(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode); }
-
 // An output's temporary file is named for the process writing it: ".mirello-<pid>-<n>.part".
 constexpr std::string_view kPartPrefix = ".mirello-";
 constexpr std::string_view kPartSuffix = ".part";
@@ -55,31 +54,42 @@ pid_t PartOwner(std::string_view name) {
     auto [end, ec] = std::from_chars(name.data(), name.data() + dash, pid);
     return ec == std::errc() && end == name.data() + dash ? pid : 0;
 }
-}  // namespace
 
-std::optional<std::string> ReadInputFile(const fs::path& file, size_t limit, std::string* error) {
+enum class Accepts { RegularOrPipe, RegularOnly };
+
+bool Readable(const struct stat& st, Accepts accepts) {
+    return S_ISREG(st.st_mode) || (accepts == Accepts::RegularOrPipe && S_ISFIFO(st.st_mode));
+}
+
+const char* Refusal(Accepts accepts) {
+    return accepts == Accepts::RegularOrPipe ? "not a regular file or a pipe" : "not a regular file";
+}
+
+std::optional<std::string> ReadUpTo(const fs::path& file, size_t limit, std::string* error, Accepts accepts) {
     // Looked at before opening: opening a device can already do something.
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
         Fail(error, SystemText(errno));
         return std::nullopt;
     }
-    if (!ReadsAsInput(st)) {
-        Fail(error, "not a regular file or a pipe");
+    if (!Readable(st, accepts)) {
+        Fail(error, Refusal(accepts));
         return std::nullopt;
     }
     if (S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > limit) {
         Fail(error, "larger than " + Size(limit));
         return std::nullopt;
     }
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a pipe put there after the look would still hold the open.
+    const int flags = accepts == Accepts::RegularOnly ? O_RDONLY | O_CLOEXEC | O_NONBLOCK : O_RDONLY | O_CLOEXEC;
+    const int fd = ::open(file.c_str(), flags);
     if (fd < 0) {
         Fail(error, SystemText(errno));
         return std::nullopt;
     }
     std::string text;
     std::string why;
-    if (::fstat(fd, &st) != 0 || !ReadsAsInput(st)) why = "not a regular file or a pipe";
+    if (::fstat(fd, &st) != 0 || !Readable(st, accepts)) why = Refusal(accepts);
     char buffer[1 << 16];
     // One byte past the limit tells a content of exactly `limit` bytes from a longer one.
     while (why.empty() && text.size() <= limit) {
@@ -97,6 +107,61 @@ std::optional<std::string> ReadInputFile(const fs::path& file, size_t limit, std
         return std::nullopt;
     }
     return text;
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &tm);
+    return buffer;
+}
+}  // namespace
+
+std::optional<std::string> ReadInputFile(const fs::path& file, size_t limit, std::string* error) {
+    return ReadUpTo(file, limit, error, Accepts::RegularOrPipe);
+}
+
+std::optional<std::string> ReadRegularFile(const fs::path& file, size_t limit, std::string* error) {
+    return ReadUpTo(file, limit, error, Accepts::RegularOnly);
+}
+
+bool AppendToRegularFile(const fs::path& file, std::string_view bytes, std::string* error) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return Fail(error, SystemText(errno));
+    struct stat st {};
+    int failure = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (!failure && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Fail(error, Kind(st) + " stands there; only a regular file is written");
+    }
+    for (size_t done = 0; done < bytes.size() && !failure;) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR) failure = errno;
+        if (n == 0) failure = EIO;
+        if (n > 0) done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 && !failure) failure = errno;
+    return failure ? Fail(error, SystemText(failure)) : true;
+}
+
+std::optional<fs::path> MoveAsideDamaged(const fs::path& file, std::string* error) {
+    const std::string stamp = ".damaged-" + UtcStamp();
+    for (int n = 1; n < 1000; ++n) {
+        fs::path target = file;
+        target += n == 1 ? stamp : stamp + "-" + std::to_string(n);
+        std::error_code ec;
+        if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) continue;
+        fs::rename(file, target, ec);
+        if (ec) {
+            Fail(error, ec.message());
+            return std::nullopt;
+        }
+        return target;
+    }
+    Fail(error, "every name for it is taken");
+    return std::nullopt;
 }
 
 bool WriteOutputFile(const fs::path& file, std::string_view bytes, std::string* error) {

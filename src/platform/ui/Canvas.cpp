@@ -40,6 +40,10 @@ float Canvas::ScaleFor(Vec2 reference, float match, int screenWidth, int screenH
 
 float Canvas::scaleFactor() const {
     if (!scaleWithScreenSize) return constantScale > 0 ? constantScale : 1.0f;
+    if (fitInside && referenceResolution.x > 0 && referenceResolution.y > 0 && Screen::width() > 0 &&
+        Screen::height() > 0)
+        return std::min(static_cast<float>(Screen::width()) / referenceResolution.x,
+                        static_cast<float>(Screen::height()) / referenceResolution.y);
     return ScaleFor(referenceResolution, matchWidthOrHeight, Screen::width(), Screen::height());
 }
 

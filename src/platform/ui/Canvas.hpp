@@ -21,6 +21,10 @@ public:
 
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;
+    // On: the reference resolution fits inside the screen (the smaller of the width and height
+    // ratios), so corner controls keep their size on a wide screen and never leave a narrow one;
+    // matchWidthOrHeight is not used.
+    bool fitInside = false;
     // Off: one reference pixel is always constantScale screen pixels.
     bool scaleWithScreenSize = true;
     float constantScale = 1;

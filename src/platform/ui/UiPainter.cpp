@@ -74,12 +74,17 @@ void UiPainter::PaintFocus() {
 }
 
 void UiPainter::Fill(Rect s, Color color) {
-    SDL_Texture* white = renderer_.whitePixel();
-    if (!white || color.a <= 0) return;
+    if (color.a <= 0) return;
     SDL_Rect dst = Pixels(s.x, s.y, s.x + s.width, s.y + s.height);
     if (dst.w <= 0 || dst.h <= 0) return;
-    SetMod(white, color);
-    SDL_RenderCopy(renderer_.sdlRenderer(), white, nullptr, &dst);
+    // A plain fill, not a stretched pixel: the same colours at a fraction of the cost, and an opaque
+    // one without any blending at all.
+    SDL_Renderer* sdl = renderer_.sdlRenderer();
+    const uint8_t a = Channel(color.a);
+    SDL_SetRenderDrawBlendMode(sdl, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, Channel(color.r), Channel(color.g), Channel(color.b), a);
+    SDL_RenderFillRect(sdl, &dst);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     ++quads;
 }
 

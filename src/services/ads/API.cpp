@@ -1,10 +1,10 @@
 #include "services/ads/API.hpp"
 
-#include <chrono>
 #include <regex>
 
 #include "game/state/StoredKeys.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/WorkerAnswers.hpp"
 #include "platform/services/OsBridge.hpp"
 #include "platform/services/RemoteConfig.hpp"
 #include "platform/services/ServiceConfig.hpp"
@@ -95,12 +95,9 @@ void API::Begin() {
     if (started_) return;
     started_ = true;
     InitRemoteConfig();
-    // The check runs on the service's idle worker and needs no network: waiting for it once here
-    // starts the ads in the same frame of every run (headless runs stay a function of their script).
-    {
-        std::unique_lock lock(flags_->mutex);
-        flags_->started.wait_for(lock, std::chrono::seconds(2), [this] { return flags_->initCompleted.load(); });
-    }
+    // The check (and a fetch with no server to ask) needs no network: waiting for it here starts
+    // the ads in this frame of every run (headless runs stay a function of their script).
+    WorkerAnswers::SettleLocal();
     StartRoutine("DelayInitAPI", DelayInitAPI());
     StartRoutine("WaitFetchCompleted", WaitFetchCompleted());
 }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/core/Log.hpp"
+#include "platform/services/RemoteConfig.hpp"
 
 namespace mirello {
 
@@ -105,11 +106,15 @@ ApiInfor ApiInfor::FromJson(const Json& j) {
 }
 
 bool ApiInfor::Parse(const std::string& text, ApiInfor* out, std::string* error) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        *error = text.empty() ? "the text is empty" : "the text is not a JSON object";
+    // The text comes with the remote configuration: bounded as its answer is.
+    std::string why;
+    std::optional<Json> read =
+        ParseBoundedJson(text, {.maxBytes = RemoteConfig::kMaxAnswerBytes, .maxDepth = RemoteConfig::kMaxDepth}, &why);
+    if (!read || !read->is_object()) {
+        *error = read ? "the text is not a JSON object" : why;
         return false;
     }
+    const Json& j = *read;
     *out = FromJson(j);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/Printable.hpp"
 #include "platform/storage/Settings.hpp"
 
 namespace mirello::Crosspromo {
@@ -52,7 +53,8 @@ bool PushCampaign::IsTimeToShow() const {
     const auto shown = ParseLocalTime(stored);
     if (!shown) {
         // Written in another locale, or by hand: the count still bounds the showings.
-        Log::Warning("push campaign " + PushCampaignId + ": unreadable last showing \"" + stored + "\", shown again");
+        Log::Warning("push campaign " + Printable(PushCampaignId) + ": unreadable last showing \"" + Printable(stored) +
+                     "\", shown again");
         return true;
     }
     const auto since = std::chrono::system_clock::now() - *shown;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/Printable.hpp"
 #include "platform/xml/Xml.hpp"
 
 namespace mirello::Crosspromo {
@@ -89,7 +90,7 @@ std::vector<PushCampaign> XMLParser::ParsePushCampaignXML(const XmlDocument& doc
         const auto count = Decimal(v[6]);
         if (!count) {
             Log::Warning("push campaign feed: entry " + std::to_string(i + 1) + " has ShowCount \"" +
-                         v[6].substr(0, 40) + "\", not a number, skipped");
+                         Printable(v[6], 40) + "\", not a number, skipped");
             continue;
         }
         campaigns.push_back(PushCampaign{.PushCampaignId = std::move(v[0]),

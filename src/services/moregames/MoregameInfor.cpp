@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/core/Log.hpp"
+#include "platform/services/RemoteConfig.hpp"
 
 namespace mirello {
 
@@ -36,11 +37,15 @@ Json MoregameInfors::ToJson() const {
 }
 
 bool MoregameInfors::Parse(const std::string& text, MoregameInfors* out, std::string* error) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        *error = text.empty() ? "the text is empty" : "the text is not a JSON object";
+    // The text comes with the remote configuration: bounded as its answer is.
+    std::string why;
+    std::optional<Json> read =
+        ParseBoundedJson(text, {.maxBytes = RemoteConfig::kMaxAnswerBytes, .maxDepth = RemoteConfig::kMaxDepth}, &why);
+    if (!read || !read->is_object()) {
+        *error = read ? "the text is not a JSON object" : why;
         return false;
     }
+    const Json& j = *read;
     MoregameInfors parsed;
     if (j.contains("Moregames") && j["Moregames"].is_array()) {
         for (const Json& e : j["Moregames"]) {

@@ -32,12 +32,10 @@ MoregamePicture SpriteOf(const std::string& link) {
     return p;
 }
 
-// A downloaded picture as a 24-bit one: what was transparent shows its colour.
-std::shared_ptr<const RuntimeTexture> Opaque(const std::shared_ptr<const RuntimeTexture>& t) {
-    if (!t) return nullptr;
-    std::vector<Color32> pixels = t->picture().TopDownPixels();
+// A downloaded picture as a 24-bit one: what was transparent shows its colour. Run on the web
+// worker as the picture is decoded.
+void Opaque(std::vector<Color32>& pixels) {
     for (Color32& c : pixels) c.a = 255;
-    return RuntimeTexture::FromPicture(Picture::FromPixels(t->width(), t->height(), std::move(pixels)));
 }
 }  // namespace
 
@@ -165,11 +163,11 @@ void MoregameManager::LoadMoregameFull() {
                 Log::Warning("more games: the full-screen picture did not come (" + response.error + ")");
                 return;
             }
-            featureImage = MoregamePicture{Opaque(texture), {}};
+            featureImage = MoregamePicture{std::move(texture), {}};
             if (API* api = API::Existing(); api && api->IsEnableDebug) Log::Debug("Moregame full loaded");
             TellAdNetwork();
         },
-        fullLimits);
+        fullLimits, Opaque);
 }
 
 void MoregameManager::GetGame(MoregameItemUi& item) {
@@ -213,10 +211,10 @@ void MoregameManager::RequestIcon(MoregameItemUi& item) {
                 if (item) item->IsLoading = false;
                 return;
             }
-            auto [at, added] = MoregameLoaded.emplace(package, MoregamePicture{Opaque(texture), {}});
+            auto [at, added] = MoregameLoaded.emplace(package, MoregamePicture{std::move(texture), {}});
             if (item) Apply(*item, at->second);
         },
-        iconLimits));
+        iconLimits, Opaque));
 }
 
 void MoregameManager::TellAdNetwork() const {

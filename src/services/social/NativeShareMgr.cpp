@@ -1,5 +1,6 @@
 #include "services/social/NativeShareMgr.hpp"
 
+#include <ctime>
 #include <system_error>
 
 #include "game/state/StoredKeys.hpp"
@@ -50,7 +51,21 @@ Routine NativeShareMgr::ShareWhenWritten(std::string text, std::string path, std
     Share(text, path, "", subject);
 }
 
-fs::path NativeShareMgr::SharedPicturePath() { return OsBridge::PicturesFolder() / "Mirello screenshot.png"; }
+fs::path NativeShareMgr::SharedPicturePath() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
+    // Named for when it was taken, so each share keeps the ones before; two in one second get a number.
+    const fs::path folder = OsBridge::PicturesFolder();
+    const std::string name = std::string("Mirello screenshot ") + stamp;
+    fs::path path = folder / (name + ".png");
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(path, ec)) && n < 1000; ++n)
+        path = folder / (name + " (" + std::to_string(n) + ").png");
+    return path;
+}
 
 void NativeShareMgr::Share(const std::string& shareText, const std::string& imagePath, const std::string& /*url*/,
                            const std::string& /*subject*/) {

@@ -22,7 +22,8 @@ public:
                const std::string& subject);
     void Share(const std::string& url, const std::string& subject);
 
-    // Where a share puts the picture: the pictures folder, under a name of the game's own.
+    // Where the next share puts the picture: the pictures folder, "Mirello screenshot <date> <time>.png",
+    // a name no file has yet.
     static std::filesystem::path SharedPicturePath();
 
 private:

@@ -19,11 +19,11 @@ Vec2 MoveTowards(Vec2 from, Vec2 to, float maxStep) {
 }  // namespace
 
 float CartridgeMove::TargetX(int32_t position, int cartridge) {
-    // ±1500 parks a cartridge outside the view.
+    // ±kParkX parks a cartridge outside the view.
     static constexpr float kTargets[3][5] = {
-        {-570, 0, 570, 1500, 1500},
-        {-1500, -570, 0, 570, 1500},
-        {-1500, -1500, -570, 0, 570},
+        {-570, 0, 570, kParkX, kParkX},
+        {-kParkX, -570, 0, 570, kParkX},
+        {-kParkX, -kParkX, -570, 0, 570},
     };
     int row = std::clamp(position, 1, 3) - 1;
     return kTargets[row][std::clamp(cartridge, 0, 4)];

@@ -33,6 +33,8 @@ public:
 
     static constexpr float kCartridgeY = 161;
     static constexpr float kCompanionY = -400;
+    // Where a cartridge waits outside the row, either side.
+    static constexpr float kParkX = 1500;
 
     void LArrowClicked();
     void RArrowClicked();

@@ -1,4 +1,4 @@
-#include "app/Printable.hpp"
+#include "platform/core/Printable.hpp"
 
 #include <cstdint>
 
