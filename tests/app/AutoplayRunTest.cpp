@@ -134,6 +134,19 @@ TEST_F(AutoplayRun, ARecordedRunReplaysToTheSameDump) {
     }
 }
 
+// A bot run whose recording holds no input has lost what drove it: the run fails and says so.
+// (Ended on the start screen, before the bot's first press.)
+TEST_F(AutoplayRun, ABotRunRecordedWithoutInputFails) {
+    auto r =
+        Run(std::string(kLevel) + " --seed 5 --autoplay --run-for 1 --record '" + (dir / "empty.txt").string() + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the recording of the bot's run holds no input"), std::string::npos) << r.err;
+    // The same run played on records its presses and succeeds.
+    r = Run(std::string(kLevel) + " --seed 5 --autoplay --run-for 4 --record '" + (dir / "full.txt").string() + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(LinesWith(Read(dir / "full.txt"), "key down"), 0);
+}
+
 TEST_F(AutoplayRun, TheLevelCountNeedsTheBot) {
     auto r = Run("--autoplay-levels 2 --run-for 1");
     EXPECT_EQ(r.status, 2);
