@@ -296,8 +296,7 @@ int RunApp(int argc, char** argv) {
     }
     // A player's run keeps its log for a bug report; headless runs are read from their stderr.
     CrashReport::Install(LogFile::DefaultFolder());
-    if (!options.headless)
-        LogFile::Open(LogFile::DefaultFolder(), options.verbose ? LogLevel::Debug : LogLevel::Info);
+    if (!options.headless) LogFile::Open(LogFile::DefaultFolder(), options.verbose ? LogLevel::Debug : LogLevel::Info);
 
     const uint64_t seed = options.seed ? *options.seed : Random::SeedFromClock();
     if (options.seed) Random::Seed(seed);
