@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "TestFiles.hpp"
 #include "app/CommandLine.hpp"
 #include "platform/core/LogFile.hpp"
 
@@ -18,36 +19,20 @@ namespace mirello {
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // What the executable printed on stdout, and its exit status.
 std::pair<int, std::string> RunGame(const std::string& args) {
     const fs::path out = fs::temp_directory_path() / ("mirello-cl-" + std::to_string(::getpid()) + ".txt");
     const int raw = std::system(("'" MIRELLO_EXE "' " + args + " >'" + out.string() + "' 2>&1").c_str());
-    std::string text = ReadFile(out);
+    std::string text = testing::ReadBytes(out);
     fs::remove(out);
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text};
 }
 
-struct TempFolder {
-    fs::path path = fs::temp_directory_path() / ("mirello-" + std::to_string(::getpid()) + "-" +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    TempFolder() {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
 }  // namespace
 
 // The README's flag table, the help and the parser speak of the same flags.
 TEST(CommandLineHelp, TheReadmeAndTheHelpListEveryFlagOfTheTable) {
-    const std::string readme = ReadFile(fs::path(MIRELLO_SOURCE_DIR) / "README.md");
+    const std::string readme = testing::ReadBytes(fs::path(MIRELLO_SOURCE_DIR) / "README.md");
     const auto start = readme.find("| flag | meaning |");
     ASSERT_NE(start, std::string::npos);
     std::set<std::string> documented;
@@ -86,22 +71,22 @@ TEST(CrashReports, AFatalSignalWritesABacktraceAndTheLastLogLines) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer build leaves fatal signals to the sanitizer's own report";
 #endif
-    TempFolder temp;
-    const fs::path err = temp.path / "stderr.txt";
+    testing::TempFolder temp("cmdline");
+    const fs::path err = temp.path() / "stderr.txt";
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        ::setenv("XDG_STATE_HOME", temp.path.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", temp.path().c_str(), 1);
         std::freopen(err.c_str(), "w", stderr);
         // An unknown script target logs a warning the report must carry.
-        std::ofstream(temp.path / "s.txt") << "at 0.1 press NoSuchButton\n";
-        const std::string script = (temp.path / "s.txt").string(), data = (temp.path / "data").string();
+        std::ofstream(temp.path() / "s.txt") << "at 0.1 press NoSuchButton\n";
+        const std::string script = (temp.path() / "s.txt").string(), data = (temp.path() / "data").string();
         ::execl(MIRELLO_EXE, MIRELLO_EXE, "--headless", "--run-for", "600", "--script", script.c_str(), "--data-dir",
                 data.c_str(), "--verbose", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     // Crashes once the run is under way (its warning has gone to stderr).
-    for (int i = 0; i < 400 && ReadFile(err).find("NoSuchButton") == std::string::npos; ++i)
+    for (int i = 0; i < 400 && testing::ReadBytes(err).find("NoSuchButton") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     ::kill(pid, SIGSEGV);
     int status = 0;
@@ -109,44 +94,45 @@ TEST(CrashReports, AFatalSignalWritesABacktraceAndTheLastLogLines) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
 
     std::vector<fs::path> reports;
-    for (const auto& entry : fs::directory_iterator(temp.path / "mirello"))
+    for (const auto& entry : fs::directory_iterator(temp.path() / "mirello"))
         if (entry.path().filename().string().rfind("crash-", 0) == 0) reports.push_back(entry.path());
-    ASSERT_EQ(reports.size(), 1u) << ReadFile(err);
-    const std::string report = ReadFile(reports[0]);
+    ASSERT_EQ(reports.size(), 1u) << testing::ReadBytes(err);
+    const std::string report = testing::ReadBytes(reports[0]);
     EXPECT_NE(report.find("signal 11"), std::string::npos) << report;
     EXPECT_NE(report.find("backtrace:\n"), std::string::npos) << report;
     EXPECT_NE(report.find("NoSuchButton"), std::string::npos) << report;
-    EXPECT_NE(ReadFile(err).find(reports[0].string()), std::string::npos) << "stderr names the report";
+    EXPECT_NE(testing::ReadBytes(err).find(reports[0].string()), std::string::npos) << "stderr names the report";
 }
 
 TEST(LogFiles, EachRunStartsAFileTheEarlierOnesShiftAndTheOldestGo) {
-    TempFolder temp;
+    testing::TempFolder temp("cmdline");
     for (int run = 1; run <= LogFile::kKept + 2; ++run) {
-        ASSERT_TRUE(LogFile::Open(temp.path, LogLevel::Warning));
+        ASSERT_TRUE(LogFile::Open(temp.path(), LogLevel::Warning));
         Log::Debug("a debug line below the level");
         Log::Warning("run " + std::to_string(run));
         LogFile::Close();
     }
     const int last = LogFile::kKept + 2;
-    EXPECT_NE(ReadFile(temp.path / LogFile::kName).find("[warning] run " + std::to_string(last)), std::string::npos);
+    EXPECT_NE(testing::ReadBytes(temp.path() / LogFile::kName).find("[warning] run " + std::to_string(last)),
+              std::string::npos);
     for (int i = 1; i <= LogFile::kKept; ++i)
-        EXPECT_NE(ReadFile(temp.path / (std::string(LogFile::kName) + "." + std::to_string(i)))
+        EXPECT_NE(testing::ReadBytes(temp.path() / (std::string(LogFile::kName) + "." + std::to_string(i)))
                       .find("run " + std::to_string(last - i)),
                   std::string::npos)
             << i;
-    EXPECT_FALSE(fs::exists(temp.path / (std::string(LogFile::kName) + "." + std::to_string(LogFile::kKept + 1))));
-    EXPECT_EQ(ReadFile(temp.path / LogFile::kName).find("debug line"), std::string::npos);
+    EXPECT_FALSE(fs::exists(temp.path() / (std::string(LogFile::kName) + "." + std::to_string(LogFile::kKept + 1))));
+    EXPECT_EQ(testing::ReadBytes(temp.path() / LogFile::kName).find("debug line"), std::string::npos);
 }
 
 TEST(LogFiles, ARunWritesAtMostItsBound) {
-    TempFolder temp;
-    ASSERT_TRUE(LogFile::Open(temp.path, LogLevel::Debug));
+    testing::TempFolder temp("cmdline");
+    ASSERT_TRUE(LogFile::Open(temp.path(), LogLevel::Debug));
     const std::string line(1000, 'x');
     for (size_t i = 0; i < LogFile::kMaxBytes / 1000 + 100; ++i) Log::Debug(line);
     LogFile::Close();
-    const auto size = fs::file_size(temp.path / LogFile::kName);
+    const auto size = fs::file_size(temp.path() / LogFile::kName);
     EXPECT_LT(size, LogFile::kMaxBytes + 200);
-    EXPECT_NE(ReadFile(temp.path / LogFile::kName).find("the log of this run is full"), std::string::npos);
+    EXPECT_NE(testing::ReadBytes(temp.path() / LogFile::kName).find("the log of this run is full"), std::string::npos);
 }
 
 }  // namespace mirello

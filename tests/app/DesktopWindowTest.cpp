@@ -7,22 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestFiles.hpp"
 #include "platform/storage/DesktopConfig.hpp"
 
 namespace mirello {
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A PNG's width and height, from its header.
 std::pair<int, int> PngSize(const fs::path& file) {
-    const std::string bytes = ReadFile(file);
+    const std::string bytes = testing::ReadBytes(file);
     if (bytes.size() < 24) return {0, 0};
     auto word = [&](size_t at) {
         return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
@@ -31,15 +25,6 @@ std::pair<int, int> PngSize(const fs::path& file) {
     return {word(16), word(20)};
 }
 
-struct Folder {
-    fs::path path = fs::temp_directory_path() / ("mirello-desktop-" + std::to_string(::getpid()) + "-" +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Folder() {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Folder() { fs::remove_all(path); }
-};
 }  // namespace
 
 TEST(DesktopConfigFile, ReadsWhatItWritesAndSkipsWhatItCannotRead) {
@@ -62,10 +47,10 @@ TEST(DesktopConfigFile, ReadsWhatItWritesAndSkipsWhatItCannotRead) {
 }
 
 TEST(DesktopConfigFile, OnlyAPlainFileIsRead) {
-    Folder folder;
-    ASSERT_EQ(::mkfifo((folder.path / DesktopConfig::kName).c_str(), 0600), 0);
+    testing::TempFolder folder("desktop");
+    ASSERT_EQ(::mkfifo((folder.path() / DesktopConfig::kName).c_str(), 0600), 0);
     // A pipe would block the start for good; it is passed over.
-    EXPECT_FALSE(DesktopConfig::Load(folder.path).window);
+    EXPECT_FALSE(DesktopConfig::Load(folder.path()).window);
 }
 
 // The window remembers across runs whether it was full screen and its size; flags still win.
@@ -73,29 +58,30 @@ TEST(DesktopWindow, TheNextRunOpensAsTheLastOneEnded) {
     const char* wanted = std::getenv("MIRELLO_WINDOW_TESTS");
     if (!wanted || std::string(wanted) != "1") GTEST_SKIP() << "MIRELLO_WINDOW_TESTS=1 runs the window tests";
     ASSERT_TRUE(std::getenv("DISPLAY")) << "no display for the window tests (run them under xvfb-run)";
-    Folder folder;
+    testing::TempFolder folder("desktop");
     auto run = [&](const std::string& flags, const std::string& shot) {
         const std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME='" +
-                                folder.path.string() + "' '" MIRELLO_EXE "' --menu --data-dir '" +
-                                (folder.path / "data").string() + "' --run-for 1 " + flags + " --screenshot '" +
-                                (folder.path / shot).string() + "' 2>>'" + (folder.path / "stderr.txt").string() + "'";
+                                folder.path().string() + "' '" MIRELLO_EXE "' --menu --data-dir '" +
+                                (folder.path() / "data").string() + "' --run-for 1 " + flags + " --screenshot '" +
+                                (folder.path() / shot).string() + "' 2>>'" + (folder.path() / "stderr.txt").string() +
+                                "'";
         const int raw = std::system(cmd.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     };
-    const fs::path config = folder.path / "mirello" / DesktopConfig::kName;
-    ASSERT_EQ(run("--windowed --window-size 1000x600", "a.png"), 0) << ReadFile(folder.path / "stderr.txt");
-    EXPECT_NE(ReadFile(config).find("window = 1000x600"), std::string::npos) << ReadFile(config);
-    EXPECT_NE(ReadFile(config).find("fullscreen = no"), std::string::npos) << ReadFile(config);
+    const fs::path config = folder.path() / "mirello" / DesktopConfig::kName;
+    ASSERT_EQ(run("--windowed --window-size 1000x600", "a.png"), 0) << testing::ReadBytes(folder.path() / "stderr.txt");
+    EXPECT_NE(testing::ReadBytes(config).find("window = 1000x600"), std::string::npos) << testing::ReadBytes(config);
+    EXPECT_NE(testing::ReadBytes(config).find("fullscreen = no"), std::string::npos) << testing::ReadBytes(config);
 
-    ASSERT_EQ(run("", "b.png"), 0) << ReadFile(folder.path / "stderr.txt");
-    EXPECT_EQ(PngSize(folder.path / "b.png"), (std::pair{1000, 600}));
+    ASSERT_EQ(run("", "b.png"), 0) << testing::ReadBytes(folder.path() / "stderr.txt");
+    EXPECT_EQ(PngSize(folder.path() / "b.png"), (std::pair{1000, 600}));
 
     ASSERT_EQ(run("--fullscreen", "c.png"), 0);
-    EXPECT_NE(ReadFile(config).find("fullscreen = yes"), std::string::npos) << ReadFile(config);
-    EXPECT_NE(ReadFile(config).find("window = 1000x600"), std::string::npos) << "the windowed size is kept";
+    EXPECT_NE(testing::ReadBytes(config).find("fullscreen = yes"), std::string::npos) << testing::ReadBytes(config);
+    EXPECT_NE(testing::ReadBytes(config).find("window = 1000x600"), std::string::npos) << "the windowed size is kept";
 
     ASSERT_EQ(run("--window-size 700x400 --windowed", "d.png"), 0);
-    EXPECT_EQ(PngSize(folder.path / "d.png"), (std::pair{700, 400}));
+    EXPECT_EQ(PngSize(folder.path() / "d.png"), (std::pair{700, 400}));
 }
 
 // The desktop entry's StartupWMClass and icon find the running window.
@@ -103,19 +89,19 @@ TEST(DesktopWindow, TheWindowCarriesTheEntrysClassAndTheIcon) {
     const char* wanted = std::getenv("MIRELLO_WINDOW_TESTS");
     if (!wanted || std::string(wanted) != "1") GTEST_SKIP() << "MIRELLO_WINDOW_TESTS=1 runs the window tests";
     ASSERT_TRUE(std::getenv("DISPLAY")) << "no display for the window tests (run them under xvfb-run)";
-    Folder folder;
-    const std::string entry = ReadFile(fs::path(MIRELLO_SOURCE_DIR) / "dist/com.halvenworks.zolvar.desktop");
+    testing::TempFolder folder("desktop");
+    const std::string entry = testing::ReadBytes(fs::path(MIRELLO_SOURCE_DIR) / "dist/com.halvenworks.zolvar.desktop");
     const auto at = entry.find("StartupWMClass=");
     ASSERT_NE(at, std::string::npos);
     const std::string wmClass = entry.substr(at + 15, entry.find('\n', at) - at - 15);
-    const fs::path props = folder.path / "props.txt";
-    const std::string cmd = "(env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME='" + folder.path.string() +
-                            "' '" MIRELLO_EXE "' --menu --windowed --data-dir '" + (folder.path / "data").string() +
+    const fs::path props = folder.path() / "props.txt";
+    const std::string cmd = "(env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME='" + folder.path().string() +
+                            "' '" MIRELLO_EXE "' --menu --windowed --data-dir '" + (folder.path() / "data").string() +
                             "' --run-for 3 2>/dev/null &) ; for i in $(seq 40); do sleep 0.1; "
                             "xprop -name Mirello WM_CLASS _NET_WM_ICON >'" +
                             props.string() + "' 2>/dev/null && break; done; sleep 3";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    const std::string seen = ReadFile(props);
+    const std::string seen = testing::ReadBytes(props);
     EXPECT_NE(seen.find("WM_CLASS(STRING) = \"" + wmClass + "\""), std::string::npos) << seen;
     EXPECT_NE(seen.find("Icon (64 x 64)"), std::string::npos) << seen.substr(0, 300);
 }

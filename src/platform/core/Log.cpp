@@ -22,7 +22,9 @@ LogState& State() {
     static LogState* state = new LogState;
     return *state;
 }
-const char* LevelName(LogLevel level) {
+}  // namespace
+
+const char* Log::LevelName(LogLevel level) {
     switch (level) {
         case LogLevel::Debug: return "debug";
         case LogLevel::Info: return "info";
@@ -45,7 +47,6 @@ std::string ForTerminal(std::string_view line) {
         start = end + 1;
     }
 }
-}  // namespace
 
 // Any thread may log. Lines come out whole, and a sink is never called after RemoveSink returns:
 // the sinks run under the lock that RemoveSink takes.

@@ -22,6 +22,8 @@ public:
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
     static void Write(LogLevel level, std::string_view line);
 
+    // "debug", "info", "warning", "error".
+    static const char* LevelName(LogLevel level);
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
     // Lines below this level are not printed to stderr; sinks still receive every line.

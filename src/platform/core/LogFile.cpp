@@ -28,16 +28,6 @@ namespace mirello {
 namespace fs = std::filesystem;
 namespace {
 
-const char* LevelName(LogLevel level) {
-    switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-    }
-    return "?";
-}
-
 std::string Stamp() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -152,7 +142,7 @@ bool LogFile::Open(const fs::path& folder, LogLevel level) {
         auto& f = File();
         std::lock_guard lock(f.mutex);
         if (!f.file || f.written > kMaxBytes) return;
-        std::string text = Stamp() + " [" + LevelName(lineLevel) + "] " + std::string(line) + "\n";
+        std::string text = Stamp() + " [" + Log::LevelName(lineLevel) + "] " + std::string(line) + "\n";
         f.written += text.size();
         if (f.written > kMaxBytes) text = "(the log of this run is full: later lines are left out)\n";
         std::fputs(text.c_str(), f.file);
@@ -185,7 +175,7 @@ void CrashReport::Install(const fs::path& folder) {
         ring.sink = Log::AddSink([](LogLevel level, std::string_view line) {
             Ring& r = Kept();
             auto& slot = r.lines[r.next % r.lines.size()];
-            std::snprintf(slot.data(), slot.size(), "[%s] %.*s", LevelName(level), static_cast<int>(line.size()),
+            std::snprintf(slot.data(), slot.size(), "[%s] %.*s", Log::LevelName(level), static_cast<int>(line.size()),
                           line.data());
             r.next = (r.next + 1) % r.lines.size();
         });
