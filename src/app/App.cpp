@@ -183,7 +183,7 @@ private:
         using K = ScriptCommand::Kind;
         // Keys, the pointer, the stick and focus are recorded as the frame takes them in; the
         // commands that reach the game another way are recorded here.
-        if (recorder_ && (c.kind == K::Press || c.kind == K::Set || c.kind == K::Bonus))
+        if (recorder_ && (c.kind == K::Press || c.kind == K::Set || c.kind == K::Bonus || c.kind == K::Drop))
             recorder_->Input(engine_.clock().frame, c.source);
         switch (c.kind) {
             case K::KeyDown:
@@ -200,6 +200,7 @@ private:
             case K::Bonus: BonusesManager::Place(BonusTemplates()[c.bonusType], {c.point.x, c.point.y, 0}); break;
             case K::FrameTime: frameTime_ = c.seconds; break;
             case K::Stick: Input::QueueStick(c.point); break;
+            case K::Drop: Input::QueueDroppedFile(c.argument); break;
             case K::Quit: engine_.RequestQuit(); break;
         }
     }

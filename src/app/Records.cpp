@@ -23,6 +23,7 @@
 #include "game/player/PlayerTrigger.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/InterfaceAI.hpp"
+#include "game/state/OwnLevel.hpp"
 #include "game/state/TankLayout.hpp"
 #include "game/terrain/BaseManager.hpp"
 #include "game/terrain/BaseTrigger.hpp"
@@ -79,6 +80,7 @@ Json PlayerTank() {
 
 const std::array kRecords{
     StaticRecord{"GameLevelProgress", false, &GameLevelProgress::Dump, &GameLevelProgress::ResetToInitial},
+    StaticRecord{"OwnLevel", false, &OwnLevel::Dump, &OwnLevel::ResetToInitial},
     StaticRecord{"InitializeMenu", false, &InitializeMenu::Dump, &InitializeMenu::ResetToInitial},
     StaticRecord{"MenuNavigate", false, &MenuNavigate::Dump, &MenuNavigate::ResetToInitial},
     StaticRecord{"CartridgeMove", false, &CartridgeMove::Dump, &CartridgeMove::ResetToInitial},

@@ -146,6 +146,10 @@ ScriptParseResult ParseScript(const std::string& text) {
                 return fail("expected \"stick <x> <y>\", each from -1 to 1");
             c.kind = ScriptCommand::Kind::Stick;
             c.point = {x, y};
+        } else if (cmd == "drop") {
+            if (args != 1) return fail("expected \"drop <file>\"");
+            c.kind = ScriptCommand::Kind::Drop;
+            c.argument = w[3];
         } else if (cmd == "quit") {
             if (args != 0) return fail("\"quit\" takes no arguments");
             c.kind = ScriptCommand::Kind::Quit;

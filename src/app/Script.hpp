@@ -27,6 +27,7 @@ struct ScriptCommand {
         Bonus,
         FrameTime,
         Stick,
+        Drop,
         Quit
     };
     double at = 0;

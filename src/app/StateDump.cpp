@@ -6,6 +6,7 @@
 #include "platform/core/Printable.hpp"
 #include "platform/render/Animator.hpp"
 #include "platform/storage/Files.hpp"
+#include "ui/construction/ConstructionEditor.hpp"
 
 namespace mirello {
 
@@ -20,6 +21,10 @@ Json BuildStateDump(const Engine& engine) {
     dump["scene"] = engine.sceneName();
     dump["state"] = Diagnostics::State();
     dump["screen"] = GameStart::Showing();
+    if (const ConstructionEditor* editor = ConstructionEditor::Showing()) {
+        dump["screen"] = "construction";
+        dump["construction"] = editor->Dump();
+    }
     dump["screens"] = GameStart::DumpScreens();
     Json settings = Diagnostics::Section("settings");
     dump["settings"] = settings.is_null() ? Json::object() : settings;

@@ -226,6 +226,7 @@ void ConnectCarouselKeys(GameObject* menuWordUI, const WorldChoiceControls& cont
             keys->sound = controls.sound;
             keys->moreGames = controls.moreGames;
             keys->quit = controls.quit;
+            keys->construction = controls.construction;
             keys->share = controls.share;
         }
 }

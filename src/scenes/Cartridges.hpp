@@ -22,6 +22,7 @@ struct WorldChoiceControls {
     Selectable* sound = nullptr;
     std::vector<Selectable*> moreGames;
     Selectable* quit = nullptr;
+    Selectable* construction = nullptr;
     Selectable* share = nullptr;
 };
 void ConnectCarouselKeys(GameObject* menuWordUI, const WorldChoiceControls& controls);

@@ -12,6 +12,7 @@
 #include "game/enemies/SpawnManager.hpp"
 #include "game/map/LevelData.hpp"
 #include "game/player/ReleaseManager.hpp"
+#include "game/state/OwnLevel.hpp"
 #include "game/state/Tags.hpp"
 #include "game/state/TankLayout.hpp"
 #include "platform/core/GameObject.hpp"
@@ -128,7 +129,9 @@ Template WeightLabelTemplate() {
 void FillRosters(GameObject& holder, SpawnManager& spawner) {
     const auto& kinds = EnemyTankTemplates();
     spawner.levels.clear();
-    for (const auto& roster : EnemyRosters()) {
+    for (const auto& shipped : EnemyRosters()) {
+        // An own level brings its roster, whatever level number the flow gives it.
+        const auto& roster = OwnLevel::active ? OwnLevel::roster : shipped;
         auto* level = holder.AddComponent<LevelData>();
         // A kind the game does not know leaves the roster short; the spawner says so.
         for (int kind : roster)

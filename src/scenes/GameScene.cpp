@@ -309,6 +309,7 @@ void BuildGameScene() {
         for (MoregameItemUi* item : moreGames)
             if (auto* button = item->gameObject()->GetComponent<Button>()) around.moreGames.push_back(button);
         around.quit = startMenu->Exit ? startMenu->Exit->GetComponent<Button>() : nullptr;
+        around.construction = startMenu->Construction ? startMenu->Construction->GetComponent<Button>() : nullptr;
         around.share = social.shareButton;
         ConnectCarouselKeys(menus.menuWordUI, around);
     }

@@ -7,6 +7,8 @@
 #include "game/map/CameraAspect.hpp"
 #include "game/player/Joystick.hpp"
 #include "game/state/InterfaceLevelsNDLifes.hpp"
+#include "game/state/OwnLevel.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -311,6 +313,12 @@ void BuildStartMenu(GameObject* root, MenuScreens& screens) {
     menu->Exit = MakeButton(start, "Exit", "EXIT", {0, 0}, {120, 60}, {180, 60}, [menu] {
                      menu->ButtonSureExit();
                  })->gameObject();
+    // Bottom right, clear of the coin; for the keys it stands between the exit and Share, and the
+    // exit stays the one the keys reach first from the cartridges.
+    Button* construction = MakeButton(start, "Construction", "CONSTRUCTION", {1, 0}, {-280, 60}, {220, 60},
+                                      [] { SceneManager::LoadScene(OwnLevel::kEditorScene); });
+    LocaliseLabel(construction->gameObject()->GetChild(0)->GetComponent<Text>(), "Construction");
+    menu->Construction = construction->gameObject();
 
     GameObject* question = Window(start, "Quit Question", {520, 260}, true);
     menu->ExitFromGame = question->parent();

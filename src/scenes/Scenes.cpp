@@ -1,6 +1,7 @@
 #include "scenes/Scenes.hpp"
 
 #include "scenes/AdsScenes.hpp"
+#include "scenes/ConstructionScene.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/ShowcaseScene.hpp"
 #include "scenes/Startup.hpp"
@@ -17,6 +18,8 @@ void RegisterScenes(Engine& engine) {
     engine.RegisterScene("Showcase", &BuildShowcaseScene);
     // Every facade operation on buttons, reached by --test-ads.
     engine.RegisterScene("TestAPI", &BuildTestApiScene);
+    // The level editor, reached from the start menu's Construction.
+    engine.RegisterScene("Construction", &BuildConstructionScene);
 }
 
 const std::string& FirstScene() {

@@ -20,6 +20,7 @@
 #include "game/player/PlayerTrigger.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/InterfaceAI.hpp"
+#include "game/state/OwnLevel.hpp"
 #include "game/terrain/BaseManager.hpp"
 #include "game/terrain/BaseTrigger.hpp"
 #include "game/terrain/BorderTrigger.hpp"
@@ -152,6 +153,14 @@ TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
           },
           R"({"bullets": [], "sadasd": [], "SMove": null, "moving": false, "debugAI": false})"}},
         {"AITrigger", {[&] { AITrigger::blowList.emplace_back(holder); }, R"({"blowList": []})"}},
+        {"OwnLevel",
+         {[] {
+              OwnLevel::active = OwnLevel::returning = true;
+              OwnLevel::name = "mine";
+              OwnLevel::grid = BareLevel();
+              OwnLevel::roster.fill(3);
+          },
+          R"({"active": false, "name": "", "roster": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0], "returning": false})"}},
         {"SpawnManager",
          {[&] {
               SpawnManager::tanks.emplace_back(holder);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "LocalHttpServer.hpp"
+#include "app/ConstructionScript.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/resources/Picture.hpp"
 #include "promo-server/PromoServer.hpp"
@@ -388,6 +389,88 @@ TEST_F(WindowRun, FullscreenWithoutAWindowManagerDrawsForTheWindowsRealSize) {
     EXPECT_EQ(drawn->second, height);
     // And it is fullscreen: the window is as large as the root window of the display.
     EXPECT_EQ(std::system(("xwininfo -root | grep -q 'Width: " + std::to_string(width) + "$'").c_str()), 0);
+}
+
+// The construction editor in a real window, once with the keys and once with the mouse: a level
+// built, saved, reloaded from the list and played; its win goes back to the editor.
+TEST_F(WindowRun, TheEditorBuildsSavesReloadsAndPlaysALevelWithKeysAndWithTheMouse) {
+    for (const bool mouse : {false, true}) {
+        SCOPED_TRACE(mouse ? "mouse" : "keys");
+        ::testing::ConstructionSession s;
+        s.gap = 0.07;
+        const std::string tag = mouse ? "mouse" : "keys";
+        if (mouse) {
+            s.Click({1000, 660});  // the start menu's Construction
+            s.Wait(0.5);
+            s.Click({1114, 134});  // the palette's spawn point
+            for (int x : {0, 12, 24}) s.Click(::testing::ConstructionSession::Cell(x, 25));
+            s.Click({754, 134});  // brick
+            s.Click(::testing::ConstructionSession::Cell(24, 20));
+            s.Click({760, 200});   // Save
+            s.Click({1040, 256});  // New
+            s.Click({824, 528});   // the list's first row
+            s.Click({760, 678});   // Open
+        } else {
+            s.Tap("Down", 2);
+            s.Tap("Right");
+            s.Tap("Return");
+            s.Wait(0.5);
+            s.Tap("Tab", 5);
+            s.Tap("Left", 13);
+            s.Tap("Up", 12);
+            s.Tap("Space");
+            for (int k = 0; k < 2; ++k) {
+                s.Tap("Right", 12);
+                s.Tap("Space");
+            }
+            s.Tap("Tab", 2);
+            s.Tap("Down", 5);
+            s.Tap("Space");
+            s.Chord("LeftCtrl", "S");
+            s.Tap("C");
+            s.Tap("L");
+            s.Tap("O");
+        }
+        s.Line("dump " + Path(tag + "-reopened.json"));
+        s.Line("screenshot " + Path(tag + "-reopened.png"));
+        if (mouse)
+            s.Click({900, 200});  // Play
+        else
+            s.Tap("P");
+        s.Wait(3.5);
+        s.Line("dump " + Path(tag + "-playing.json"));
+        s.Line("screenshot " + Path(tag + "-playing.png"));
+        s.Line("set GameLevelProgress.aiCount 0");
+        s.Wait(14);
+        s.Line("dump " + Path(tag + "-back.json"));
+        s.Line("screenshot " + Path(tag + "-back.png"));
+        s.Line("quit");
+        std::ofstream(dir / "script.txt") << s.text;
+        const std::string cmd = std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ") + Hermetic() + "'" +
+                                MIRELLO_EXE + "' --windowed --window-size 1280x720 --menu --data-dir '" +
+                                (dir / ("data-" + tag)).string() + "' --script '" + (dir / "script.txt").string() +
+                                "' --run-for 60 2>'" + (dir / "stderr.txt").string() + "' >/dev/null";
+        const int raw = std::system(cmd.c_str());
+        ASSERT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << Read("stderr.txt");
+
+        const Json reopened = Dump(tag + "-reopened.json");
+        EXPECT_EQ(reopened["screen"], "construction");
+        EXPECT_TRUE(reopened["construction"]["valid"]) << reopened["construction"]["findings"].dump();
+        EXPECT_EQ(reopened["construction"]["field"][20][24], 1);  // the brick, read back from the picture
+        EXPECT_TRUE(fs::exists(dir / ("data-" + tag) / "levels" / "level.png"));
+        const Json playing = Dump(tag + "-playing.json");
+        EXPECT_EQ(playing["screen"], "playing");
+        EXPECT_EQ(playing["grid"]["map"][20][24], 1);  // the brick of the level built
+        const Json back = Dump(tag + "-back.json");
+        EXPECT_EQ(back["scene"], "Construction");
+        EXPECT_EQ(back["construction"]["field"], reopened["construction"]["field"]);
+        EXPECT_FALSE(back["settings"].contains("PassedLevelsInt"));
+        // For a look at each step: MIRELLO_CONSTRUCTION_SHOTS names a folder to keep the pictures in.
+        if (const char* shots = std::getenv("MIRELLO_CONSTRUCTION_SHOTS"))
+            for (const char* step : {"-reopened.png", "-playing.png", "-back.png"})
+                fs::copy_file(dir / (tag + step), fs::path(shots) / ("window-" + tag + step),
+                              fs::copy_options::overwrite_existing);
+    }
 }
 
 }  // namespace mirello

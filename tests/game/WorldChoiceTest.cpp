@@ -288,7 +288,8 @@ TEST_F(WorldChoice, EnterPicksTheHighlightedCartridge) {
     }
 }
 
-// Rows from the top: the sound switch; the carousel; the more-games row; the quit button and Share.
+// Rows from the top: the sound switch; the carousel; the more-games row; the quit button,
+// Construction and Share.
 // Up and Down go between rows, Left and Right along one, and nothing moves past the edges.
 TEST_F(WorldChoice, UpAndDownGoRowByRowLeftAndRightAlongOne) {
     struct Case {
@@ -304,12 +305,17 @@ TEST_F(WorldChoice, UpAndDownGoRowByRowLeftAndRightAlongOne) {
         {"along the more games", {"Down", "Right", "Right", "Right"}, "MoregameItem3"},
         {"from the middle cartridge down", {"Right", "Down"}, "MoregameItem2"},
         {"down to the quit button", {"Down", "Down"}, "Exit"},
-        {"and on to Share", {"Down", "Down", "Right"}, "ShareButton"},
-        {"nothing below them", {"Down", "Down", "Right", "Down"}, "ShareButton"},
-        {"up from Share", {"Down", "Down", "Right", "Up"}, "MoregameItem3"},
+        {"on to Construction", {"Down", "Down", "Right"}, "Construction"},
+        {"and on to Share", {"Down", "Down", "Right", "Right"}, "ShareButton"},
+        {"nothing below them", {"Down", "Down", "Right", "Right", "Down"}, "ShareButton"},
+        {"back from Share", {"Down", "Down", "Right", "Right", "Left"}, "Construction"},
+        {"up from Construction", {"Down", "Down", "Right", "Up"}, "MoregameItem3"},
+        {"up from Share", {"Down", "Down", "Right", "Right", "Up"}, "MoregameItem3"},
         {"up from the quit button to the carousel", {"Down", "Down", "Up", "Up"}, "Cartridge1"},
         {"up and back down returns to where it was", {"Right", "Down", "Down", "Up", "Up"}, "Cartridge2"},
-        {"the gamepad's d-pad", {"GamepadDown", "GamepadDown", "GamepadRight", "GamepadUp", "GamepadUp"}, "RightArrow"},
+        {"the gamepad's d-pad",
+         {"GamepadDown", "GamepadDown", "GamepadRight", "GamepadRight", "GamepadUp", "GamepadUp"},
+         "RightArrow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,7 +1,10 @@
 // Draws the 35 pictures of one world on one sheet for review: 7 columns, 5 rows, numbered.
 // Usage: contactsheet <world 1-5> <out.png> [pictures folder]
+//        contactsheet --files <out.png> <picture.png>...   (up to 35 named pictures, such as a
+//        player's own levels, in the order given)
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Picture.hpp"
 
@@ -54,15 +57,29 @@ struct Sheet {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: contactsheet <world 1-5> <out.png> [pictures folder]\n");
+        std::fprintf(stderr,
+                     "usage: contactsheet <world 1-5> <out.png> [pictures folder]\n"
+                     "       contactsheet --files <out.png> <picture.png>...\n");
         return 2;
     }
-    int world = std::atoi(argv[1]);
-    if (world < 1 || world > 5) {
-        std::fprintf(stderr, "contactsheet: world must be 1 to 5\n");
-        return 2;
+    std::vector<std::string> paths;
+    int world = 0;
+    if (std::string(argv[1]) == "--files") {
+        paths.assign(argv + 3, argv + argc);
+        if (paths.empty() || paths.size() > static_cast<size_t>(kColumns * kRows)) {
+            std::fprintf(stderr, "contactsheet: 1 to %d pictures\n", kColumns * kRows);
+            return 2;
+        }
+    } else {
+        world = std::atoi(argv[1]);
+        if (world < 1 || world > 5) {
+            std::fprintf(stderr, "contactsheet: world must be 1 to 5\n");
+            return 2;
+        }
+        std::string folder = argc > 3 ? argv[3] : MIRELLO_BUILD_ASSETS "/Levels";
+        for (int n = 1; n <= kColumns * kRows; ++n)
+            paths.push_back(folder + "/" + std::to_string((world - 1) * 35 + n) + ".png");
     }
-    std::string folder = argc > 3 ? argv[3] : MIRELLO_BUILD_ASSETS "/Levels";
     constexpr int kTile = level::kFieldSize * kCellPx;
 
     Sheet sheet;
@@ -71,14 +88,14 @@ int main(int argc, char** argv) {
     sheet.pic.pixels.assign(static_cast<size_t>(sheet.pic.width) * sheet.pic.height, kPaper);
 
     int missing = 0;
-    for (int i = 0; i < kColumns * kRows; ++i) {
+    for (int i = 0; i < static_cast<int>(paths.size()); ++i) {
         int n = i + 1;
         int left = kGap + (i % kColumns) * (kTile + kGap);
         int top = kGap + (i / kColumns) * (kTile + kLabel + kGap);
         sheet.Number(left, top + 2, n);
         top += kLabel;
         std::string error;
-        levels::Picture level = LoadPng(folder + "/" + std::to_string((world - 1) * 35 + n) + ".png", error);
+        levels::Picture level = LoadPng(paths[static_cast<size_t>(i)], error);
         if (level.pixels.empty()) {
             sheet.Fill(left, top, kTile, kTile, kMissing);
             ++missing;
@@ -94,6 +111,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "contactsheet: %s: %s\n", argv[2], error.c_str());
         return 1;
     }
-    std::printf("contactsheet: world %d -> %s (%d missing)\n", world, argv[2], missing);
+    if (world)
+        std::printf("contactsheet: world %d -> %s (%d missing)\n", world, argv[2], missing);
+    else
+        std::printf("contactsheet: %zu picture(s) -> %s (%d missing)\n", paths.size(), argv[2], missing);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "game/map/Loader.hpp"
 
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/OwnLevel.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/resources/Assets.hpp"
 
@@ -15,6 +16,16 @@ int32_t Loader::PictureNumber(int32_t levelId) {
 }
 
 Grid Loader::GetLevelMap(int32_t levelId) const {
+    // An own level's field stands in for the battle levels; the captions stay the game's.
+    if (OwnLevel::active && levelId >= 1 && levelId <= GameLevelProgress::kLevelsPerWorld) {
+        const LevelGrid& own = OwnLevel::grid;
+        if (own.size() != static_cast<size_t>(kFieldSize)) return {};
+        Grid grid(kFieldSize, kFieldSize);
+        for (int i = 0; i < kFieldSize; ++i)
+            for (int j = 0; j < kFieldSize && j < static_cast<int>(own[static_cast<size_t>(i)].size()); ++j)
+                grid.Set(i, j, own[static_cast<size_t>(i)][static_cast<size_t>(j)]);
+        return grid;
+    }
     std::string name = "Levels/" + std::to_string(PictureNumber(levelId));
     // Tanks, the base and the spawn rows all assume this field; a picture from an edited asset
     // folder of any other size is refused rather than built at whatever size it has. The header

@@ -4,6 +4,7 @@
 #include "game/map/Map.hpp"
 #include "game/player/PlayerTrigger.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/OwnLevel.hpp"
 #include "game/state/ScreenScore.hpp"
 #include "game/state/StoredKeys.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -41,7 +42,7 @@ Routine GameOver::CreateMap() {
     if (loader) PlaceCaption(*loader, map, kCaptionShift, &spawnPosition, &GameOverLoader);
     co_await NextFrame{};
     if (gameOver) gameOver->Play();
-    if (G::IsNewRecord(G::score)) {
+    if (G::IsNewRecord(G::score) && !OwnLevel::active) {
         G::HiScore = G::score;
         G::gameHiScore = G::score;
         Settings::SetInt(keys::kHiScore, G::gameHiScore);
@@ -64,6 +65,12 @@ Routine GameOver::showScore() {
 }
 
 Routine GameOver::WaitAndLoadMenu() {
+    if (OwnLevel::active) {
+        // An own level's loss goes back to the editor without an advert, and its score is no record.
+        co_await WaitForSeconds{3};
+        OwnLevel::End();
+        co_return;
+    }
     InitializeMenu::currScore = G::score;
     G::score = 0;
     co_await WaitForSeconds{3};

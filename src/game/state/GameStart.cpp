@@ -3,6 +3,7 @@
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/GameOver.hpp"
 #include "game/state/HiScore.hpp"
+#include "game/state/OwnLevel.hpp"
 #include "game/state/ScreenScore.hpp"
 #include "localisation/Localisation.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -37,7 +38,8 @@ void GameStart::Start() {
         StartRoutine("StartScreen", StartScreen());
         if (currLevel)
             currLevel->text = Localisation::GetString("Level") + " " + std::to_string(GameLevelProgress::currLevel);
-        SetActive(newcomerHint, GameLevelProgress::currLevel == 1);
+        if (currLevel && OwnLevel::active) currLevel->text = OwnLevel::name;
+        SetActive(newcomerHint, GameLevelProgress::currLevel == 1 && !OwnLevel::active);
         StartRoutine("WaitNDStartLevel", WaitNDStartLevel());
         if (GameStartSound) GameStartSound->Play();
         return;

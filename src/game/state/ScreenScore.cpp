@@ -4,6 +4,7 @@
 
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/OwnLevel.hpp"
 #include "game/state/StoredKeys.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
@@ -93,6 +94,13 @@ Routine ScreenScore::WaitAndLoadLevel() {
         clearStats();
         co_await WaitForSeconds{5};
         if (GameOverScreen) GameOverScreen->SetActive(true);
+        co_return;
+    }
+    if (OwnLevel::active) {
+        // Won: the tally stays up as long as after a shipped level, then back to the editor;
+        // no progress is counted and no advert shown.
+        co_await WaitForSeconds{5};
+        OwnLevel::End();
         co_return;
     }
     const std::string key = G::LevelPassedKey(G::currLevel);

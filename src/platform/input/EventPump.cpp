@@ -80,6 +80,13 @@ void EventPump::Pump() {
             case SDL_QUIT:
                 if (onQuit) onQuit();
                 break;
+            case SDL_DROPFILE:
+                // A file dragged onto the window: the construction editor imports level pictures so.
+                if (e.drop.file) {
+                    Input::QueueDroppedFile(e.drop.file);
+                    SDL_free(e.drop.file);
+                }
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;
@@ -119,6 +126,13 @@ void EventPump::Pump() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (e.button.button == SDL_BUTTON_RIGHT) {
+                    // The right button is read as a key at the pointer's place (the editor erases with it).
+                    flushMove();
+                    Input::QueuePointer({e.button.x * pointScale.x, e.button.y * pointScale.y}, 1);
+                    Input::QueueKey("MouseRight", e.type == SDL_MOUSEBUTTONDOWN);
+                    break;
+                }
                 if (e.button.button != SDL_BUTTON_LEFT) break;
                 flushMove();
                 Input::QueuePointer({e.button.x * pointScale.x, e.button.y * pointScale.y},

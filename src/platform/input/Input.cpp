@@ -40,6 +40,7 @@ struct InputState {
     std::map<std::string, KeyState, std::less<>> keys;  // found by string_view, no copies
     std::vector<std::pair<std::string, bool>> queuedKeys;
     std::vector<Input::PointerEvent> queuedPointer, framePointer;
+    std::vector<std::string> queuedDrops, frameDrops;
     Vec2 pointer{};
     Vec2 stick{}, queuedStick{};
     bool stickQueued = false;
@@ -71,7 +72,11 @@ constexpr std::pair<SDL_GameControllerButton, std::string_view> kButtons[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "GamepadDown"},
     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "GamepadLeft"},
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "GamepadRight"},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "GamepadLeftShoulder"},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "GamepadRightShoulder"},
 };
+// The mouse's right button, read as a key; the pointer's position says where it is.
+constexpr std::string_view kMouseRight = "MouseRight";
 
 float Clamp(float v) { return std::max(-1.0f, std::min(1.0f, v)); }
 
@@ -89,7 +94,7 @@ bool Held(std::string_view k) {
 }  // namespace
 
 bool Input::IsKnownKey(std::string_view key) {
-    return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end() ||
+    return key == kMouseRight || std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end() ||
            std::any_of(std::begin(kButtons), std::end(kButtons), [key](const auto& b) { return b.second == key; });
 }
 
@@ -230,6 +235,8 @@ void Input::BeginFrame() {
     }
     s.framePointer.swap(s.queuedPointer);
     s.queuedPointer.clear();
+    s.frameDrops.swap(s.queuedDrops);
+    s.queuedDrops.clear();
     for (auto& e : s.framePointer) {
         for (auto& watch : pointerWatchers) watch(e);
         if (e.pointerId != 0) continue;  // the mouse's own position and button
@@ -242,5 +249,8 @@ void Input::BeginFrame() {
 void Input::Reset() { S() = InputState{}; }
 
 const std::vector<Input::PointerEvent>& Input::pointerEvents() { return S().framePointer; }
+
+void Input::QueueDroppedFile(std::string path) { S().queuedDrops.push_back(std::move(path)); }
+const std::vector<std::string>& Input::droppedFiles() { return S().frameDrops; }
 
 }  // namespace mirello

@@ -70,6 +70,9 @@ public:
         int pointerId = 0;
     };
     static inline std::vector<std::function<void(const PointerEvent&)>> pointerWatchers;
+    // Files dropped on the window (or by the script's "drop"), given to the game at the next frame.
+    static void QueueDroppedFile(std::string path);
+    static const std::vector<std::string>& droppedFiles();
     // This frame's pointer events, in order, for the UI.
     static const std::vector<PointerEvent>& pointerEvents();
 };

@@ -30,6 +30,7 @@ public:
 
     GameObject* ExitFromGame = nullptr;  // the quit question
     GameObject* Exit = nullptr;
+    GameObject* Construction = nullptr;  // opens the level editor
     GameObject* MenuCoin = nullptr;
     Toggle* soundToogle = nullptr;
     Text* PassedPercent = nullptr;

@@ -3,6 +3,7 @@
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/OwnLevel.hpp"
 #include "game/state/StoredKeys.hpp"
 #include "game/state/Tags.hpp"
 #include "localisation/Localisation.hpp"
@@ -208,6 +209,14 @@ void MenuNavigate::PlayAgainThisLevelYesButton() {
 
 void MenuNavigate::AreUSureYes() {
     using G = GameLevelProgress;
+    if (OwnLevel::active) {
+        // Leaving an own level goes back to its editor, not to a world's level choice.
+        SetControls(true);
+        if (scriptPause && scriptPause->paused) scriptPause->UnPause();
+        PlayerController::permissionActions = true;
+        OwnLevel::End();
+        return;
+    }
     SetControls(true);
     Allow(MenuButton, true);
     G::ResetEnemyCounters();
@@ -226,6 +235,11 @@ void MenuNavigate::AreUSureYes() {
 
 void MenuNavigate::ChangeLevel() {
     using G = GameLevelProgress;
+    // An own level has no level choice: its editor stands in for it.
+    if (OwnLevel::active) {
+        AreUSureYes();
+        return;
+    }
     if (G::currWorld == "0") G::currWorld = G::lastWorld;
     currLevelSelected = 1;
     Show(ButtonsForPeople, true);

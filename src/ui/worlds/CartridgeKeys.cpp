@@ -21,7 +21,10 @@ std::vector<std::vector<Selectable*>> CartridgeKeys::Rows() const {
         if (i >= 0 && i < static_cast<int>(cartridges.size()) && cartridges[static_cast<size_t>(i)])
             carousel.push_back(cartridges[static_cast<size_t>(i)]);
     if (place < kLastPlace && rightArrow) carousel.push_back(rightArrow);
-    return {{sound}, carousel, moreGames, {quit, share}};
+    std::vector<Selectable*> bottom{quit};
+    if (construction) bottom.push_back(construction);
+    bottom.push_back(share);
+    return {{sound}, carousel, moreGames, bottom};
 }
 
 Selectable* CartridgeKeys::Start() const {

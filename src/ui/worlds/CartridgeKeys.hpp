@@ -11,7 +11,7 @@ class Selectable;
 
 // The world choice for the keyboard and the gamepad, in rows from the top: the sound switch; the
 // carousel (its left arrow, the three cartridges on screen, its right arrow); the more-games row;
-// the quit button and Share. The highlight starts on the leftmost cartridge on screen (the first
+// the quit button, Construction and Share. The highlight starts on the leftmost cartridge on screen (the first
 // world's on a fresh start); Left and Right (also A/D and the stick) go over the cartridges and slide
 // the carousel at its ends; Enter or the gamepad's A picks the highlighted control (EventSystem).
 class CartridgeKeys : public Component {
@@ -22,6 +22,7 @@ public:
     Selectable* sound = nullptr;
     std::vector<Selectable*> moreGames;
     Selectable* quit = nullptr;
+    Selectable* construction = nullptr;
     Selectable* share = nullptr;
 
     // A stick counts as pushed past this.

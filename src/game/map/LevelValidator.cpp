@@ -1,4 +1,4 @@
-#include "levels/LevelValidator.hpp"
+#include "game/map/LevelValidator.hpp"
 
 #include <array>
 #include <deque>
@@ -103,14 +103,23 @@ std::vector<std::vector<bool>> ReachableAnchors(const LevelGrid& grid, Cell from
 }  // namespace
 
 std::vector<std::string> ValidateLevel(const LevelGrid& grid) {
-    std::vector<std::string> problems;
+    std::vector<std::string> texts;
+    for (LevelFinding& f : CheckLevel(grid)) texts.push_back(std::move(f.text));
+    return texts;
+}
+
+std::vector<LevelFinding> CheckLevel(const LevelGrid& grid) {
+    std::vector<LevelFinding> problems;
+    auto add = [&problems](const char* rule, std::vector<std::pair<int, int>> cells, std::string text) {
+        problems.push_back({rule, std::move(cells), std::move(text)});
+    };
     if (grid.size() != static_cast<size_t>(kFieldSize)) {
-        problems.push_back(Fmt("the field has {} rows, not {}", grid.size(), kFieldSize));
+        add(rule::kFieldSize, {}, Fmt("the field has {} rows, not {}", grid.size(), kFieldSize));
         return problems;
     }
     for (int y = 0; y < kFieldSize; ++y) {
         if (grid[y].size() != static_cast<size_t>(kFieldSize)) {
-            problems.push_back(Fmt("row {} has {} columns, not {}", y, grid[y].size(), kFieldSize));
+            add(rule::kFieldSize, {}, Fmt("row {} has {} columns, not {}", y, grid[y].size(), kFieldSize));
         }
     }
     if (!problems.empty()) return problems;
@@ -120,39 +129,42 @@ std::vector<std::string> ValidateLevel(const LevelGrid& grid) {
         for (int x = 0; x < kFieldSize; ++x) {
             int32_t code = grid[y][x];
             if (!IsKnown(code)) {
-                problems.push_back(Fmt("{}: unknown code {}", Where(x, y), code));
+                add(rule::kUnknownCode, {{x, y}}, Fmt("{}: unknown code {}", Where(x, y), code));
                 continue;
             }
             if (code == block::kBase && !Contains(kBaseCells, x, y))
-                problems.push_back(Fmt("{}: base outside the base cells", Where(x, y)));
+                add(rule::kBaseMisplaced, {{x, y}}, Fmt("{}: base outside the base cells", Where(x, y)));
             if (code == block::kBaseWall && !Contains(kBaseWallCells, x, y))
-                problems.push_back(Fmt("{}: base wall away from the base", Where(x, y)));
+                add(rule::kBaseMisplaced, {{x, y}}, Fmt("{}: base wall away from the base", Where(x, y)));
             if (code == block::kSpawn) spawns.push_back({x, y});
         }
     }
     for (Cell c : kBaseCells)
-        if (grid[c.y][c.x] != block::kBase) problems.push_back(Fmt("{}: the base is missing here", Where(c.x, c.y)));
+        if (grid[c.y][c.x] != block::kBase)
+            add(rule::kBaseMissing, {{c.x, c.y}}, Fmt("{}: the base is missing here", Where(c.x, c.y)));
     for (Cell c : kBaseWallCells)
         if (grid[c.y][c.x] != block::kBaseWall)
-            problems.push_back(Fmt("{}: the base wall is missing here", Where(c.x, c.y)));
+            add(rule::kBaseMissing, {{c.x, c.y}}, Fmt("{}: the base wall is missing here", Where(c.x, c.y)));
     for (Cell c : kStartCells)
         if (grid[c.y][c.x] != block::kEmpty)
-            problems.push_back(Fmt("{}: the player's start cell is not empty", Where(c.x, c.y)));
+            add(rule::kStartBlocked, {{c.x, c.y}}, Fmt("{}: the player's start cell is not empty", Where(c.x, c.y)));
 
     if (spawns.size() < static_cast<size_t>(level::kMinSpawnPoints)) {
-        problems.push_back(Fmt("only {} spawn points, at least {} needed", spawns.size(), level::kMinSpawnPoints));
+        add(rule::kFewSpawns, {},
+            Fmt("only {} spawn points, at least {} needed", spawns.size(), level::kMinSpawnPoints));
     }
     std::vector<std::vector<int>> claimed(kFieldSize, std::vector<int>(kFieldSize, -1));
     std::vector<bool> spawnFits(spawns.size(), true);
     for (size_t i = 0; i < spawns.size(); ++i) {
         Cell s = spawns[i];
         if (s.y < kFieldSize - 2) {
-            problems.push_back(Fmt("spawn point at {} is below the top two rows", Where(s.x, s.y)));
+            add(rule::kSpawnLow, {{s.x, s.y}}, Fmt("spawn point at {} is below the top two rows", Where(s.x, s.y)));
             spawnFits[i] = false;
             continue;
         }
         if (s.x > kFieldSize - 2) {
-            problems.push_back(Fmt("spawn point at {} leaves no room for the tank", Where(s.x, s.y)));
+            add(rule::kSpawnNoRoom, {{s.x, s.y}},
+                Fmt("spawn point at {} leaves no room for the tank", Where(s.x, s.y)));
             spawnFits[i] = false;
             continue;
         }
@@ -160,13 +172,13 @@ std::vector<std::string> ValidateLevel(const LevelGrid& grid) {
             for (int col = s.x; col <= s.x + 1; ++col) {
                 bool anchor = row == s.y && col == s.x;
                 if (!anchor && !FreeUnderSpawn(grid[row][col])) {
-                    problems.push_back(
+                    add(rule::kSpawnBlocked, {{s.x, s.y}, {col, row}},
                         Fmt("spawn point at {}: its tank would stand on {}", Where(s.x, s.y), Where(col, row)));
                     spawnFits[i] = false;
                 }
                 if (claimed[row][col] >= 0) {
                     Cell other = spawns[claimed[row][col]];
-                    problems.push_back(
+                    add(rule::kSpawnOverlap, {{other.x, other.y}, {s.x, s.y}},
                         Fmt("spawn points at {} and {} overlap", Where(other.x, other.y), Where(s.x, s.y)));
                     spawnFits[i] = false;
                 }
@@ -179,11 +191,22 @@ std::vector<std::string> ValidateLevel(const LevelGrid& grid) {
     for (size_t i = 0; i < spawns.size(); ++i) {
         Cell s = spawns[i];
         if (spawnFits[i] && !reached[s.y][s.x]) {
-            problems.push_back(Fmt("spawn point at {} has no route to the base approach ({}, {})", Where(s.x, s.y),
-                                   level::kApproachX, level::kApproachY));
+            add(rule::kNoRoute, {{s.x, s.y}},
+                Fmt("spawn point at {} has no route to the base approach ({}, {})", Where(s.x, s.y), level::kApproachX,
+                    level::kApproachY));
         }
     }
     return problems;
+}
+
+bool IsBaseCell(int x, int y) { return Contains(kBaseCells, x, y); }
+bool IsBaseWallCell(int x, int y) { return Contains(kBaseWallCells, x, y); }
+
+LevelGrid BareLevel() {
+    LevelGrid grid(kFieldSize, std::vector<int32_t>(kFieldSize, block::kEmpty));
+    for (Cell c : kBaseCells) grid[c.y][c.x] = block::kBase;
+    for (Cell c : kBaseWallCells) grid[c.y][c.x] = block::kBaseWall;
+    return grid;
 }
 
 std::vector<std::string> ValidateColours(int width, int height, const PixelAt& pixel) {
