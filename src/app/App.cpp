@@ -3,16 +3,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "app/CommandLine.hpp"
 #include "app/Records.hpp"
 #include "app/Script.hpp"
 #include "app/StateDump.hpp"
+#include "game/autoplay/Autoplay.hpp"
 #include "game/bonuses/BonusesManager.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "localisation/SystemLanguage.hpp"
@@ -35,6 +39,7 @@
 #include "platform/storage/Files.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Pressable.hpp"
+#include "platform/ui/UiPainter.hpp"
 #include "scenes/Bonuses.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/MoreGames.hpp"
@@ -95,27 +100,91 @@ void RememberWindow(const Renderer& renderer, DesktopConfig config) {
 
 // Runs each command once the run's clock has reached its time: after the frame that ends there
 // (so "at 1 dump" sees 60 frames), and its input reaches the next frame.
+// A recording: every input of the run as the script's "at frame N" lines, after a header with the
+// seed and the flags the replay must repeat. Written whole when the run ends.
+class Recorder {
+public:
+    Recorder(std::filesystem::path file, uint64_t seed, const std::string& flags) : file_(std::move(file)) {
+        text_ = "# a recording of a run: replay it with --script, the same seed and flags\n";
+        text_ += std::string(kRecordedSeed) + std::to_string(seed) + "\n";
+        text_ += std::string(kRecordedFlags) + flags + "\n";
+    }
+    // One input, taken in at the start of frame `frame` + 1: the line runs once frame `frame` is over.
+    void Input(uint64_t frame, const std::string& command) {
+        text_ += "at frame " + std::to_string(frame) + " " + command + "\n";
+        ++inputs_;
+    }
+    // How long a window's frame lasted: a headless replay steps the same.
+    void FrameTime(uint64_t frame, double seconds) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%.17g", seconds);
+        text_ += "at frame " + std::to_string(frame) + " frame-time " + value + "\n";
+    }
+    void Note(const std::string& line) { text_ += "# " + line + "\n"; }
+    int inputs() const { return inputs_; }
+    bool Write(uint64_t lastFrame) {
+        text_ += "at frame " + std::to_string(lastFrame) + " quit\n";
+        std::string why;
+        if (WriteOutputFile(file_, text_, &why)) return true;
+        Log::Error("cannot write the recording to " + Printable(file_.string(), 1024) + ": " + why);
+        return false;
+    }
+
+private:
+    std::filesystem::path file_;
+    std::string text_;
+    int inputs_ = 0;
+};
+
+std::string PointCommand(const char* kind, Vec2 p) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %.9g %.9g", kind, static_cast<double>(p.x), static_cast<double>(p.y));
+    return text;
+}
+
 class ScriptPlayer {
 public:
-    ScriptPlayer(Engine& engine, Renderer* window, std::vector<ScriptCommand> commands)
-        : engine_(engine), window_(window), commands_(std::move(commands)) {}
+    ScriptPlayer(Engine& engine, Renderer* window, std::vector<ScriptCommand> commands, Recorder* recorder)
+        : engine_(engine), window_(window), recorder_(recorder) {
+        for (auto& c : commands) (c.frame >= 0 ? framed_ : commands_).push_back(std::move(c));
+    }
 
     void RunDue() {
+        while (nextFramed_ < framed_.size() &&
+               framed_[nextFramed_].frame <= static_cast<int64_t>(engine_.clock().frame))
+            Run(framed_[nextFramed_++]);
         double now = engine_.clock().realTime;
         while (next_ < commands_.size() && commands_[next_].at <= now + 1e-9) Run(commands_[next_++]);
     }
+    // A recording's length of the next frame, once.
+    std::optional<double> TakeFrameTime() { return std::exchange(frameTime_, std::nullopt); }
     // Dumps and screenshots that could not be written; the run goes on without them.
     int failedOutputs() const { return failedOutputs_; }
+
+    // A keyboard key goes into the desktop's queue as the keyboard's own event, so that it takes
+    // the keyboard's whole path (F11 and Alt+Enter to the window, the rest to the game) and
+    // reaches the same frame as before. A gamepad's button goes where a polled pad's goes.
+    void Key(const std::string& key, bool down) {
+        if (window_ && EventPump::QueueKeyEvent(window_->windowId(), key, down)) return;
+        if (window_ && ScancodeOf(key) != 0) Log::Warning("script: the desktop's queue did not take a key");
+        Input::QueueKey(key, down);
+    }
 
 private:
     Engine& engine_;
     Renderer* window_;
-    std::vector<ScriptCommand> commands_;
-    size_t next_ = 0;
+    Recorder* recorder_;
+    std::vector<ScriptCommand> commands_, framed_;
+    size_t next_ = 0, nextFramed_ = 0;
     int failedOutputs_ = 0;
+    std::optional<double> frameTime_;
 
     void Run(const ScriptCommand& c) {
         using K = ScriptCommand::Kind;
+        // Keys, the pointer, the stick and focus are recorded as the frame takes them in; the
+        // commands that reach the game another way are recorded here.
+        if (recorder_ && (c.kind == K::Press || c.kind == K::Set || c.kind == K::Bonus || c.kind == K::Drop))
+            recorder_->Input(engine_.clock().frame, c.source);
         switch (c.kind) {
             case K::KeyDown:
             case K::KeyUp: Key(c.argument, c.kind == K::KeyDown); break;
@@ -129,18 +198,11 @@ private:
             case K::Screenshot: failedOutputs_ += !TakeScreenshot(engine_, c.argument); break;
             case K::Set: c.apply(); break;
             case K::Bonus: BonusesManager::Place(BonusTemplates()[c.bonusType], {c.point.x, c.point.y, 0}); break;
+            case K::FrameTime: frameTime_ = c.seconds; break;
+            case K::Stick: Input::QueueStick(c.point); break;
             case K::Drop: Input::QueueDroppedFile(c.argument); break;
             case K::Quit: engine_.RequestQuit(); break;
         }
-    }
-
-    // A keyboard key goes into the desktop's queue as the keyboard's own event, so that it takes
-    // the keyboard's whole path (F11 and Alt+Enter to the window, the rest to the game) and
-    // reaches the same frame as before. A gamepad's button goes where a polled pad's goes.
-    void Key(const std::string& key, bool down) {
-        if (window_ && EventPump::QueueKeyEvent(window_->windowId(), key, down)) return;
-        if (window_ && ScancodeOf(key) != 0) Log::Warning("script: the desktop's queue did not take a key");
-        Input::QueueKey(key, down);
     }
 
     // Into the desktop's queue as the window's own event, so it takes the window's whole path.
@@ -154,6 +216,15 @@ private:
     int focusRefusals_ = 0;
 };
 
+// The process's resident memory now, in KiB (0 where the system does not say): the soak follows it
+// level by level.
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
 // A killed run leaves its outputs' temporary files behind: those of runs that are gone leave the
 // data folder and the folders this run writes its outputs to.
 void RemoveLeftovers(const std::filesystem::path& dataDir, const Options& options,
@@ -164,6 +235,7 @@ void RemoveLeftovers(const std::filesystem::path& dataDir, const Options& option
     };
     if (options.dumpState) add(*options.dumpState);
     if (options.screenshot) add(*options.screenshot);
+    if (options.record) add(*options.record);
     for (const ScriptCommand& c : script)
         if (c.kind == ScriptCommand::Kind::Dump || c.kind == ScriptCommand::Kind::Screenshot) add(c.argument);
     for (const auto& folder : folders) RemoveLeftOutputFiles(folder);
@@ -202,6 +274,19 @@ int RunApp(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", result.error.c_str());
             return 2;
         }
+        // A recording replays only as it was made: the same seed and the same game flags.
+        if (result.recordedSeed || result.recordedFlags) {
+            const std::string flags = GameFlags(options);
+            if (result.recordedSeed != options.seed || result.recordedFlags.value_or("") != flags) {
+                std::fprintf(stderr,
+                             "script error: the recording was made with --seed %s and the flags \"%s\"; this run "
+                             "has --seed %s and \"%s\"\n",
+                             result.recordedSeed ? std::to_string(*result.recordedSeed).c_str() : "(none)",
+                             Printable(result.recordedFlags.value_or(""), 200).c_str(),
+                             options.seed ? std::to_string(*options.seed).c_str() : "(none)", flags.c_str());
+                return 2;
+            }
+        }
         script = std::move(result.commands);
     }
     if (!Assets().HasGameData()) {
@@ -212,13 +297,12 @@ int RunApp(int argc, char** argv) {
     }
     // A player's run keeps its log for a bug report; headless runs are read from their stderr.
     CrashReport::Install(LogFile::DefaultFolder());
-    if (!options.headless)
-        LogFile::Open(LogFile::DefaultFolder(), options.verbose ? LogLevel::Debug : LogLevel::Info);
+    if (!options.headless) LogFile::Open(LogFile::DefaultFolder(), options.verbose ? LogLevel::Debug : LogLevel::Info);
 
-    if (options.seed)
-        Random::Seed(*options.seed);
-    else
-        Random::SeedFromClock();
+    const uint64_t seed = options.seed ? *options.seed : Random::SeedFromClock();
+    if (options.seed) Random::Seed(seed);
+    std::unique_ptr<Recorder> recorder;
+    if (options.record) recorder = std::make_unique<Recorder>(*options.record, seed, GameFlags(options));
 
     Engine engine;
     // Made now, before any frame hook runs; a headless run keeps the same sound state without a device.
@@ -307,15 +391,74 @@ int RunApp(int argc, char** argv) {
                            : playtest        ? "Game"
                                              : FirstScene());
 
-    ScriptPlayer player(engine, renderer.get(), std::move(script));
+    ScriptPlayer player(engine, renderer.get(), std::move(script), recorder.get());
+    // What the frame takes in at its start is stamped with the frame before it, whose end is when
+    // the replay's line runs.
+    if (recorder) {
+        Recorder* r = recorder.get();
+        auto taking = [&engine] { return engine.clock().frame > 0 ? engine.clock().frame - 1 : 0; };
+        Input::keyWatchers.push_back([r, taking](const std::string& key, bool down) {
+            r->Input(taking(), std::string("key ") + (down ? "down " : "up ") + key);
+        });
+        Input::pointerWatchers.push_back([r, taking](const Input::PointerEvent& e) {
+            static const char* kPhases[] = {"pointer down", "pointer move", "pointer up"};
+            if (e.pointerId == 0 && e.phase >= 0 && e.phase <= 2)
+                r->Input(taking(), PointCommand(kPhases[e.phase], e.position));
+        });
+        Input::stickWatchers.push_back([r, taking](Vec2 stick) { r->Input(taking(), PointCommand("stick", stick)); });
+        if (renderer)
+            renderer->events().focusHooks.push_back(
+                [r, taking](bool focused) { r->Input(taking(), focused ? "focus gained" : "focus lost"); });
+    }
+    // The bot's keys take the script's path, the keyboard's own.
+    std::unique_ptr<Autoplay> bot;
+    size_t reported = 0;
+    bool toldHandBack = false;
+    if (options.autoplay) {
+        bot = std::make_unique<Autoplay>([&player](const std::string& key, bool down) { player.Key(key, down); },
+                                         [](Vec2 at, int phase) { Input::QueuePointer(at, phase); });
+        Input::keyWatchers.push_back([b = bot.get()](const std::string& key, bool down) {
+            if (down) b->SeeKeyDown(key);
+        });
+        Input::stickWatchers.push_back([b = bot.get()](Vec2 stick) { b->SeeStick(stick); });
+        // A small mark in the top left corner while the bot has the game: drawn over the frame,
+        // not made in the scene, so the game's state is the same with the bot as without it.
+        Renderer::overlays.push_back([b = bot.get()](Renderer& r) {
+            if (!b->active()) return;
+            UiPainter painter(r);
+            painter.Fill({6, 6, 116, 30}, Color{0, 0, 0, 0.55f});
+            painter.Label("autoplay", "", 22, TextAnchor::MiddleCenter, {6, 6, 116, 30}, Color{1, 0.85f, 0.3f, 1},
+                          true);
+        });
+    }
+    // Each level the bot finishes is one line on stdout, for the soak's table.
+    auto think = [&] {
+        if (!bot) return;
+        bot->Think(static_cast<int64_t>(engine.clock().frame), engine.clock().gameTime);
+        for (; reported < bot->outcomes().size(); ++reported) {
+            const Autoplay::Outcome& o = bot->outcomes()[reported];
+            std::printf("autoplay: world %d level %d %s frame %lld seconds %.2f rss %ld\n", o.world, o.level,
+                        o.won ? "won" : "lost", static_cast<long long>(o.frame), o.gameSeconds, ResidentKiB());
+            std::fflush(stdout);
+        }
+        if (!bot->active() && !toldHandBack) {
+            toldHandBack = true;
+            std::printf("autoplay: handed back at frame %lld\n", static_cast<long long>(bot->handedBackAt()));
+            std::fflush(stdout);
+        }
+        if (options.autoplayLevels > 0 && static_cast<int>(bot->outcomes().size()) >= options.autoplayLevels &&
+            bot->settled())
+            engine.RequestQuit();
+    };
     player.RunDue();
+    think();
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     auto deadline = last;
     while (!engine.quitRequested()) {
         if (options.runFor && engine.clock().realTime + 1e-9 >= *options.runFor) break;
-        double dt = kHeadlessFrame;
+        double dt = player.TakeFrameTime().value_or(kHeadlessFrame);
         if (!options.headless) {
             // Frames keep to a fixed timeline at the target rate, so sleeping late once does not
             // slow every later frame; after a stall the timeline starts again from now.
@@ -329,15 +472,29 @@ int RunApp(int argc, char** argv) {
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }
+        if (recorder && !options.headless) recorder->FrameTime(engine.clock().frame, dt);
         engine.Step(dt);
         player.RunDue();
+        think();
     }
 
     // Every output not written has had its error line; together they fail the run.
     int failed = player.failedOutputs();
     if (options.screenshot) failed += !TakeScreenshot(engine, options.screenshot->string());
     if (options.dumpState) failed += !WriteStateDump(engine, *options.dumpState);
+    if (recorder) {
+        failed += !recorder->Write(engine.clock().frame);
+        // The bot presses keys all the time: a recording of its run without them has lost the run.
+        if (bot && recorder->inputs() == 0) {
+            Log::Error("the recording of the bot's run holds no input");
+            ++failed;
+        }
+    }
     const int status = failed > 0 ? 1 : 0;
+    if (bot) Renderer::overlays.pop_back();
+    Input::keyWatchers.clear();
+    Input::pointerWatchers.clear();
+    Input::stickWatchers.clear();
     Diagnostics::RegisterSection("window", [] { return Json(); });  // the window goes now
     if (renderer && !options.headless) RememberWindow(*renderer, desktop);
     renderer.reset();

@@ -111,6 +111,14 @@ const std::vector<Flag>& Flags() {
              o.adFill = v;
              return std::nullopt;
          }},
+        {"--autoplay", "", "the bot plays, through the keys; a key or gamepad press hands the game back",
+         Switch(&Options::autoplay)},
+        {"--autoplay-levels", "N", "with --autoplay: end the run once N levels are won or lost",
+         [](Options& o, const std::string& v) {
+             return WholeNumber(v, 1, 1000, o.autoplayLevels, "--autoplay-levels");
+         }},
+        {"--record", "FILE", "write every input of the run to FILE, as a script stamped by frame",
+         PathValue(&Options::record)},
         {"--verbose", "", "debug lines in the log too", Switch(&Options::verbose)},
         {"--version", "", "print the version and the libraries' versions", Switch(&Options::version)},
         {"--help", "", "print this help", Switch(&Options::help)},
@@ -138,6 +146,20 @@ std::optional<WindowSize> ParseWindowSize(std::string_view text) {
     if (!whole(text.substr(0, x), size.width) || !whole(text.substr(x + 1), size.height)) return std::nullopt;
     if (size.width > RenderOptions::kMaxWidth || size.height > RenderOptions::kMaxHeight) return std::nullopt;
     return size;
+}
+
+std::string GameFlags(const Options& o) {
+    std::string flags;
+    auto add = [&flags](const std::string& flag) { flags += (flags.empty() ? "" : " ") + flag; };
+    if (o.world > 0) add("--world " + std::to_string(o.world) + " --level " + std::to_string(o.level));
+    if (o.menu) add("--menu");
+    if (o.showcase) add("--showcase");
+    if (o.testAds) add("--test-ads");
+    if (o.dev) add("--dev");
+    if (o.debugAI) add("--debug-ai");
+    if (o.adFill) add("--ads " + *o.adFill);
+    if (o.language) add("--lang " + *o.language);
+    return flags;
 }
 
 std::vector<std::string> FlagNames() {
@@ -184,6 +206,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (o.windowed && o.fullscreen) return fail("--windowed and --fullscreen exclude each other");
     if ((o.world > 0) != (o.level > 0)) return fail("--world and --level go together");
     if (o.menu && (o.world > 0 || o.showcase)) return fail("--menu excludes --world, --level and --showcase");
+    if (o.autoplayLevels > 0 && !o.autoplay) return fail("--autoplay-levels needs --autoplay");
     return r;
 }
 

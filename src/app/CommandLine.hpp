@@ -39,6 +39,12 @@ struct Options {
     bool testAds = false;
     // The local ad network's fill for every kind of advert: "fill", "no-fill" or "offline".
     std::optional<std::string> adFill;
+    // The bot plays; a key or a gamepad press hands the game back.
+    bool autoplay = false;
+    // With --autoplay: the run ends once the bot has played this many levels to their end (0: never).
+    int autoplayLevels = 0;
+    // Every input of the run, written as a script stamped by frame.
+    std::optional<std::filesystem::path> record;
     // Debug lines in the log too.
     bool verbose = false;
     bool version = false;
@@ -57,6 +63,9 @@ std::optional<WindowSize> ParseWindowSize(std::string_view text);
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 // Every flag, with its value and what it does, from the table the parser reads.
 const std::string& Usage();
+// The flags that choose what a run plays, as a recording's header keeps them ("--world 1 --level 2
+// --ads no-fill"): not the window, the outputs, the script, the bot or the recording itself.
+std::string GameFlags(const Options& options);
 // The flags' names in the help's order ("--data-dir", ...).
 std::vector<std::string> FlagNames();
 

@@ -63,13 +63,33 @@ ScriptParseResult ParseScript(const std::string& text) {
         if (lineNo == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0)
             return fail("the script starts with a byte-order mark; save it as UTF-8 without one");
         if (raw.find('\0') != std::string::npos) return fail("NUL byte in the line; a script is plain text");
+        if (raw.rfind(kRecordedSeed, 0) == 0) {
+            const std::string value = raw.substr(std::string_view(kRecordedSeed).size());
+            uint64_t seed = 0;
+            auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+            if (ec != std::errc() || ptr != value.data() + value.size()) return fail("bad recorded seed");
+            result.recordedSeed = seed;
+            continue;
+        }
+        if (raw.rfind(kRecordedFlags, 0) == 0) {
+            result.recordedFlags = raw.substr(std::string_view(kRecordedFlags).size());
+            continue;
+        }
         std::string line = raw.substr(0, raw.find('#'));
         auto w = Words(line);
         if (w.empty()) continue;
-        if (w[0] != "at" || w.size() < 3) return fail("expected \"at <seconds> <command>\"");
         ScriptCommand c;
         c.line = lineNo;
-        if (!ParseNumber(w[1], c.at) || c.at < 0) return fail("bad time");
+        if (w.size() >= 2 && w[0] == "at" && w[1] == "frame") {
+            const std::string& n = w.size() > 2 ? w[2] : w[1];
+            auto [ptr, ec] = std::from_chars(n.data(), n.data() + n.size(), c.frame);
+            if (w.size() < 4 || ec != std::errc() || ptr != n.data() + n.size() || c.frame < 0)
+                return fail("expected \"at frame <frame number> <command>\"");
+            w.erase(w.begin() + 1);  // the rest reads as a timed line's
+        } else {
+            if (w[0] != "at" || w.size() < 3) return fail("expected \"at <seconds> <command>\"");
+            if (!ParseNumber(w[1], c.at) || c.at < 0) return fail("bad time");
+        }
         const std::string& cmd = w[2];
         auto args = static_cast<int>(w.size()) - 3;
         if (cmd == "key") {
@@ -115,6 +135,17 @@ ScriptParseResult ParseScript(const std::string& text) {
             if (!ParseBonusType(w[3], c.bonusType)) return fail("unknown bonus type " + Printable(w[3], 40));
             c.kind = ScriptCommand::Kind::Bonus;
             c.point = {x, y};
+        } else if (cmd == "frame-time") {
+            if (args != 1 || !ParseNumber(w[3], c.seconds) || c.seconds <= 0 || c.seconds > 1)
+                return fail("expected \"frame-time <seconds>\", more than 0 and at most 1");
+            c.kind = ScriptCommand::Kind::FrameTime;
+        } else if (cmd == "stick") {
+            float x = 0, y = 0;
+            if (args != 2 || !ParseCoordinate(w[3], x) || !ParseCoordinate(w[4], y) || std::fabs(x) > 1 ||
+                std::fabs(y) > 1)
+                return fail("expected \"stick <x> <y>\", each from -1 to 1");
+            c.kind = ScriptCommand::Kind::Stick;
+            c.point = {x, y};
         } else if (cmd == "drop") {
             if (args != 1) return fail("expected \"drop <file>\"");
             c.kind = ScriptCommand::Kind::Drop;
@@ -125,10 +156,15 @@ ScriptParseResult ParseScript(const std::string& text) {
         } else {
             return fail("unknown command " + Printable(cmd, 40));
         }
+        for (size_t k = 2; k < w.size(); ++k) c.source += (k > 2 ? " " : "") + w[k];
         result.commands.push_back(std::move(c));
     }
+    // Timed lines in time order, then the framed ones in frame order (each kind stable).
     std::stable_sort(result.commands.begin(), result.commands.end(),
-                     [](const ScriptCommand& a, const ScriptCommand& b) { return a.at < b.at; });
+                     [](const ScriptCommand& a, const ScriptCommand& b) {
+                         if ((a.frame >= 0) != (b.frame >= 0)) return a.frame < 0;
+                         return a.frame >= 0 ? a.frame < b.frame : a.at < b.at;
+                     });
     return result;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,16 +25,23 @@ struct ScriptCommand {
         Screenshot,
         Set,
         Bonus,
+        FrameTime,
+        Stick,
         Drop,
         Quit
     };
     double at = 0;
+    // "at frame N ...": once frame N is over, for recordings (a window's frames are not evenly
+    // spaced, so a time would not find the same frame again); -1 for a time.
+    int64_t frame = -1;
+    double seconds = 0;  // "frame-time": how long the next frame lasts
     Kind kind = Kind::Quit;
     std::string argument;  // key name, object name or file
     Vec2 point{};          // screen pixels, or the world position of a bonus
     int bonusType = 0;
     std::function<void()> apply;  // "set": the checked assignment
     int line = 0;
+    std::string source;  // the command and its arguments as written, for a recording
 };
 
 struct ScriptParseResult {
@@ -40,9 +49,17 @@ struct ScriptParseResult {
     bool ok = true;
     int errorLine = 0;
     std::string error;  // "script error: line N: ..." when not ok
+    // A recording's header: the seed and the flags the run was made with, which a replay must
+    // repeat ("# recorded seed N", "# recorded flags ...").
+    std::optional<uint64_t> recordedSeed;
+    std::optional<std::string> recordedFlags;
 };
 
 ScriptParseResult ParseScript(const std::string& text);
+
+// A recording's header lines begin so.
+constexpr const char* kRecordedSeed = "# recorded seed ";
+constexpr const char* kRecordedFlags = "# recorded flags ";
 
 // A longer script is refused: so is a stream that never ends, rather than read without limit.
 constexpr size_t kMaxScriptBytes = 4u << 20;

@@ -36,6 +36,47 @@ TEST(Script, ReadsEveryCommandInTimeOrder) {
     EXPECT_EQ(r.commands[8].argument, "/tmp/state.json");
 }
 
+// A recording's lines: stamped by frame, run in frame order after the timed ones, each kept as
+// written; its header's seed and flags.
+TEST(Script, FramedLinesAndARecordingsHeader) {
+    auto r = ParseScript(
+        "# recorded seed 42\n"
+        "# recorded flags --world 1 --level 3 --ads no-fill\n"
+        "at frame 130 key up Space\n"
+        "at frame 129 key down Space\n"
+        "at 2 quit\n"
+        "at frame 129 frame-time 0.0171\n"
+        "at frame 200 stick -0.5 1\n"
+        "at frame 250 press AdsNoButton   # answered\n"
+        "at frame 251 set GameLevelProgress.playerLifes 2\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.recordedSeed, 42u);
+    EXPECT_EQ(r.recordedFlags, "--world 1 --level 3 --ads no-fill");
+    using K = ScriptCommand::Kind;
+    struct Want {
+        K kind;
+        int64_t frame;
+        std::string source;
+    } want[] = {{K::Quit, -1, "quit"},
+                {K::KeyDown, 129, "key down Space"},
+                {K::FrameTime, 129, "frame-time 0.0171"},
+                {K::KeyUp, 130, "key up Space"},
+                {K::Stick, 200, "stick -0.5 1"},
+                {K::Press, 250, "press AdsNoButton"},
+                {K::Set, 251, "set GameLevelProgress.playerLifes 2"}};
+    ASSERT_EQ(r.commands.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(want[i].source);
+        EXPECT_EQ(r.commands[i].kind, want[i].kind);
+        EXPECT_EQ(r.commands[i].frame, want[i].frame);
+        EXPECT_EQ(r.commands[i].source, want[i].source);
+    }
+    EXPECT_DOUBLE_EQ(r.commands[2].seconds, 0.0171);
+    EXPECT_EQ(r.commands[4].point, (Vec2{-0.5f, 1}));
+    // A plain script has no header.
+    EXPECT_FALSE(ParseScript("at 1 quit\n").recordedSeed);
+}
+
 TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
     struct Case {
         const char* line;
@@ -75,6 +116,16 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
         {"at 1 bonus Bonus_Cake 10 10"},
         {"at 1 bonus 3 10"},  // missing y
         {"at 1 bonus 3 10 inf"},
+        {"at frame quit"},           // no frame number
+        {"at frame -3 quit"},        // negative frame
+        {"at frame 2.5 quit"},       // frames are whole
+        {"at frame 12"},             // no command
+        {"at frame 1 jump"},         // unknown command after a frame, too
+        {"at 1 frame-time 0"},       // a frame lasts some time
+        {"at 1 frame-time 2"},       // and less than a second
+        {"at 1 stick 0.5"},          // missing y
+        {"at 1 stick 2 0"},          // past the stick's reach
+        {"# recorded seed twelve"},  // a recording's seed is a whole number
     };
     for (auto& c : cases) {
         auto r = ParseScript(std::string("at 0 quit\n# fine\n") + c.line + "\n");

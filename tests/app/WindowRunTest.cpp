@@ -315,6 +315,49 @@ TEST_F(WindowRun, RatePromptOnTheFourthStartShareAndOneReportARun) {
     EXPECT_EQ(reports, 4);
 }
 
+// A window's run, its keys from a script, recorded; the recording replayed headless plays the
+// same game: the records, the settings, the grid, the tanks and the bullets come out the same,
+// though the window's frames were not evenly spaced.
+TEST_F(WindowRun, ARecordedWindowRunReplaysHeadlessToTheSameGame) {
+    const std::string start = "--world 1 --level 1 --seed 11 --ads no-fill";
+    const int status =
+        Run("at 2.5 key down Up\nat 3.2 key up Up\nat 3.3 key down Space\nat 3.35 key up Space\n"
+            "at 3.5 key down Right\nat 4.4 key up Right\nat 4.5 key down Space\nat 4.55 key up Space\n"
+            "at 5 key down Up\nat 5.6 key up Up\nat 5.7 key down Space\nat 5.75 key up Space\nat 7 quit\n",
+            start + " --record '" + Path("rec.txt") + "' --dump-state '" + Path("window.json") + "'");
+    ASSERT_EQ(status, 0) << Read("stderr.txt");
+    const std::string recording = Read("rec.txt");
+    EXPECT_GT(std::count(recording.begin(), recording.end(), '\n'), 100) << "a window's frames each have a length";
+    EXPECT_NE(recording.find("key down Right"), std::string::npos) << recording.substr(0, 400);
+
+    const std::string replay = std::string("'") + MIRELLO_EXE + "' --headless " + start + " --data-dir '" +
+                               Path("replay-data") + "' --script '" + Path("rec.txt") + "' --dump-state '" +
+                               Path("replay.json") + "' 2>'" + Path("replay-err.txt") + "' >/dev/null";
+    const int raw = std::system(replay.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Read("replay-err.txt");
+    const Json window = Dump("window.json"), headless = Dump("replay.json");
+    EXPECT_EQ(window["time"]["frame"], headless["time"]["frame"]);
+    EXPECT_EQ(window["state"]["GameLevelProgress"], headless["state"]["GameLevelProgress"]);
+    EXPECT_EQ(window["state"]["PlayerController"], headless["state"]["PlayerController"]);
+    EXPECT_EQ(window["state"]["SpawnManager"], headless["state"]["SpawnManager"]);
+    EXPECT_EQ(window["settings"], headless["settings"]);
+    EXPECT_EQ(window["grid"], headless["grid"]);
+    // The tanks and the bullets where they stand.
+    for (const Json& o : window["objects"]) {
+        const std::string name = o["name"];
+        if (name != "PlayerTank" && name.rfind("Enemy", 0) != 0 && name.rfind("Bullet", 0) != 0) continue;
+        bool found = false;
+        for (const Json& h : headless["objects"])
+            if (h["id"] == o["id"]) {
+                found = true;
+                EXPECT_EQ(h["position"], o["position"]) << name;
+                EXPECT_EQ(h["activeInHierarchy"], o["activeInHierarchy"]) << name;
+            }
+        EXPECT_TRUE(found) << name;
+    }
+    EXPECT_NE(TankY(window), 32) << "the keys drove the tank";
+}
+
 // Fullscreen on a bare X server, with no window manager to carry the request out: the window
 // covers the display itself, and the game draws for the size the window really has (as the X
 // server reports it to another program while the game runs), not for the size it asked for.

@@ -214,6 +214,7 @@ void Input::BeginFrame() {
     }
     s.anyDown = false;
     for (auto& [name, down] : s.queuedKeys) {
+        for (auto& watch : keyWatchers) watch(name, down);
         auto& k = s.keys[name];
         if (down && !k.held) {
             k.down = true;
@@ -228,6 +229,7 @@ void Input::BeginFrame() {
     }
     s.queuedKeys.clear();
     if (s.stickQueued) {
+        for (auto& watch : stickWatchers) watch(s.queuedStick);
         s.stick = s.queuedStick;
         s.stickQueued = false;
     }
@@ -236,6 +238,7 @@ void Input::BeginFrame() {
     s.frameDrops.swap(s.queuedDrops);
     s.queuedDrops.clear();
     for (auto& e : s.framePointer) {
+        for (auto& watch : pointerWatchers) watch(e);
         if (e.pointerId != 0) continue;  // the mouse's own position and button
         s.pointer = e.position;
         if (e.phase == 0) s.pointerHeld = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,6 +55,11 @@ public:
     static void PollGamepads();
     // The desktop's vibration: a short rumble on every open gamepad (nothing without one).
     static void Vibrate(int milliseconds = 400);
+    // Told of every key or button that goes down or up, of every pointer event and of every new
+    // stick position, as the frame takes them in: whoever drives or records the game can tell
+    // what reached it, and whose it was.
+    static inline std::vector<std::function<void(const std::string& key, bool down)>> keyWatchers;
+    static inline std::vector<std::function<void(Vec2 stick)>> stickWatchers;
     // Applies queued events; called once at the start of every frame.
     static void BeginFrame();
     static void Reset();
@@ -63,6 +69,7 @@ public:
         int phase;
         int pointerId = 0;
     };
+    static inline std::vector<std::function<void(const PointerEvent&)>> pointerWatchers;
     // Files dropped on the window (or by the script's "drop"), given to the game at the next frame.
     static void QueueDroppedFile(std::string path);
     static const std::vector<std::string>& droppedFiles();

@@ -1,0 +1,455 @@
+#include "game/autoplay/Autoplay.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <queue>
+
+#include "game/bonuses/BonusesManager.hpp"
+#include "game/enemies/AIMovement.hpp"
+#include "game/enemies/AITrigger.hpp"
+#include "game/enemies/SpawnManager.hpp"
+#include "game/map/BlockPalette.hpp"
+#include "game/map/Map.hpp"
+#include "game/player/PlayerController.hpp"
+#include "game/state/GameLevelProgress.hpp"
+#include "game/state/GameStart.hpp"
+#include "game/weapons/BulletController.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/render/Screen.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "ui/menus/MenuNavigate.hpp"
+
+namespace mirello {
+namespace {
+constexpr int32_t kField = 26;
+// The tank stands on a 2 x 2 footprint whose top-left cell is (row, column): rows row - 1 and row.
+constexpr int32_t kMinRow = 1, kMaxRow = 25, kMaxColumn = 24;
+constexpr int kBrickCost = 12;     // a few shots: worth a detour of that many cells
+constexpr int kEscalatorCost = 6;  // it carries the tank off its path
+constexpr int kGuardRadius = 8;    // an enemy this near the base is hunted first
+constexpr int kBonusReach = 24;    // a bonus this far along the way is worth the detour
+constexpr int kDangerCells = 7;    // an enemy bullet this near in the tank's lanes is answered
+constexpr int kStuckFrames = 40;
+constexpr int64_t kBoldAfterFrames = 30 * 60;
+constexpr int kAim = 1;      // cells off the centre line a shot still meets a tank
+constexpr int kGoalAim = 0;  // where it drives to shoot from: the centre line, where shots meet head on
+constexpr int kDetourFrames = 24;
+constexpr float kStickDeadZone = 0.2f;
+constexpr int kMenuPause = 20;  // frames between two presses on a menu, as a hand would
+
+struct Dir {
+    const char* key;
+    int dr, dc;
+    float degrees;  // the tank's picture turned this way
+};
+constexpr std::array<Dir, 4> kDirs{{{"Up", 1, 0, 0}, {"Down", -1, 0, 180}, {"Left", 0, -1, 90}, {"Right", 0, 1, 270}}};
+
+bool Wall(int32_t code) {
+    return code == block::kSteel || code == block::kWater || code == block::kBase || code == block::kBaseWall;
+}
+bool Enemy(int32_t code) { return code == block::kEnemyAnchor || code == block::kEnemyBody; }
+
+// The two cells the tank at (r, c) enters when it steps one cell in direction d.
+std::array<std::pair<int, int>, 2> Entering(int r, int c, const Dir& d) {
+    if (d.dr > 0) return {{{r + 1, c}, {r + 1, c + 1}}};
+    if (d.dr < 0) return {{{r - 2, c}, {r - 2, c + 1}}};
+    if (d.dc > 0) return {{{r, c + 2}, {r - 1, c + 2}}};
+    return {{{r, c - 1}, {r - 1, c - 1}}};
+}
+
+struct Seen {
+    const Grid& map = Map::map;
+    std::vector<std::pair<int, int>> enemies;   // anchors (row, column)
+    std::vector<int> aims;                      // the way each enemy's gun points: an index of kDirs
+    std::vector<std::pair<Vec2, int>> bullets;  // an enemy bullet's cell position and heading
+    std::vector<std::pair<int, int>> bonuses;   // cells
+    std::pair<int, int> base{-100, -100};
+};
+
+Seen Look() {
+    Seen s;
+    for (const Ref<GameObject>& o : SpawnManager::tanks) {
+        GameObject* tank = o.get();
+        if (!tank || !tank->activeInHierarchy()) continue;
+        auto* t = tank->GetComponent<AITrigger>();
+        if (!t || t->dead) continue;
+        s.enemies.push_back({t->thisY, t->thisX});
+        // An enemy's picture at 0 degrees points down the field; its turns count the other way.
+        auto* m = tank->GetComponent<AIMovement>();
+        const float angle = m && m->AISprite ? m->AISprite->localRotation() : 0;
+        static constexpr int kAims[4] = {1, 3, 0, 2};  // 0: down, 90: right, 180: up, 270: left
+        s.aims.push_back(kAims[static_cast<int>(std::lround(angle / 90.0f)) & 3]);
+    }
+    for (const Ref<GameObject>& o : AIMovement::bullets) {
+        GameObject* b = o.get();
+        if (!b || !b->activeInHierarchy()) continue;
+        auto* c = b->GetComponent<BulletController>();
+        if (!c || c->playerOwner) continue;
+        Vec3 p = b->transform().position();
+        const int heading = static_cast<int>(std::lround(b->transform().rotation() / 90.0f)) & 3;
+        s.bullets.push_back({{p.x / kCellSize, p.y / kCellSize}, heading});
+    }
+    for (const Ref<GameObject>& o : BonusesManager::bonusSpawned) {
+        GameObject* b = o.get();
+        if (!b || !b->activeInHierarchy()) continue;
+        Vec3 p = b->transform().position();
+        if (p.x > 3000 || p.y > 3000) continue;  // taken, or replaced
+        s.bonuses.push_back({CellOf(p.y), CellOf(p.x)});
+    }
+    for (int r = 0; r < Map::mapFPlayer.rows(); ++r)
+        for (int c = 0; c < Map::mapFPlayer.columns(); ++c)
+            if (Map::mapFPlayer.At(r, c) == block::kBase) s.base = {r, c};
+    return s;
+}
+
+// Whether a shot of the tank at (r, c) in direction d reaches the enemy anchored at e: its lane
+// meets the enemy's footprint and nothing a bullet cannot pass (or must not hit) is between.
+bool InLine(const Seen& s, int r, int c, const Dir& d, std::pair<int, int> e, int aim = kAim) {
+    const auto [er, ec] = e;
+    if (d.dr != 0) {
+        if (std::abs(ec - c) > aim) return false;
+        if ((er - r) * d.dr <= 0) return false;
+        const int from = d.dr > 0 ? r + 1 : r - 2, to = d.dr > 0 ? er - 1 : er + 1;
+        for (int row = from; d.dr > 0 ? row < to : row > to; row += d.dr)
+            for (int col : {c, c + 1})
+                if (Wall(s.map.At(row, col, block::kSteel))) return false;
+        return std::abs(er - r) <= 14;
+    }
+    if (std::abs(er - r) > aim) return false;
+    if ((ec - c) * d.dc <= 0) return false;
+    const int from = d.dc > 0 ? c + 2 : c - 1, to = d.dc > 0 ? ec : ec + 1;
+    for (int col = from; d.dc > 0 ? col < to : col > to; col += d.dc)
+        for (int row : {r, r - 1})
+            if (Wall(s.map.At(row, col, block::kSteel))) return false;
+    return std::abs(ec - c) <= 14;
+}
+
+// How dangerous standing at (r, c) is: in front of an enemy's gun, one cell off its centre line
+// (where shots pass each other and both hit) much more than on it (where they meet).
+int Danger(const Seen& s, int r, int c) {
+    int danger = 0;
+    for (size_t i = 0; i < s.enemies.size(); ++i) {
+        const Dir& gun = kDirs[static_cast<size_t>(s.aims[i])];
+        const Dir* back = nullptr;
+        for (const Dir& d : kDirs)
+            if (d.dr == -gun.dr && d.dc == -gun.dc) back = &d;
+        if (!InLine(s, r, c, *back, s.enemies[i])) continue;
+        const bool centre = gun.dr != 0 ? s.enemies[i].second == c : s.enemies[i].first == r;
+        danger += centre ? 2 : 10;
+    }
+    return danger;
+}
+
+bool Inside(int r, int c) { return r >= kMinRow && r <= kMaxRow && c >= 0 && c <= kMaxColumn; }
+int Index(int r, int c) { return r * kField + c; }
+}  // namespace
+
+Autoplay::Autoplay(KeySink keys, PointerSink pointer) : keys_(std::move(keys)), pointer_(std::move(pointer)) {}
+
+void Autoplay::Hold(const std::string& key, bool down) {
+    bool& held = held_[key];
+    if (held == down) return;
+    held = down;
+    if (down) ++owed_[key];
+    keys_(key, down);
+}
+
+void Autoplay::Tap(const std::string& key) { Hold(key, true); }
+
+void Autoplay::ReleaseAll() {
+    for (auto& [key, held] : held_)
+        if (held) {
+            held = false;
+            keys_(key, false);
+        }
+}
+
+void Autoplay::SeeKeyDown(const std::string& key) {
+    if (!active_) return;
+    auto it = owed_.find(key);
+    if (it != owed_.end() && it->second > 0) {
+        --it->second;
+        return;
+    }
+    HandBack();
+}
+
+void Autoplay::SeeStick(Vec2 stick) {
+    if (active_ && std::max(std::fabs(stick.x), std::fabs(stick.y)) > kStickDeadZone) HandBack();
+}
+
+// Theirs from now on; the bot lets go of everything it held.
+void Autoplay::HandBack() {
+    active_ = false;
+    handedBackAt_ = frame_ + 1;  // the frame that takes the press in
+    ReleaseAll();
+}
+
+void Autoplay::Think(int64_t frame, double gameTime) {
+    frame_ = frame;
+    if (!active_) return;
+    // A tap lasts one frame: what went down last frame comes up now, so the next press is new.
+    for (const char* key : {"Return", "Space"})
+        if (held_[key]) Hold(key, false);
+    const std::string screen = GameStart::Showing();
+    if (screen != screen_) {
+        if (screen == "levelStart") {
+            levelStartedAt_ = gameTime;
+            targetLevel_ = GameLevelProgress::currLevel;
+            world_ = GameLevelProgress::currWorld ? std::atoi(GameLevelProgress::currWorld->c_str()) : world_;
+        }
+        // The end of a level: the score screen after a clear, or the game-over caption after a loss.
+        if ((screen_ == "playing" || screen_ == "offer") && (screen == "score" || screen == "gameOver"))
+            outcomes_.push_back(
+                {world_, targetLevel_, GameLevelProgress::playerLifes >= 0, frame, gameTime - levelStartedAt_});
+        screen_ = screen;
+        menuWait_ = kMenuPause;
+        lastHighlight_ = -1;
+        if (screen != "playing") ReleaseAll();
+    }
+    if (screen == "playing") {
+        Play();
+        return;
+    }
+    if (menuWait_ > 0) {
+        --menuWait_;
+        return;
+    }
+    menuWait_ = kMenuPause;
+    if (screen == "levelChoice") {
+        ChooseLevel();
+    } else if (screen == "worldChoice") {
+        Tap("Return");
+    } else if (screen == "offer") {
+        // No, with the pointer, as a player answers the panel.
+        GameObject* no = GameObject::Find("AdsNoButton");
+        auto* rect = no ? no->GetComponent<RectTransform>() : nullptr;
+        if (!rect) return;
+        const Rect r = rect->ScreenRect();
+        const Vec2 at{r.x + r.width / 2, static_cast<float>(Screen::height()) - (r.y + r.height / 2)};
+        pointer_(at, 0);
+        pointer_(at, 2);
+    }
+}
+
+// Toward the level it was playing: the chooser's highlight moves over the open levels only.
+void Autoplay::ChooseLevel() {
+    const int32_t at = MenuNavigate::currLevelSelected;
+    const char* key = nullptr;
+    if (targetLevel_ <= 0 || at == targetLevel_) {
+        Tap("Return");
+        return;
+    }
+    if (at == 36 || at < targetLevel_)
+        key = "Right";
+    else
+        key = "Left";
+    // A highlight that cannot get nearer (the level is not open) takes the one it stands on.
+    if (key == std::string("Right") && at != 36 && at == lastHighlight_) {
+        Tap("Return");
+        return;
+    }
+    lastHighlight_ = at;
+    Hold(key, true);
+    Hold(key, false);
+}
+
+void Autoplay::Drive(const char* direction, bool fire) {
+    const Dir* aim = nullptr;
+    for (const Dir& d : kDirs) {
+        const bool pressed = direction && std::string(direction) == d.key;
+        Hold(d.key, pressed);
+        if (pressed) aim = &d;
+    }
+    // The gun may still point the old way when the shot leaves: both ways must be safe.
+    if (fire && SafeShot(facing_) && (!aim || SafeShot(static_cast<int>(aim - kDirs.data())))) Tap("Space");
+}
+
+// Never toward its own base: a shot whose lane meets the base or its wall before steel, bricks
+// or not (shots eat through them), is not fired.
+bool Autoplay::SafeShot(int way) const {
+    const Dir& d = kDirs[static_cast<size_t>(way)];
+    const int r = PlayerController::playerY, c = PlayerController::playerX;
+    for (int step = 1; step <= kField; ++step) {
+        for (int side = 0; side < 2; ++side) {
+            const int row = d.dr > 0 ? r + step : d.dr < 0 ? r - 1 - step : r - side;
+            const int col = d.dc > 0 ? c + 1 + step : d.dc < 0 ? c - step : c + side;
+            const int32_t code = Map::map.At(row, col, block::kSteel);
+            if (code == block::kBase || code == block::kBaseWall) return false;
+        }
+        bool stopped = true;
+        for (int side = 0; side < 2; ++side) {
+            const int row = d.dr > 0 ? r + step : d.dr < 0 ? r - 1 - step : r - side;
+            const int col = d.dc > 0 ? c + 1 + step : d.dc < 0 ? c - step : c + side;
+            stopped = stopped && Map::map.At(row, col, block::kSteel) == block::kSteel;
+        }
+        if (stopped) return true;
+    }
+    return true;
+}
+
+void Autoplay::Play() {
+    const PlayerController* tank = FindObjectOfType<PlayerController>();
+    if (!tank || GameLevelProgress::playerLifes < 0 || Map::map.rows() < kField || Map::map.columns() < kField) {
+        Drive(nullptr, false);
+        return;
+    }
+    const Seen s = Look();
+    const int r = PlayerController::playerY, c = PlayerController::playerX;
+    const float facingDegrees = tank->playerSprite ? tank->playerSprite->rotation() : 0;
+    const Dir* facing = &kDirs[0];
+    for (const Dir& d : kDirs)
+        if (std::abs(std::remainder(facingDegrees - d.degrees, 360.0f)) < 1) facing = &d;
+    facing_ = static_cast<int>(facing - kDirs.data());
+
+    // An enemy bullet coming down one of the tank's lanes: shoot it when facing it, else step aside.
+    for (const auto& [p, heading] : s.bullets) {
+        // Heading from the bullet's turn: 0 up, 1 left, 2 down, 3 right (counter-clockwise).
+        static constexpr int kToDir[4] = {0, 2, 1, 3};
+        const Dir& travel = kDirs[kToDir[heading]];
+        const float dx = p.x - (c + 1), dy = p.y - static_cast<float>(r);
+        const bool vertical =
+            travel.dr != 0 && std::fabs(dx) < 1.2f && dy * travel.dr < 0 && std::fabs(dy) < kDangerCells;
+        const bool horizontal =
+            travel.dc != 0 && std::fabs(dy) < 1.2f && dx * travel.dc < 0 && std::fabs(dx) < kDangerCells;
+        if (!vertical && !horizontal) continue;
+        // Head on, a shot meets it on the way; off the tank's centre line the shots pass each
+        // other, so the tank steps away from its side, when the way there is open.
+        const float off = travel.dr != 0 ? dx : dy;
+        // With its one shot still in flight the tank cannot answer: it gets out of the lane.
+        const bool loaded = BulletController::BulletsFromPlayer < (GameLevelProgress::playerTankLevel <= 2 ? 1 : 2);
+        if (std::fabs(off) > 0.4f || !loaded) {
+            for (const Dir& d : kDirs) {
+                const bool side = travel.dr != 0 ? d.dc != 0 : d.dr != 0;
+                const bool away =
+                    side && (std::fabs(off) <= 0.4f || (travel.dr != 0 ? d.dc * off < 0 : d.dr * off < 0));
+                if (!away) continue;
+                bool open = true;
+                for (auto [er, ec] : Entering(r, c, d))
+                    open = open && !Wall(s.map.At(er, ec, block::kSteel)) &&
+                           s.map.At(er, ec, block::kSteel) != block::kBrick && !Enemy(s.map.At(er, ec, block::kSteel));
+                if (open && Inside(r + d.dr, c + d.dc)) {
+                    Drive(d.key, false);
+                    return;
+                }
+            }
+        }
+        for (const Dir& d : kDirs)
+            if (d.dr == -travel.dr && d.dc == -travel.dc) {
+                Drive(facing == &d ? nullptr : d.key, true);
+                return;
+            }
+    }
+
+    // A long while without a kill (a heavy tank it keeps clear of): it takes the risks for a while.
+    if (GameLevelProgress::aiCount != lastEnemiesLeft_) {
+        lastEnemiesLeft_ = GameLevelProgress::aiCount;
+        lastKillFrame_ = frame_;
+    }
+    const bool bold = frame_ - lastKillFrame_ > kBoldAfterFrames;
+
+    // Guard the base first: an enemy near it is the only one hunted.
+    std::vector<std::pair<int, int>> targets;
+    for (auto e : s.enemies)
+        if (std::max(std::abs(e.first - s.base.first), std::abs(e.second - s.base.second)) <= kGuardRadius)
+            targets.push_back(e);
+    if (targets.empty()) targets = s.enemies;
+
+    // An enemy in line now: turn to it and fire.
+    for (const Dir& d : kDirs)
+        for (auto e : targets)
+            if (InLine(s, r, c, d, e, !bold && Danger(s, r, c) >= 10 ? 0 : kAim)) {
+                Drive(facing == &d ? nullptr : d.key, true);
+                return;
+            }
+
+    // Cheapest way over the grid at the tank's own resolution, bricks costing the shots.
+    std::vector<int> cost(kField * kField, 1 << 30), first(kField * kField, -1);
+    using Node = std::pair<int, int>;
+    std::priority_queue<Node, std::vector<Node>, std::greater<>> open;
+    if (!Inside(r, c)) {
+        Drive(nullptr, false);
+        return;
+    }
+    cost[Index(r, c)] = 0;
+    open.push({0, Index(r, c)});
+    int goal = -1, bonusGoal = -1;
+    while (!open.empty()) {
+        auto [k, at] = open.top();
+        open.pop();
+        if (k != cost[at]) continue;
+        const int ar = at / kField, ac = at % kField;
+        bool hunted = false;
+        for (const Dir& d : kDirs)
+            for (auto e : targets) hunted = hunted || InLine(s, ar, ac, d, e, bold ? kAim : kGoalAim);
+        if (bonusGoal < 0 && k <= kBonusReach)
+            for (auto b : s.bonuses)
+                if ((b.first == ar || b.first == ar - 1) && (b.second == ac || b.second == ac + 1)) bonusGoal = at;
+        if (hunted && goal < 0) goal = at;
+        if (goal >= 0 && (bonusGoal >= 0 || k > kBonusReach)) break;
+        for (int i = 0; i < 4; ++i) {
+            const Dir& d = kDirs[i];
+            const int nr = ar + d.dr, nc = ac + d.dc;
+            if (!Inside(nr, nc)) continue;
+            int step = 1;
+            bool blocked = false;
+            for (auto [er, ec] : Entering(ar, ac, d)) {
+                const int32_t code = s.map.At(er, ec, block::kSteel);
+                if (Wall(code)) blocked = true;
+                if (code == block::kBrick) step = std::max(step, kBrickCost);
+                if (code == block::kEscalator) step = std::max(step, kEscalatorCost);
+                // Another tank is there now; it will move, so the way is only dearer.
+                if (Enemy(code)) step = std::max(step, 8);
+            }
+            if (blocked) continue;
+            if (!bold) step += Danger(s, nr, nc);
+            const int n = Index(nr, nc);
+            if (k + step < cost[n]) {
+                cost[n] = k + step;
+                first[n] = at == Index(r, c) ? i : first[at];
+                open.push({cost[n], n});
+            }
+        }
+    }
+    const int chosen = bonusGoal >= 0 ? bonusGoal : goal;
+
+    // Stuck where it should move: fire at whatever is in the way and try a side way for a while.
+    if (r == lastCellY_ && c == lastCellX_)
+        ++stillFrames_;
+    else
+        stillFrames_ = 0;
+    lastCellX_ = c;
+    lastCellY_ = r;
+    if (stillFrames_ > kStuckFrames) {
+        stillFrames_ = 0;
+        detour_ = kDetourFrames;
+    }
+    if (detour_ > 0) {
+        --detour_;
+        const Dir& side = kDirs[static_cast<size_t>((frame_ / 97 + (facing->dr != 0 ? 2 : 0)) % 4)];
+        Drive(side.key, true);
+        return;
+    }
+
+    if (chosen < 0 || first[chosen] < 0) {
+        // Nothing to go for: wait facing up the field, shooting what comes.
+        Drive(nullptr, (frame_ & 15) == 0);
+        return;
+    }
+    const Dir& d = kDirs[first[chosen]];
+    bool brick = false, enemy = false;
+    for (auto [er, ec] : Entering(r, c, d)) {
+        brick = brick || s.map.At(er, ec) == block::kBrick;
+        enemy = enemy || Enemy(s.map.At(er, ec));
+    }
+    Drive(d.key, brick || enemy);
+}
+
+bool Autoplay::settled() const {
+    return screen_ == "loading" || screen_ == "levelStart" || screen_ == "levelChoice" || screen_ == "worldChoice";
+}
+
+}  // namespace mirello

@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.hpp"
+
+namespace mirello {
+
+// A player that needs no hands: after every frame it looks at what is on screen (the grid, the
+// tanks, the bullets, the bonuses, the screens) and presses and releases keys for the next frame,
+// through the sink it is given, exactly as a keyboard would. It never moves a tank or sets state.
+class Autoplay {
+public:
+    using KeySink = std::function<void(const std::string& key, bool down)>;
+    using PointerSink = std::function<void(Vec2 screen, int phase)>;
+
+    struct Outcome {
+        int32_t world = 0, level = 0;
+        bool won = false;
+        int64_t frame = 0;
+        double gameSeconds = 0;  // from the level's start screen to its end
+    };
+
+    Autoplay(KeySink keys, PointerSink pointer);
+
+    // Once after each frame.
+    void Think(int64_t frame, double gameTime);
+    // Every key that goes down in the game's input: one the bot did not press is a person's, and
+    // the person has the tank from then on.
+    void SeeKeyDown(const std::string& key);
+    // The bot never touches the stick: one pushed out of its dead zone is a person's too.
+    void SeeStick(Vec2 stick);
+
+    bool active() const { return active_; }
+    // The screens a finished level has led to are over: the next level or the choice is up.
+    bool settled() const;
+    const std::vector<Outcome>& outcomes() const { return outcomes_; }
+    // The frame that took in the person's press; -1 while the bot plays.
+    int64_t handedBackAt() const { return handedBackAt_; }
+
+private:
+    KeySink keys_;
+    PointerSink pointer_;
+    bool active_ = true;
+    int64_t handedBackAt_ = -1;
+    int64_t frame_ = 0;
+    std::map<std::string, int> owed_;  // own presses queued and not seen yet
+    std::map<std::string, bool> held_;
+    std::string screen_;
+    int32_t targetLevel_ = 0;
+    int32_t world_ = 0;
+    double levelStartedAt_ = 0;
+    std::vector<Outcome> outcomes_;
+    // Stuck on the way: frames without the tank's cell changing while driving.
+    int32_t lastCellX_ = -1, lastCellY_ = -1;
+    int stillFrames_ = 0;
+    int detour_ = 0;
+    int menuWait_ = 0;
+    int32_t lastHighlight_ = -1;
+    int32_t lastEnemiesLeft_ = -1;
+    int64_t lastKillFrame_ = 0;
+
+    void HandBack();
+    void Hold(const std::string& key, bool down);
+    void Tap(const std::string& key);
+    void ReleaseAll();
+    void Play();
+    void ChooseLevel();
+    void Drive(const char* direction, bool fire);
+    bool SafeShot(int way) const;  // an index of the four ways
+    int facing_ = 0;               // the way the tank's gun points, an index of the four ways
+};
+
+}  // namespace mirello
