@@ -78,11 +78,12 @@ TEST(CrashReports, AFatalSignalWritesABacktraceAndTheLastLogLines) {
     if (pid == 0) {
         ::setenv("XDG_STATE_HOME", temp.path().c_str(), 1);
         std::freopen(err.c_str(), "w", stderr);
-        // An unknown script target logs a warning the report must carry.
+        // An unknown script target logs a warning the report must carry. A headless run goes as fast
+        // as it can: a long run is still going when the signal comes.
         std::ofstream(temp.path() / "s.txt") << "at 0.1 press NoSuchButton\n";
         const std::string script = (temp.path() / "s.txt").string(), data = (temp.path() / "data").string();
-        ::execl(MIRELLO_EXE, MIRELLO_EXE, "--headless", "--run-for", "600", "--script", script.c_str(), "--data-dir",
-                data.c_str(), "--verbose", static_cast<char*>(nullptr));
+        ::execl(MIRELLO_EXE, MIRELLO_EXE, "--headless", "--run-for", "1000000", "--script", script.c_str(),
+                "--data-dir", data.c_str(), "--verbose", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     // Crashes once the run is under way (its warning has gone to stderr).
