@@ -6,8 +6,8 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/MainThreadQueue.hpp"
 #include "platform/core/Time.hpp"
-#include "platform/input/Input.hpp"
 #include "platform/core/WorkerAnswers.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/physics/Physics.hpp"
 
 namespace mirello {
