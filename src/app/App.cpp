@@ -28,6 +28,7 @@
 #include "platform/core/Printable.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Versions.hpp"
+#include "platform/core/WorkerAnswers.hpp"
 #include "platform/input/EventPump.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Renderer.hpp"
@@ -120,6 +121,10 @@ public:
         std::snprintf(value, sizeof value, "%.17g", seconds);
         text_ += "at frame " + std::to_string(frame) + " frame-time " + value + "\n";
     }
+    // A server's answer, taken at the start of frame `frame`: the replay takes it there too.
+    void Answer(uint64_t frame, uint64_t request) {
+        text_ += "at frame " + std::to_string(frame) + " answer " + std::to_string(request) + "\n";
+    }
     void Note(const std::string& line) { text_ += "# " + line + "\n"; }
     int inputs() const { return inputs_; }
     bool Write(uint64_t lastFrame) {
@@ -201,6 +206,7 @@ private:
             case K::FrameTime: frameTime_ = c.seconds; break;
             case K::Stick: Input::QueueStick(c.point); break;
             case K::Drop: Input::QueueDroppedFile(c.argument); break;
+            case K::Answer: break;  // handed to the worker answers' replay before the run
             case K::Quit: engine_.RequestQuit(); break;
         }
     }
@@ -303,6 +309,14 @@ int RunApp(int argc, char** argv) {
     if (options.seed) Random::Seed(seed);
     std::unique_ptr<Recorder> recorder;
     if (options.record) recorder = std::make_unique<Recorder>(*options.record, seed, GameFlags(options));
+    // Servers answer when they will: a recording notes the frame each answer was taken at, and a
+    // replay takes it at that frame again.
+    if (recorder)
+        WorkerAnswers::OnTaken([r = recorder.get()](const WorkerAnswers::Taken& t) { r->Answer(t.frame, t.request); });
+    std::vector<WorkerAnswers::Taken> schedule;
+    for (const ScriptCommand& c : script)
+        if (c.kind == ScriptCommand::Kind::Answer) schedule.push_back({c.request, static_cast<uint64_t>(c.frame)});
+    if (!schedule.empty()) WorkerAnswers::Replay(std::move(schedule));
 
     Engine engine;
     // Made now, before any frame hook runs; a headless run keeps the same sound state without a device.
@@ -483,6 +497,7 @@ int RunApp(int argc, char** argv) {
     if (options.screenshot) failed += !TakeScreenshot(engine, options.screenshot->string());
     if (options.dumpState) failed += !WriteStateDump(engine, *options.dumpState);
     if (recorder) {
+        WorkerAnswers::OnTaken({});
         failed += !recorder->Write(engine.clock().frame);
         // The bot presses keys all the time: a recording of its run without them has lost the run.
         if (bot && recorder->inputs() == 0) {

@@ -150,6 +150,13 @@ ScriptParseResult ParseScript(const std::string& text) {
             if (args != 1) return fail("expected \"drop <file>\"");
             c.kind = ScriptCommand::Kind::Drop;
             c.argument = w[3];
+        } else if (cmd == "answer") {
+            // A recording's note of the frame a server's answer was taken at; only by frame.
+            const std::string& n = args == 1 ? w[3] : cmd;
+            auto [ptr, ec] = std::from_chars(n.data(), n.data() + n.size(), c.request);
+            if (args != 1 || c.frame < 0 || ec != std::errc() || ptr != n.data() + n.size() || c.request == 0)
+                return fail("expected \"at frame <frame number> answer <request number>\"");
+            c.kind = ScriptCommand::Kind::Answer;
         } else if (cmd == "quit") {
             if (args != 0) return fail("\"quit\" takes no arguments");
             c.kind = ScriptCommand::Kind::Quit;

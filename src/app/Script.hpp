@@ -28,13 +28,15 @@ struct ScriptCommand {
         FrameTime,
         Stick,
         Drop,
+        Answer,
         Quit
     };
     double at = 0;
     // "at frame N ...": once frame N is over, for recordings (a window's frames are not evenly
     // spaced, so a time would not find the same frame again); -1 for a time.
     int64_t frame = -1;
-    double seconds = 0;  // "frame-time": how long the next frame lasts
+    double seconds = 0;    // "frame-time": how long the next frame lasts
+    uint64_t request = 0;  // "answer": the number of a server's answer, taken at `frame`
     Kind kind = Kind::Quit;
     std::string argument;  // key name, object name or file
     Vec2 point{};          // screen pixels, or the world position of a bonus
