@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <random>
 #include <regex>
 #include <thread>
 
@@ -39,7 +40,7 @@ TEST_F(RecordingRun, AReplayTakesTheServersAnswersAtTheRecordedFrames) {
     ::setenv("MIRELLO_PROMO_SERVER", address.c_str(), 1);
     ::setenv("MIRELLO_ANALYTICS_SERVER", ("http://127.0.0.1:" + std::to_string(server.port())).c_str(), 1);
 
-    const std::string game = "--menu --ads no-fill --seed 9 --run-for 6";
+    const std::string game = "--menu --ads no-fill --seed 9 --run-for 60";
     auto r =
         Run(game + " --record '" + (dir / "rec.txt").string() + "' --dump-state '" + (dir / "run.json").string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
