@@ -31,12 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(result.error.empty());
     int lines = 1;
     for (const char c : text) lines += c == '\n';
+    // Timed lines in time order, then the lines of a recording in frame order.
     double last = 0;
+    int64_t lastFrame = -1;
     for (const auto& command : result.commands) {
-        Require(std::isfinite(command.at) && command.at >= last);
-        Require(command.line >= 1 && command.line <= lines);
+        Require(std::isfinite(command.at) && command.line >= 1 && command.line <= lines);
         Require(std::isfinite(command.point.x) && std::isfinite(command.point.y));
-        last = command.at;
+        if (command.frame < 0) {
+            Require(lastFrame < 0 && command.at >= last);
+            last = command.at;
+        } else {
+            Require(command.frame >= lastFrame);
+            lastFrame = command.frame;
+        }
     }
     // The same text parses the same way.
     const mirello::ScriptParseResult again = mirello::ParseScript(text);

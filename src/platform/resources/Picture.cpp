@@ -173,10 +173,12 @@ std::optional<std::string> Picture::EncodePng() const {
         auto* out = reinterpret_cast<unsigned char*>(raw.data()) + y * (rowBytes + 1);
         const unsigned char* row = pixels + y * rowBytes;
         out[0] = kUpFilter;
-        if (y == 0)
+        if (y == 0) {
             std::memcpy(out + 1, row, rowBytes);
-        else
-            for (size_t i = 0; i < rowBytes; ++i) out[1 + i] = static_cast<unsigned char>(row[i] - row[i - rowBytes]);
+        } else {
+            const unsigned char* above = row - rowBytes;
+            for (size_t i = 0; i < rowBytes; ++i) out[1 + i] = static_cast<unsigned char>(row[i] - above[i]);
+        }
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(packedSize, '\0');
