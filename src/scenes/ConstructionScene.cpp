@@ -1,4 +1,5 @@
 #include "scenes/ConstructionScene.hpp"
+#include "scenes/ButtonPlate.hpp"
 
 #include <functional>
 #include <string>
@@ -60,14 +61,7 @@ Text* Label(GameObject* parent, const std::string& name, const std::string& text
 Button* MakeButton(GameObject* parent, const std::string& name, const std::string& textName, Vec2 at, Vec2 size,
                    std::function<void()> onClick, bool keys = false) {
     GameObject* o = Box(parent, name, size, at);
-    auto* image = o->AddComponent<Image>("button");
-    image->type = ImageType::Sliced;
-    image->border = {3, 3, 3, 3};
-    image->borderScale = 3;
-    auto* button = o->AddComponent<Button>();
-    button->transition = Selectable::Transition::SpriteSwap;
-    button->targetGraphic = image;
-    button->pressedSprite = "button_pressed";
+    auto* button = AddButtonPlate(o);
     button->disabledSprite = "button_disabled";
     if (!keys) button->navigation = Selectable::Navigation::None;
     if (!textName.empty()) {

@@ -1,4 +1,5 @@
 #include "scenes/MenuScreens.hpp"
+#include "scenes/ButtonPlate.hpp"
 
 #include <functional>
 #include <string>
@@ -77,14 +78,7 @@ GameObject* Window(GameObject* parent, const std::string& name, Vec2 size, bool 
 Button* MakeButton(GameObject* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 at,
                    Vec2 size, std::function<void()> onClick) {
     GameObject* o = Box(parent, name, anchor, size, at);
-    auto* image = o->AddComponent<Image>("button");
-    image->type = ImageType::Sliced;
-    image->border = {3, 3, 3, 3};
-    image->borderScale = 3;
-    auto* button = o->AddComponent<Button>();
-    button->transition = Selectable::Transition::SpriteSwap;
-    button->targetGraphic = image;
-    button->pressedSprite = "button_pressed";
+    auto* button = AddButtonPlate(o);
     button->disabledSprite = "button_disabled";
     if (!caption.empty())
         Label(o, "Caption", caption, size.y * 0.5f, kCentre, {size.x - 16, size.y - 8}, {}, kButtonInk);

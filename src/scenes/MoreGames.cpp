@@ -1,4 +1,5 @@
 #include "scenes/MoreGames.hpp"
+#include "scenes/ButtonPlate.hpp"
 
 #include <string>
 
@@ -27,14 +28,7 @@ GameObject* Box(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 s
 }
 
 Button* MakeButton(GameObject* o, const std::string& caption, float size) {
-    auto* image = o->AddComponent<Image>("button");
-    image->type = ImageType::Sliced;
-    image->border = {3, 3, 3, 3};
-    image->borderScale = 3;
-    auto* button = o->AddComponent<Button>();
-    button->transition = Selectable::Transition::SpriteSwap;
-    button->targetGraphic = image;
-    button->pressedSprite = "button_pressed";
+    auto* button = AddButtonPlate(o);
     if (!caption.empty()) {
         GameObject* label = GameObject::Create("Caption", o);
         label->AddComponent<RectTransform>()->Stretch();
