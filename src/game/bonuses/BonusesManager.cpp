@@ -17,14 +17,8 @@ GameObject* BonusesManager::Place(const Template& bonus, Vec3 at) {
 }
 
 void BonusesManager::OnEnable() {
-    lifeToken_ = BonusesTrigger::OnBonusPickedUp.Subscribe([this](BonusesTrigger::Types t) { LifeUP(t); });
-    upToken_ = BonusesTrigger::OnBonusPickedUp.Subscribe([this](BonusesTrigger::Types t) { UpTank(t); });
-}
-
-void BonusesManager::OnDisable() {
-    BonusesTrigger::OnBonusPickedUp.Unsubscribe(lifeToken_);
-    BonusesTrigger::OnBonusPickedUp.Unsubscribe(upToken_);
-    lifeToken_ = upToken_ = 0;
+    WhileEnabled(BonusesTrigger::OnBonusPickedUp.Listen([this](BonusesTrigger::Types t) { LifeUP(t); }));
+    WhileEnabled(BonusesTrigger::OnBonusPickedUp.Listen([this](BonusesTrigger::Types t) { UpTank(t); }));
 }
 
 void BonusesManager::LifeUP(BonusesTrigger::Types type) {

@@ -20,14 +20,9 @@ public:
     static GameObject* Place(const Template& bonus, Vec3 at);
 
     void OnEnable() override;
-    void OnDisable() override;
 
     void LifeUP(BonusesTrigger::Types type);
     void UpTank(BonusesTrigger::Types type);
-
-private:
-    BonusesTrigger::BonusDelegate::Token lifeToken_ = 0;
-    BonusesTrigger::BonusDelegate::Token upToken_ = 0;
 };
 
 }  // namespace mirello

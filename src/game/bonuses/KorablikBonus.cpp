@@ -15,12 +15,7 @@
 namespace mirello {
 
 void KorablikBonus::OnEnable() {
-    token_ = BonusesTrigger::OnBonusPickedUp.Subscribe([this](BonusesTrigger::Types t) { Korablik(t); });
-}
-
-void KorablikBonus::OnDisable() {
-    BonusesTrigger::OnBonusPickedUp.Unsubscribe(token_);
-    token_ = 0;
+    WhileEnabled(BonusesTrigger::OnBonusPickedUp.Listen([this](BonusesTrigger::Types t) { Korablik(t); }));
 }
 
 void KorablikBonus::Korablik(BonusesTrigger::Types type) {

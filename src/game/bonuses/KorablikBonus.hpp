@@ -18,7 +18,6 @@ public:
     SpriteRenderer* KBS = nullptr;
 
     void OnEnable() override;
-    void OnDisable() override;
     void OnTriggerEnter(BoxCollider& other) override;
     void OnTriggerExit(BoxCollider& other) override;
 
@@ -28,9 +27,6 @@ public:
     static void CloseAllWater();
     // The water cells of one water object to `code`.
     static void WriteWater(GameObject& water, int32_t code);
-
-private:
-    BonusesTrigger::BonusDelegate::Token token_ = 0;
 };
 
 }  // namespace mirello

@@ -16,12 +16,7 @@
 namespace mirello {
 
 void PistoletBonus::OnEnable() {
-    token_ = BonusesTrigger::OnBonusPickedUp.Subscribe([this](BonusesTrigger::Types t) { Pistolet(t); });
-}
-
-void PistoletBonus::OnDisable() {
-    BonusesTrigger::OnBonusPickedUp.Unsubscribe(token_);
-    token_ = 0;
+    WhileEnabled(BonusesTrigger::OnBonusPickedUp.Listen([this](BonusesTrigger::Types t) { Pistolet(t); }));
 }
 
 void PistoletBonus::Pistolet(BonusesTrigger::Types type) {
@@ -38,12 +33,7 @@ void PistoletBonus::Pistolet(BonusesTrigger::Types type) {
 }
 
 void EnemyPistoletBonus::OnEnable() {
-    token_ = BonusesTrigger::OnBonusPickedUp.Subscribe([this](BonusesTrigger::Types t) { Pistolet(t); });
-}
-
-void EnemyPistoletBonus::OnDisable() {
-    BonusesTrigger::OnBonusPickedUp.Unsubscribe(token_);
-    token_ = 0;
+    WhileEnabled(BonusesTrigger::OnBonusPickedUp.Listen([this](BonusesTrigger::Types t) { Pistolet(t); }));
 }
 
 void EnemyPistoletBonus::Pistolet(BonusesTrigger::Types type) {

@@ -10,11 +10,7 @@ public:
     bool pistoleteOn = false;
 
     void OnEnable() override;
-    void OnDisable() override;
     void Pistolet(BonusesTrigger::Types type);
-
-private:
-    BonusesTrigger::BonusDelegate::Token token_ = 0;
 };
 
 // On every enemy: an enemy that takes the pistol is armed.
@@ -23,14 +19,10 @@ public:
     bool pistoleteOn = false;
 
     void OnEnable() override;
-    void OnDisable() override;
     void Pistolet(BonusesTrigger::Types type);
 
     // Green paint, five hits to kill, the armed look.
     static void Arm(GameObject& enemy);
-
-private:
-    BonusesTrigger::BonusDelegate::Token token_ = 0;
 };
 
 }  // namespace mirello

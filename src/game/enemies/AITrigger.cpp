@@ -56,13 +56,8 @@ void AITrigger::Start() {
 }
 
 void AITrigger::OnEnable() {
-    bonusToken_ = BonusesTrigger::OnBonusPickedUp.Subscribe(
-        [this](BonusesTrigger::Types type) { DieAI(type, BonusesTrigger::PickedByPlayer()); });
-}
-
-void AITrigger::OnDisable() {
-    BonusesTrigger::OnBonusPickedUp.Unsubscribe(bonusToken_);
-    bonusToken_ = 0;
+    WhileEnabled(BonusesTrigger::OnBonusPickedUp.Listen(
+        [this](BonusesTrigger::Types type) { DieAI(type, BonusesTrigger::PickedByPlayer()); }));
 }
 
 void AITrigger::WriteFootprint(int32_t anchor, int32_t body) {

@@ -35,7 +35,6 @@ public:
 
     void Start() override;
     void OnEnable() override;
-    void OnDisable() override;
     void FixedUpdate() override;
     void OnTriggerEnter(BoxCollider& other) override;
     void OnTriggerStay(BoxCollider& other) override;
@@ -52,8 +51,6 @@ public:
     Routine RandMove();
 
 private:
-    BonusesTrigger::BonusDelegate::Token bonusToken_ = 0;
-
     AIMovement* movement() const;
     void PlayerBullet(GameObject& other);
     void WriteFootprint(int32_t anchor, int32_t body);

@@ -88,12 +88,7 @@ void PlayerController::SetUp() {
 }
 
 void PlayerController::OnEnable() {
-    inputToken_ = PlayerInput::OnPlayerInput.Subscribe([this](std::string button) { PlayerInputReaction(button); });
-}
-
-void PlayerController::OnDisable() {
-    PlayerInput::OnPlayerInput.Unsubscribe(inputToken_);
-    inputToken_ = 0;
+    WhileEnabled(PlayerInput::OnPlayerInput.Listen([this](std::string button) { PlayerInputReaction(button); }));
 }
 
 void PlayerController::PlayerInputReaction(const std::string& inputButton) {

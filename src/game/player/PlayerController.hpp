@@ -51,7 +51,6 @@ public:
     void Awake() override;
     void Start() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
     void PlayerInputReaction(const std::string& inputButton);
@@ -79,7 +78,6 @@ public:
     static Json Dump();
 
 private:
-    Event<std::string>::Token inputToken_ = 0;
     // On the tank itself: "isMoving" and "isLevel1" to "isLevel4" choose its look.
     Animator* animator_ = nullptr;
     // What the last rebuilt weights came from, and the weights themselves: a frame that left the

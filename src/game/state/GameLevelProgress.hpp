@@ -78,9 +78,9 @@ public:
     Button* menuBtn = nullptr;
     Button* pauseBtn = nullptr;
     bool clearStarted = false;
-    // The ads facade's rewarded video. Stand-in until the facade is in the game: with neither set
-    // no video is ever ready, and asking for one answers "not watched". showReward calls its
-    // callback once: true when the video was watched to the end.
+    // The ads facade's rewarded video, given by the scene so the game need not know the facade.
+    // With neither set no video is ever ready, and asking for one answers "not watched".
+    // showReward calls its callback once: true when the video was watched to the end.
     std::function<bool()> rewardReady;
     std::function<void(std::function<void(bool)>)> showReward;
 

@@ -37,7 +37,7 @@ public:
     Vec3 spawnPosition{};
     AudioSource* gameOver = nullptr;
     AudioSource* SoundHighScore = nullptr;
-    // The ads facade's interstitial. Stand-in until the facade is in the game: empty, no advert.
+    // The ads facade's interstitial, given by the scene; empty (as in tests), no advert.
     std::function<void()> showFull;
 
     static constexpr float kCaptionShift = 64;

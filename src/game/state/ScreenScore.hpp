@@ -34,7 +34,7 @@ public:
     int32_t SecondAI = 0;
     int32_t ThirdAI = 0;
     int32_t FourthAI = 0;
-    // The ads facade's interstitial. Stand-in until the facade is in the game: empty, no advert.
+    // The ads facade's interstitial, given by the scene; empty (as in tests), no advert.
     std::function<void()> showFull;
 
     static constexpr int32_t kPointsPerTankLevel = 100;

@@ -7,12 +7,7 @@
 namespace mirello {
 
 void BaseManager::OnEnable() {
-    token_ = BonusesTrigger::OnBonusPickedUp.Subscribe([this](BonusesTrigger::Types t) { ToogleState(t); });
-}
-
-void BaseManager::OnDisable() {
-    BonusesTrigger::OnBonusPickedUp.Unsubscribe(token_);
-    token_ = 0;
+    WhileEnabled(BonusesTrigger::OnBonusPickedUp.Listen([this](BonusesTrigger::Types t) { ToogleState(t); }));
 }
 
 void BaseManager::ToogleState(BonusesTrigger::Types type) {

@@ -21,7 +21,6 @@ public:
     static constexpr const char* kWallRoutine = "BaseWall";
 
     void OnEnable() override;
-    void OnDisable() override;
 
     // The base defence taken: steel for the player, torn down for an enemy.
     void ToogleState(BonusesTrigger::Types type);
@@ -31,8 +30,6 @@ public:
     Routine DeFortify();
 
 private:
-    BonusesTrigger::BonusDelegate::Token token_ = 0;
-
     void PutBack();
     void TakeAway();
     void ShowChildren(bool shown);

@@ -52,6 +52,7 @@ void Component::UpdateLiveState() {
     } else if (!should && liveEnabled_) {
         liveEnabled_ = false;
         OnDisable();
+        whileEnabled_.clear();
     }
 }
 

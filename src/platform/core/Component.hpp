@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/Event.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Routine.hpp"
 
@@ -63,6 +64,11 @@ public:
     virtual void OnApplicationFocus(bool) {}
     virtual void OnApplicationPause(bool) {}
 
+    // Keeps a handler attached while this component is enabled (it leaves on disable) or until the
+    // component is destroyed. Both leave at once, not when the memory goes at the frame's end.
+    void WhileEnabled(Subscription subscription) { whileEnabled_.push_back(std::move(subscription)); }
+    void UntilDestroyed(Subscription subscription) { untilDestroyed_.push_back(std::move(subscription)); }
+
     // Single-instance components refuse to exist twice; returning false removes this one.
     virtual bool AcceptCreation() { return true; }
 
@@ -82,6 +88,7 @@ private:
     bool dead_ = false;
     uint8_t steps_ = ComponentSteps::kAll;
     std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::vector<Subscription> whileEnabled_, untilDestroyed_;
 
     void EnsureAwake();
     void UpdateLiveState();

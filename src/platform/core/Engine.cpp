@@ -425,6 +425,7 @@ void Engine::DestroyNow(GameObject* object) {
                 comp->destroyRequested_ = true;
                 comp->OnDestroy();
             }
+            comp->untilDestroyed_.clear();
             comp->destroyRequested_ = true;
             comp->dead_ = true;
         }
@@ -437,6 +438,8 @@ void Engine::DestroyNow(GameObject* object) {
 void Engine::RemoveComponentNow(Component* comp) {
     if (comp->dead_) return;
     if (comp->awoken_) comp->OnDestroy();
+    comp->whileEnabled_.clear();
+    comp->untilDestroyed_.clear();
     comp->dead_ = true;
     componentsRemoved_ = true;
 }

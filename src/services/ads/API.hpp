@@ -118,7 +118,7 @@ public:
     // The facade's own state (null without one), for the "ads" section of the state dump.
     static Json DumpFacade();
 
-    // What a toast would show; the toasts are not in the game yet, so the text goes to the log.
+    // A short notice over the game, shown by the toast manager.
     static void Toast(const std::string& text);
 
 private:

@@ -11,21 +11,6 @@ namespace mirello {
 
 AdManager::AdManager(API& facade) : facade_(facade) {}
 
-AdManager::~AdManager() {
-    if (!rewardBasedVideo) return;
-    auto& v = *rewardBasedVideo;
-    for (auto [which, token] : rewardTokens_) {
-        switch (which) {
-            case 0: v.OnAdLoaded.Unsubscribe(token); break;
-            case 1: v.OnAdFailedToLoad.Unsubscribe(token); break;
-            case 2: v.OnAdOpening.Unsubscribe(token); break;
-            case 3: v.OnAdRewarded.Unsubscribe(token); break;
-            case 4: v.OnAdClosed.Unsubscribe(token); break;
-            case 5: v.OnAdLeavingApplication.Unsubscribe(token); break;
-        }
-    }
-}
-
 void AdManager::Debug(const std::string& line) const {
     if (facade_.IsEnableDebug) Log::Debug(line);
 }
@@ -205,13 +190,13 @@ void AdManager::RequestReward() {
     if (!_isInited) {
         rewardBasedVideo = &RewardBasedVideoAd::Instance();
         auto& v = *rewardBasedVideo;
-        rewardTokens_.emplace_back(0, v.OnAdLoaded.Subscribe([this] {
+        rewardListeners_.push_back(v.OnAdLoaded.Listen([this] {
             _isRewardRequesting = false;
             LogReward("loaded");
             _countTryLoadReward = 0;
             if (!API::IsBannerShowing && _bannerView) _bannerView->Hide();
         }));
-        rewardTokens_.emplace_back(1, v.OnAdFailedToLoad.Subscribe([this](const std::string& message) {
+        rewardListeners_.push_back(v.OnAdFailedToLoad.Listen([this](const std::string& message) {
             _isRewardRequesting = false;
             LogReward("failed");
             Log::Debug("reward failed: " + message);
@@ -225,18 +210,18 @@ void AdManager::RequestReward() {
                 _countTryLoadReward = 0;
             }
         }));
-        rewardTokens_.emplace_back(2, v.OnAdOpening.Subscribe([this] { LogReward("opening"); }));
-        rewardTokens_.emplace_back(3, v.OnAdRewarded.Subscribe([this] {
+        rewardListeners_.push_back(v.OnAdOpening.Listen([this] { LogReward("opening"); }));
+        rewardListeners_.push_back(v.OnAdRewarded.Listen([this] {
             LogReward("finish");
             _isRewarded = true;
         }));
-        rewardTokens_.emplace_back(4, v.OnAdClosed.Subscribe([this] {
+        rewardListeners_.push_back(v.OnAdClosed.Listen([this] {
             facade_.StartRoutine("CompleteMethodRewardedVideo", CompleteMethodRewardedVideo(_isRewarded));
             _isRewardShowing = false;
             LogReward("closed");
             RequestReward();
         }));
-        rewardTokens_.emplace_back(5, v.OnAdLeavingApplication.Subscribe([this] { LogReward("leaving"); }));
+        rewardListeners_.push_back(v.OnAdLeavingApplication.Listen([this] { LogReward("leaving"); }));
         _isInited = true;
     }
     rewardBasedVideo->LoadAd(GetAdRequest(), _apiInfor.RewardId);

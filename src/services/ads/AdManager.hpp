@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Event.hpp"
 #include "platform/core/Routine.hpp"
 #include "platform/services/LocalAds.hpp"
 #include "services/ads/ApiInfor.hpp"
@@ -18,7 +19,6 @@ class API;
 class AdManager {
 public:
     explicit AdManager(API& facade);
-    ~AdManager();
     AdManager(const AdManager&) = delete;
     AdManager& operator=(const AdManager&) = delete;
 
@@ -77,7 +77,7 @@ private:
     int _countTryLoadReward = 0;
     bool _isRewarded = false;
     // The handlers on the process's one rewarded-video object, taken off with the manager.
-    std::vector<std::pair<int, int>> rewardTokens_;
+    std::vector<Subscription> rewardListeners_;
 
     void PlaceBanner();
     void Debug(const std::string& line) const;

@@ -26,15 +26,13 @@ void CrossLinks::OnEnable() {
     Show(NoConnection, false);
     // A handler still attached from an earlier opening is not attached twice.
     if (auto* links = crossLinksXMLDownloader.get()) {
-        if (!loadedToken_)
-            loadedToken_ =
-                links->OnCrossLinksXMLDownloaded.Subscribe([this](const XmlDocument& d) { CrossLinksLoaded(d); });
-        if (!failedToken_)
-            failedToken_ = links->OnCrossLinksXmlDownloadFailed.Subscribe([this] { CrossLinksFailed(); });
+        if (!loaded_.active())
+            loaded_ = links->OnCrossLinksXMLDownloaded.Listen([this](const XmlDocument& d) { CrossLinksLoaded(d); });
+        if (!failed_.active()) failed_ = links->OnCrossLinksXmlDownloadFailed.Listen([this] { CrossLinksFailed(); });
     }
     auto* banner = bannerXMLDownloader.get();
-    if (banner && !bannerToken_)
-        bannerToken_ = banner->OnBannerXMLDownloaded.Subscribe([this](const XmlDocument& d) { BannerLoaded(d); });
+    if (banner && !bannerLoaded_.active())
+        bannerLoaded_ = banner->OnBannerXMLDownloaded.Listen([this](const XmlDocument& d) { BannerLoaded(d); });
     if (auto* links = crossLinksXMLDownloader.get()) links->DownloadCrossLinksXml();
     if (banner) banner->DownloadBannerXml();
 }
@@ -53,16 +51,14 @@ void CrossLinks::CrossLinksLoaded(const XmlDocument& document) {
             panel->SetButtonURL(link.ButtonURL);
             panel->SetAppIcon(link.ImageURL);
         }
-    if (auto* links = crossLinksXMLDownloader.get()) links->OnCrossLinksXMLDownloaded.Unsubscribe(loadedToken_);
-    loadedToken_ = 0;
+    loaded_.Reset();
     if (gameObject()->name == "CrossLinksHorizontal")
         if (auto* hack = gameObject()->GetComponentInChildren<HorizontalLayoutHack>(true))
             hack->MoveTwoAppsToSideTable();
 }
 
 void CrossLinks::BannerLoaded(const XmlDocument& document) {
-    if (auto* banner = bannerXMLDownloader.get()) banner->OnBannerXMLDownloaded.Unsubscribe(bannerToken_);
-    bannerToken_ = 0;
+    bannerLoaded_.Reset();
     CurrentBanner = XMLParser::ParseBannerXML(document);
     if (!bannerPanel) return;
     bannerPanel->SetButtonURL(CurrentBanner.ButtonURL);
@@ -92,15 +88,11 @@ void CrossLinks::OnDisable() {
     DestroyChildren(Apps);
 }
 
-void CrossLinks::OnDestroy() { Detach(); }
-
-void CrossLinks::Detach() {
-    if (auto* links = crossLinksXMLDownloader.get()) {
-        links->OnCrossLinksXMLDownloaded.Unsubscribe(loadedToken_);
-        links->OnCrossLinksXmlDownloadFailed.Unsubscribe(failedToken_);
-    }
-    if (auto* banner = bannerXMLDownloader.get()) banner->OnBannerXMLDownloaded.Unsubscribe(bannerToken_);
-    loadedToken_ = failedToken_ = bannerToken_ = 0;
+// The downloaders outlive the panel, and its memory waits for the frame's end.
+void CrossLinks::OnDestroy() {
+    loaded_.Reset();
+    failed_.Reset();
+    bannerLoaded_.Reset();
 }
 
 }  // namespace mirello::Crosspromo

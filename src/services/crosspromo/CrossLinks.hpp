@@ -49,10 +49,9 @@ private:
     void CrossLinksLoaded(const XmlDocument& document);
     void CrossLinksFailed();
     void BannerLoaded(const XmlDocument& document);
-    void Detach();
-    // Zero when not attached. The downloaders live outside the panel, so a feed may still arrive
-    // after it was closed.
-    int loadedToken_ = 0, failedToken_ = 0, bannerToken_ = 0;
+    // Held from an opening until the feed answers: the downloaders live outside the panel, so a
+    // feed may still arrive after it was closed.
+    Subscription loaded_, failed_, bannerLoaded_;
 };
 
 }  // namespace mirello::Crosspromo

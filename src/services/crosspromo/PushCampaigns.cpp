@@ -12,7 +12,7 @@ void PushCampaigns::Start() {
     if (!Main::enabled || Main::ShowedInThisLaunch) return;
     auto* downloader = pushCampaignsXMLDownloader.get();
     if (!downloader) return;
-    token_ = downloader->OnPushCampaignsXMLDownloaded.Subscribe([this](const XmlDocument& d) { Loaded(d); });
+    loaded_ = downloader->OnPushCampaignsXMLDownloaded.Listen([this](const XmlDocument& d) { Loaded(d); });
     downloader->DownloadPushCampaignsXml();
 }
 
@@ -32,15 +32,10 @@ void PushCampaigns::Loaded(const XmlDocument& document) {
         }
         break;
     }
-    if (auto* downloader = pushCampaignsXMLDownloader.get())
-        downloader->OnPushCampaignsXMLDownloaded.Unsubscribe(token_);
-    token_ = 0;
+    loaded_.Reset();
 }
 
-void PushCampaigns::OnDestroy() {
-    if (auto* downloader = pushCampaignsXMLDownloader.get())
-        downloader->OnPushCampaignsXMLDownloaded.Unsubscribe(token_);
-    token_ = 0;
-}
+// The downloader outlives the campaigns, and their memory waits for the frame's end.
+void PushCampaigns::OnDestroy() { loaded_.Reset(); }
 
 }  // namespace mirello::Crosspromo

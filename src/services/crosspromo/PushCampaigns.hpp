@@ -29,7 +29,7 @@ public:
 
 private:
     void Loaded(const XmlDocument& document);
-    int token_ = 0;
+    Subscription loaded_;
 };
 
 }  // namespace mirello::Crosspromo

@@ -77,21 +77,15 @@ void MoregameManager::Awake() {
     default_ = std::make_shared<DefaultText>();
     SetBuiltIn(AndroidMoregameInfors, IosMoregameInfors);
     // OnSetDefault is raised on the configuration's worker: subscribe before the facade starts.
-    setDefaultListener_ = API::OnSetDefault.Subscribe([d = default_](std::map<std::string, std::string>& defaults) {
+    UntilDestroyed(API::OnSetDefault.Listen([d = default_](std::map<std::string, std::string>& defaults) {
         std::lock_guard lock(d->mutex);
         defaults[GetKey()] = d->text;
-    });
-    fetchListener_ = API::OnFetchCompleted.Subscribe([this] { LoadMoregame(); });
-    subscribed_ = true;
+    }));
+    UntilDestroyed(API::OnFetchCompleted.Listen([this] { LoadMoregame(); }));
     DontDestroyOnLoad(gameObject());
 }
 
 void MoregameManager::OnDestroy() {
-    if (subscribed_) {
-        API::OnSetDefault.Unsubscribe(setDefaultListener_);
-        API::OnFetchCompleted.Unsubscribe(fetchListener_);
-        subscribed_ = false;
-    }
     if (Instance.get() == this) Instance.reset();
 }
 

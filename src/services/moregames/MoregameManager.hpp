@@ -86,8 +86,6 @@ public:
 private:
     struct DefaultText;
     std::shared_ptr<DefaultText> default_;
-    bool subscribed_ = false;
-    int setDefaultListener_ = 0, fetchListener_ = 0;
     // The catalogue's own draws: it loads when the network answers, so drawing from the engine's
     // generator would make a seeded run depend on the network's timing.
     RandomGenerator random_;

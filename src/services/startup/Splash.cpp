@@ -16,8 +16,9 @@ void splControl::Awake() {
         return;
     }
     facade_ = api;
-    failedToken_ = api->InterstitialAdLoadFailed.Subscribe([this] { onAdError(); });
-    loadedToken_ = api->InterstitialLoaded.Subscribe([this] { onAdLoaded(); });
+    // The facade outlives the splash: later loads in the game must not reach a splash that is gone.
+    UntilDestroyed(api->InterstitialAdLoadFailed.Listen([this] { onAdError(); }));
+    UntilDestroyed(api->InterstitialLoaded.Listen([this] { onAdLoaded(); }));
     StartRoutine("LoadWithoutInterstitials", LoadWithoutInterstitials());
 }
 
@@ -36,14 +37,7 @@ Routine splControl::LoadWithoutInterstitials() {
     }
 }
 
-// The facade outlives the splash: later loads in the game must not reach a splash that is gone.
-void splControl::OnDestroy() {
-    if (API* api = facade_.get()) {
-        api->InterstitialAdLoadFailed.Unsubscribe(failedToken_);
-        api->InterstitialLoaded.Unsubscribe(loadedToken_);
-    }
-    facade_.reset();
-}
+void splControl::OnDestroy() { facade_.reset(); }
 
 void splControl::HandleOnFinish(const void*, const void*) {
     StopRoutine("RunonNetWorkError1");

@@ -26,7 +26,6 @@ public:
 
 private:
     Ref<API> facade_;
-    Event<>::Token loadedToken_ = 0, failedToken_ = 0;
     bool asked_ = false;  // the advert has been asked for; its close hands over
     bool leaving_ = false;
     void LoadGame();
