@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/StoredKeys.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/OwnLevel.hpp"
-#include "game/state/StoredKeys.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"

@@ -1,9 +1,9 @@
-#include "localisation/GameLocalisation.hpp"
+#include "screentext/GameLocalisation.hpp"
 
 #include <string>
 
+#include "base/StoredKeys.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
 #include "localisation/Localisation.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Text.hpp"
