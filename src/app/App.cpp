@@ -47,6 +47,7 @@
 #include "scenes/Scenes.hpp"
 #include "services/ads/API.hpp"
 #include "services/moregames/MoregameManager.hpp"
+#include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {
 namespace {
@@ -431,6 +432,7 @@ int RunApp(int argc, char** argv) {
     if (options.autoplay) {
         bot = std::make_unique<Autoplay>([&player](const std::string& key, bool down) { player.Key(key, down); },
                                          [](Vec2 at, int phase) { Input::QueuePointer(at, phase); });
+        bot->chooserCursor = [] { return MenuNavigate::currLevelSelected; };
         Input::keyWatchers.push_back([b = bot.get()](const std::string& key, bool down) {
             if (down) b->SeeKeyDown(key);
         });

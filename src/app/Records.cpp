@@ -24,6 +24,7 @@
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/InterfaceAI.hpp"
 #include "game/state/OwnLevel.hpp"
+#include "game/state/StartMenuRecord.hpp"
 #include "game/state/TankLayout.hpp"
 #include "game/terrain/BaseManager.hpp"
 #include "game/terrain/BaseTrigger.hpp"
@@ -40,6 +41,7 @@
 #include "services/crosspromo/Main.hpp"
 #include "services/moregames/MoregameManager.hpp"
 #include "services/social/RateMessageControl.hpp"
+#include "ui/menus/InitializeMenu.hpp"
 #include "ui/menus/MenuNavigate.hpp"
 #include "ui/worlds/CartridgeMove.hpp"
 
@@ -81,7 +83,7 @@ Json PlayerTank() {
 const std::array kRecords{
     StaticRecord{"GameLevelProgress", false, &GameLevelProgress::Dump, &GameLevelProgress::ResetToInitial},
     StaticRecord{"OwnLevel", false, &OwnLevel::Dump, &OwnLevel::ResetToInitial},
-    StaticRecord{"InitializeMenu", false, &InitializeMenu::Dump, &InitializeMenu::ResetToInitial},
+    StaticRecord{"InitializeMenu", false, &StartMenuRecord::Dump, &StartMenuRecord::ResetToInitial},
     StaticRecord{"MenuNavigate", false, &MenuNavigate::Dump, &MenuNavigate::ResetToInitial},
     StaticRecord{"CartridgeMove", false, &CartridgeMove::Dump, &CartridgeMove::ResetToInitial},
     StaticRecord{"PlayerController", false,
@@ -248,7 +250,7 @@ const IntField kIntFields[] = {
     {"GameLevelProgress.adsCount", &G::adsCount, -1, G::kExtraLifeOffers},  // -1: an offer declined
     {"GameLevelProgress.gameHiScore", &G::gameHiScore, 0, kMost},
     {"GameLevelProgress.passedLevelsPrefs", &G::passedLevelsPrefs, 0, InitializeMenu::kAllLevels},
-    {"InitializeMenu.currScore", &InitializeMenu::currScore, 0, kMost},
+    {"InitializeMenu.currScore", &StartMenuRecord::currScore, 0, kMost},
     // 36 is the level choice's button for the world choice.
     {"MenuNavigate.currLevelSelected", &MenuNavigate::currLevelSelected, 1, G::kLevelsPerWorld + 1},
     // The tank's cell: its left column and its top row; it covers one more of each.
@@ -264,7 +266,7 @@ const BoolField kBoolFields[] = {
     {"GameLevelProgress.RandomPermission", &G::RandomPermission},
     {"GameLevelProgress.timeStop", &G::timeStop},
     {"GameLevelProgress.adsPermission", &G::adsPermission},
-    {"InitializeMenu.fstLogged", &InitializeMenu::fstLogged},
+    {"InitializeMenu.fstLogged", &StartMenuRecord::fstLogged},
     {"PlayerController.permissionActions", &PlayerController::permissionActions},
     {"AIMovement.moving", &AIMovement::moving},
     {"AIMovement.debugAI", &AIMovement::debugAI},

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/Tags.hpp"
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerInput.hpp"
-#include "game/state/Tags.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"

@@ -1,8 +1,8 @@
 #include "scenes/BlockCatalogue.hpp"
 
+#include "base/Tags.hpp"
 #include "game/map/Block.hpp"
 #include "game/map/BlockPalette.hpp"
-#include "game/state/Tags.hpp"
 #include "game/terrain/BaseQuarter.hpp"
 #include "game/terrain/BaseTrigger.hpp"
 #include "game/terrain/Wall.hpp"

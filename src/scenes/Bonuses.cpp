@@ -1,9 +1,9 @@
 #include "scenes/Bonuses.hpp"
 
+#include "base/Tags.hpp"
 #include "game/bonuses/BonusesManager.hpp"
 #include "game/bonuses/BonusesTrigger.hpp"
 #include "game/enemies/BlowDestroyer.hpp"
-#include "game/state/Tags.hpp"
 #include "game/terrain/BaseManager.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Physics.hpp"

@@ -1,6 +1,6 @@
 #include "scenes/Bullets.hpp"
 
-#include "game/state/Tags.hpp"
+#include "base/Tags.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "game/weapons/BulletTrigger.hpp"
 #include "platform/core/GameObject.hpp"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "game/map/BlockPalette.hpp"
-#include "localisation/LocalisedFont.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/ui/Button.hpp"
@@ -15,6 +14,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/SceneText.hpp"
+#include "screentext/LocalisedFont.hpp"
 #include "ui/construction/ConstructionEditor.hpp"
 
 namespace mirello {

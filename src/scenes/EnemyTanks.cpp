@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Tags.hpp"
 #include "game/bonuses/BonusesSpawn.hpp"
 #include "game/bonuses/KorablikBonus.hpp"
 #include "game/bonuses/PistoletBonus.hpp"
@@ -13,7 +14,6 @@
 #include "game/map/LevelData.hpp"
 #include "game/player/ReleaseManager.hpp"
 #include "game/state/OwnLevel.hpp"
-#include "game/state/Tags.hpp"
 #include "game/state/TankLayout.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Physics.hpp"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Tags.hpp"
 #include "game/bonuses/ResetBonuses.hpp"
 #include "game/enemies/SpawnManager.hpp"
 #include "game/map/CameraAspect.hpp"
@@ -14,7 +15,6 @@
 #include "game/state/InterfaceAI.hpp"
 #include "game/state/InterfaceLevelsNDLifes.hpp"
 #include "game/state/ScreenScore.hpp"
-#include "game/state/Tags.hpp"
 #include "game/terrain/BorderTrigger.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"

@@ -8,8 +8,6 @@
 #include "game/state/GameOverSprite.hpp"
 #include "game/state/HiScore.hpp"
 #include "game/state/ScreenScore.hpp"
-#include "localisation/ADSLocalisation.hpp"
-#include "localisation/LocalisedFont.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"
@@ -21,6 +19,8 @@
 #include "platform/ui/Text.hpp"
 #include "scenes/BlockCatalogue.hpp"
 #include "scenes/SceneText.hpp"
+#include "screentext/ADSLocalisation.hpp"
+#include "screentext/LocalisedFont.hpp"
 
 namespace mirello {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "base/Tags.hpp"
 #include "game/bonuses/KorablikBonus.hpp"
 #include "game/bonuses/PistoletBonus.hpp"
 #include "game/bonuses/ShieldActivate.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerTrigger.hpp"
 #include "game/player/ReleaseManager.hpp"
-#include "game/state/Tags.hpp"
 #include "game/state/TankLayout.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/core/GameObject.hpp"

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "localisation/GameLocalisation.hpp"
-#include "localisation/InGameLocalisationCartridge.hpp"
-#include "localisation/LocalisedFont.hpp"
-#include "localisation/MenuLocalisation.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/render/Fonts.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/MenuScreens.hpp"
+#include "screentext/GameLocalisation.hpp"
+#include "screentext/InGameLocalisationCartridge.hpp"
+#include "screentext/LocalisedFont.hpp"
+#include "screentext/MenuLocalisation.hpp"
 #include "ui/menus/InitializeMenu.hpp"
 #include "ui/menus/MenuNavigate.hpp"
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "localisation/LocalisedString.hpp"
-#include "localisation/LocalisedUIText.hpp"
+#include "screentext/LocalisedString.hpp"
+#include "screentext/LocalisedUIText.hpp"
 
 namespace mirello {
 

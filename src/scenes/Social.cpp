@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "localisation/MenuLocalisation.hpp"
 #include "localisation/SystemLanguage.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -14,6 +13,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/SceneText.hpp"
+#include "screentext/MenuLocalisation.hpp"
 #include "services/social/LeaderBoardMgr.hpp"
 #include "services/social/NativeShareMgr.hpp"
 #include "services/social/OrvaneAnalytics.hpp"

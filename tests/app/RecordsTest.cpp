@@ -21,6 +21,7 @@
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/InterfaceAI.hpp"
 #include "game/state/OwnLevel.hpp"
+#include "game/state/StartMenuRecord.hpp"
 #include "game/terrain/BaseManager.hpp"
 #include "game/terrain/BaseTrigger.hpp"
 #include "game/terrain/BorderTrigger.hpp"
@@ -102,9 +103,9 @@ TEST_F(Records, EveryRecordDumpsItsInitialValuesAfterTheOneReset) {
               "adsPermission": true, "playerObject": false, "gameHiScore": 0, "passedLevelsPrefs": 0})"}},
         {"InitializeMenu",
          {[] {
-              InitializeMenu::currScore = 900;
-              InitializeMenu::fstLogged = true;
-              InitializeMenu::SetAspect(1.5f);
+              StartMenuRecord::currScore = 900;
+              StartMenuRecord::fstLogged = true;
+              StartMenuRecord::SetAspect(1.5f);
           },
           R"({"currScore": 0, "fstLogged": false, "Aspect": null})"}},
         {"MenuNavigate",

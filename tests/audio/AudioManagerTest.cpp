@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "audio/AudioManager.hpp"
+#include "base/StoredKeys.hpp"
 #include "game/GameHarness.hpp"
-#include "game/state/StoredKeys.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/audio/AudioSystem.hpp"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.hpp"
+#include "base/Tags.hpp"
 #include "game/bonuses/BonusesManager.hpp"
 #include "game/bonuses/BonusesTrigger.hpp"
 #include "game/enemies/AIMovement.hpp"
@@ -10,7 +11,6 @@
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/Tags.hpp"
 #include "game/terrain/BaseManager.hpp"
 #include "game/terrain/Wall.hpp"
 #include "game/weapons/BulletController.hpp"

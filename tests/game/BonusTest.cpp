@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BattleHarness.hpp"
+#include "base/StoredKeys.hpp"
 #include "game/bonuses/BonusesSpawn.hpp"
 #include "game/bonuses/KorablikBonus.hpp"
 #include "game/bonuses/PistoletBonus.hpp"
@@ -12,7 +13,6 @@
 #include "game/enemies/AITrigger.hpp"
 #include "game/player/PlayerInput.hpp"
 #include "game/player/PlayerTrigger.hpp"
-#include "game/state/StoredKeys.hpp"
 #include "game/state/TankLayout.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/physics/Physics.hpp"

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "GameHarness.hpp"
+#include "base/StoredKeys.hpp"
+#include "base/Tags.hpp"
 #include "game/bonuses/KorablikBonus.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
-#include "game/state/Tags.hpp"
 #include "game/state/TankLayout.hpp"
 #include "game/terrain/WallTrigger.hpp"
 #include "game/weapons/BulletController.hpp"

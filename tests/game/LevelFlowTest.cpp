@@ -12,6 +12,7 @@
 
 #include "GameHarness.hpp"
 #include "RenderHarness.hpp"
+#include "base/StoredKeys.hpp"
 #include "game/map/BlockPalette.hpp"
 #include "game/map/Loader.hpp"
 #include "game/map/Map.hpp"
@@ -22,7 +23,7 @@
 #include "game/state/HiScore.hpp"
 #include "game/state/InterfaceAI.hpp"
 #include "game/state/ScreenScore.hpp"
-#include "game/state/StoredKeys.hpp"
+#include "game/state/StartMenuRecord.hpp"
 #include "platform/audio/AudioOutput.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Engine.hpp"
@@ -95,7 +96,7 @@ protected:
 
     // The record and won-level count the test set stand as the run's: the start menu (which a
     // playtest stands in for) has brought the stored ones in already.
-    static void AsLoaded() { InitializeMenu::fstLogged = true; }
+    static void AsLoaded() { StartMenuRecord::fstLogged = true; }
     // As the playtest flag does it.
     void Play(int world, int level) {
         SetPlaytest(world, level);
@@ -499,7 +500,7 @@ TEST_F(LevelFlow, ALostGameEndsInTheGameOverCaptionAndTheLevelChoice) {
     Frames(2);
     EXPECT_EQ(Heard("jingle_game_over"), 1);
     EXPECT_EQ(G::score, 0);
-    EXPECT_EQ(InitializeMenu::currScore, 1200);
+    EXPECT_EQ(StartMenuRecord::currScore, 1200);
     // A block for every lettered cell of the caption picture, two cells in from the left.
     Loader captions;
     captions.blocks = CaptionCatalogue();
@@ -526,7 +527,7 @@ TEST_F(LevelFlow, ALostGameEndsInTheGameOverCaptionAndTheLevelChoice) {
 }
 
 TEST_F(LevelFlow, ANewRecordGoesThroughTheHighScoreScreen) {
-    InitializeMenu::SetAspect(1.5f);
+    StartMenuRecord::SetAspect(1.5f);
     IntoLevel(1, 9);
     G::score = 31400;
     LastLifeLost();
@@ -551,7 +552,7 @@ TEST_F(LevelFlow, ANewRecordGoesThroughTheHighScoreScreen) {
     Frames(1);
     EXPECT_EQ(Showing(), "levelChoice");
     EXPECT_EQ(G::score, 0);
-    EXPECT_EQ(InitializeMenu::currScore, 31400);
+    EXPECT_EQ(StartMenuRecord::currScore, 31400);
     // The next game's score screen shows the new record.
     G::LevelSelected = true;
     G::currWorld = "1";
@@ -583,7 +584,7 @@ TEST_F(LevelFlow, ALostGameWithoutARecordStoresNothing) {
         EXPECT_EQ(G::gameHiScore, c.record);
         EXPECT_EQ(G::HiScore, 20000);
         EXPECT_EQ(Heard("jingle_new_record"), 0);
-        EXPECT_EQ(InitializeMenu::currScore, c.score);
+        EXPECT_EQ(StartMenuRecord::currScore, c.score);
     }
 }
 
@@ -596,10 +597,10 @@ TEST_F(LevelFlow, TheHighScoreCaptionShiftsWithTheAspectRatio) {
     // On the screen: the leftmost letters stand in column 1 of the picture.
     for (const Case& c : {cases[3], cases[6]}) {
         Fresh();
-        InitializeMenu::SetAspect(c.aspect);
+        StartMenuRecord::SetAspect(c.aspect);
         engine.LoadSceneNow("Game");
         Frames(1);
-        InitializeMenu::currScore = 22000;
+        StartMenuRecord::currScore = 22000;
         Start()->HighScore->SetActive(true);
         Frames(2);
         float left = 1e9f;

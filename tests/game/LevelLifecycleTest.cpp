@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.hpp"
+#include "base/Tags.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
 #include "game/enemies/SpawnManager.hpp"
@@ -9,7 +10,6 @@
 #include "game/player/PlayerTrigger.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/InterfaceAI.hpp"
-#include "game/state/Tags.hpp"
 #include "game/terrain/BaseManager.hpp"
 #include "game/terrain/Wall.hpp"
 #include "game/terrain/WallTrigger.hpp"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.hpp"
+#include "base/StoredKeys.hpp"
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Time.hpp"

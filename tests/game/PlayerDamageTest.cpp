@@ -3,10 +3,10 @@
 #include <string>
 
 #include "BattleHarness.hpp"
+#include "base/StoredKeys.hpp"
 #include "game/bonuses/KorablikBonus.hpp"
 #include "game/bonuses/PistoletBonus.hpp"
 #include "game/player/PlayerTrigger.hpp"
-#include "game/state/StoredKeys.hpp"
 #include "game/state/TankLayout.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/core/Log.hpp"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "GameHarness.hpp"
+#include "base/StoredKeys.hpp"
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerInput.hpp"
-#include "game/state/StoredKeys.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Canvas.hpp"

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "GameHarness.hpp"
+#include "base/StoredKeys.hpp"
+#include "base/Tags.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/ReleaseManager.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
-#include "game/state/Tags.hpp"
 #include "game/state/TankLayout.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "platform/core/Diagnostics.hpp"

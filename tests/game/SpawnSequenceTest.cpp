@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.hpp"
+#include "base/StoredKeys.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerTrigger.hpp"
 #include "game/player/ReleaseManager.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
 #include "game/state/TankLayout.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/render/SpriteRenderer.hpp"

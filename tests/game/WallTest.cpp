@@ -6,10 +6,10 @@
 #include <string>
 
 #include "GameHarness.hpp"
+#include "base/Tags.hpp"
 #include "game/map/BlockPalette.hpp"
 #include "game/map/Map.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/Tags.hpp"
 #include "game/terrain/BorderTrigger.hpp"
 #include "game/terrain/Wall.hpp"
 #include "game/terrain/WallCleanse.hpp"

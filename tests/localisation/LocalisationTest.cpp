@@ -10,15 +10,10 @@
 #include <vector>
 
 #include "TestFiles.hpp"
+#include "base/StoredKeys.hpp"
 #include "game/GameHarness.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
-#include "localisation/ADSLocalisation.hpp"
-#include "localisation/GameLocalisation.hpp"
 #include "localisation/Localisation.hpp"
-#include "localisation/LocalisedString.hpp"
-#include "localisation/LocalisedUIText.hpp"
-#include "localisation/MenuLocalisation.hpp"
 #include "localisation/SplashLoad.hpp"
 #include "localisation/SystemLanguage.hpp"
 #include "platform/core/GameObject.hpp"
@@ -32,6 +27,11 @@
 #include "scenes/GameScene.hpp"
 #include "scenes/MenuScreens.hpp"
 #include "scenes/SceneText.hpp"
+#include "screentext/ADSLocalisation.hpp"
+#include "screentext/GameLocalisation.hpp"
+#include "screentext/LocalisedString.hpp"
+#include "screentext/LocalisedUIText.hpp"
+#include "screentext/MenuLocalisation.hpp"
 #include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {

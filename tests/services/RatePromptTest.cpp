@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/Records.hpp"
+#include "base/StoredKeys.hpp"
 #include "game/GameHarness.hpp"
-#include "game/state/StoredKeys.hpp"
 #include "localisation/SystemLanguage.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/services/OsBridge.hpp"

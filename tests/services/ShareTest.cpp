@@ -13,8 +13,8 @@
 
 #include "RenderHarness.hpp"
 #include "TestFiles.hpp"
+#include "base/StoredKeys.hpp"
 #include "game/GameHarness.hpp"
-#include "game/state/StoredKeys.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/render/Screen.hpp"
 #include "platform/resources/Picture.hpp"

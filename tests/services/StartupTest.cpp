@@ -11,7 +11,7 @@
 #include "AdsHarness.hpp"
 #include "LocalHttpServer.hpp"
 #include "app/Records.hpp"
-#include "game/state/StoredKeys.hpp"
+#include "base/StoredKeys.hpp"
 #include "localisation/Localisation.hpp"
 #include "localisation/SystemLanguage.hpp"
 #include "platform/input/Input.hpp"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "MenuHarness.hpp"
+#include "base/StoredKeys.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/storage/Settings.hpp"

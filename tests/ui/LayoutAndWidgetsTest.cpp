@@ -12,10 +12,11 @@
 #include "MenuHarness.hpp"
 #include "RenderHarness.hpp"
 #include "audio/AudioManager.hpp"
+#include "base/StoredKeys.hpp"
 #include "game/map/Grid.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/HiScore.hpp"
-#include "game/state/StoredKeys.hpp"
+#include "game/state/StartMenuRecord.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Renderer.hpp"
@@ -388,7 +389,7 @@ TEST_F(ScreenPictures, TheRecordStandsUnderTheHighScoreCaption) {
         Fresh();
         Resize(size);
         OpenEmpty();
-        InitializeMenu::currScore = 22000;
+        StartMenuRecord::currScore = 22000;
         GameObject* screen = Object("High Score Screen");
         screen->SetActive(true);
         Frames(3);

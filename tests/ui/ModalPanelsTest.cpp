@@ -3,7 +3,7 @@
 #include <string>
 
 #include "MenuHarness.hpp"
-#include "game/state/StoredKeys.hpp"
+#include "base/StoredKeys.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/EventSystem.hpp"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "MenuHarness.hpp"
+#include "base/StoredKeys.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Text.hpp"

@@ -20,7 +20,6 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/render/Screen.hpp"
 #include "platform/ui/RectTransform.hpp"
-#include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {
 namespace {
@@ -237,7 +236,7 @@ void Autoplay::Think(int64_t frame, double gameTime) {
 
 // Toward the level it was playing: the chooser's highlight moves over the open levels only.
 void Autoplay::ChooseLevel() {
-    const int32_t at = MenuNavigate::currLevelSelected;
+    const int32_t at = chooserCursor ? chooserCursor() : 0;
     const char* key = nullptr;
     if (targetLevel_ <= 0 || at == targetLevel_) {
         Tap("Return");

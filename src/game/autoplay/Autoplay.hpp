@@ -33,6 +33,9 @@ public:
     void SeeKeyDown(const std::string& key);
     // The bot never touches the stick: one pushed out of its dead zone is a person's too.
     void SeeStick(Vec2 stick);
+    // Where the level chooser's red number stands (1..35, 36 on its world button). The menus are
+    // built above the game, so whoever starts the bot hands their cursor in.
+    std::function<int32_t()> chooserCursor;
 
     bool active() const { return active_; }
     // The screens a finished level has led to are over: the next level or the choice is up.

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/Tags.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/Tags.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Template.hpp"
 #include "platform/render/Animator.hpp"

@@ -1,9 +1,9 @@
 #include "game/bonuses/BonusesSpawn.hpp"
 
+#include "base/StoredKeys.hpp"
+#include "base/Tags.hpp"
 #include "game/bonuses/BonusesManager.hpp"
 #include "game/map/Grid.hpp"
-#include "game/state/StoredKeys.hpp"
-#include "game/state/Tags.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"

@@ -1,5 +1,7 @@
 #include "game/bonuses/BonusesTrigger.hpp"
 
+#include "base/StoredKeys.hpp"
+#include "base/Tags.hpp"
 #include "game/bonuses/BonusesManager.hpp"
 #include "game/bonuses/KorablikBonus.hpp"
 #include "game/bonuses/PistoletBonus.hpp"
@@ -8,8 +10,6 @@
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerTrigger.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
-#include "game/state/Tags.hpp"
 #include "game/state/TankLayout.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"

@@ -1,11 +1,11 @@
 #include "game/bonuses/KorablikBonus.hpp"
 
+#include "base/StoredKeys.hpp"
+#include "base/Tags.hpp"
 #include "game/map/Block.hpp"
 #include "game/map/BlockPalette.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/state/StoredKeys.hpp"
-#include "game/state/Tags.hpp"
 #include "game/terrain/WaterClear.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "base/StoredKeys.hpp"
+#include "base/Tags.hpp"
 #include "game/enemies/AITrigger.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
-#include "game/state/Tags.hpp"
 #include "game/state/TankLayout.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/render/Animator.hpp"

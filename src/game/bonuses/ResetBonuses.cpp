@@ -1,6 +1,6 @@
 #include "game/bonuses/ResetBonuses.hpp"
 
-#include "game/state/StoredKeys.hpp"
+#include "base/StoredKeys.hpp"
 #include "platform/storage/Settings.hpp"
 
 namespace mirello {

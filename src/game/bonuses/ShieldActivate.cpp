@@ -1,8 +1,8 @@
 #include "game/bonuses/ShieldActivate.hpp"
 
+#include "base/StoredKeys.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/render/Animator.hpp"
 #include "platform/storage/Settings.hpp"

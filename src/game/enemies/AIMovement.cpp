@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "base/Tags.hpp"
 #include "game/bonuses/KorablikBonus.hpp"
 #include "game/bonuses/PistoletBonus.hpp"
 #include "game/enemies/AITrigger.hpp"
 #include "game/map/Map.hpp"
 #include "game/map/Passability.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/Tags.hpp"
 #include "game/state/TankLayout.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "platform/audio/AudioSource.hpp"

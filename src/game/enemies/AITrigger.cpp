@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/Tags.hpp"
 #include "game/bonuses/BonusesSpawn.hpp"
 #include "game/bonuses/KorablikBonus.hpp"
 #include "game/enemies/AIMovement.hpp"
@@ -10,7 +11,6 @@
 #include "game/map/BlockPalette.hpp"
 #include "game/map/Map.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/Tags.hpp"
 #include "game/state/TankLayout.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "platform/audio/AudioSource.hpp"

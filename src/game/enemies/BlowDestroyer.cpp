@@ -1,6 +1,6 @@
 #include "game/enemies/BlowDestroyer.hpp"
 
-#include "game/state/Tags.hpp"
+#include "base/Tags.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"
 

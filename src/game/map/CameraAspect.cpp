@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/StoredKeys.hpp"
 #include "game/map/CameraAspectTable.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
+#include "game/state/StartMenuRecord.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Screen.hpp"
@@ -14,12 +15,11 @@
 #include "platform/services/LocalAds.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/RectTransform.hpp"
-#include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {
 
 void CameraAspect::Awake() {
-    float aspect = InitializeMenu::Aspect();
+    float aspect = StartMenuRecord::Aspect();
     if (textA) {
         char text[32];
         std::snprintf(text, sizeof text, "%g", aspect);
@@ -55,7 +55,7 @@ void CameraAspect::Fit() {
     const float band = std::clamp(bannerPixels / static_cast<float>(Screen::height()), 0.0f, 0.25f);
     camera->viewport = {0, band, 1, 1 - band};
     const float reach =
-        std::max(kReachLeft, kReachRight + (bigButtons && bigButtons->bigButtOn ? kBigLayoutShift : 0.0f));
+        std::max(kReachLeft, kReachRight + (bigButtons && bigButtons->BigButtonsOn() ? kBigLayoutShift : 0.0f));
     const float aspect = camera->aspect();
     camera->orthographicSize = aspect > 0 ? std::max(chosenSize_, reach / aspect) : chosenSize_;
 }

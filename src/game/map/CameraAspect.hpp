@@ -1,4 +1,5 @@
 #pragma once
+#include "game/state/InGameMenu.hpp"
 #include "platform/core/Component.hpp"
 
 namespace mirello {
@@ -6,7 +7,6 @@ namespace mirello {
 class Camera;
 class TextMesh;
 class GameObject;
-class MenuNavigate;
 
 // Fits the main camera to the screen's aspect ratio when the game scene starts. Every frame it
 // also keeps the bottom band free for the banner and, on a screen too narrow for the table's size,
@@ -16,7 +16,7 @@ public:
     Camera* camera = nullptr;
     TextMesh* textA = nullptr;           // shows the ratio (a developer label)
     GameObject* gameStart2 = nullptr;    // moved with the big-button layout
-    MenuNavigate* bigButtons = nullptr;  // the in-game menu, whose layout switch the stored choice applies
+    ButtonLayout* bigButtons = nullptr;  // the in-game menu, whose layout switch the stored choice applies
 
     // From the camera's centre, how far the view must reach left and right (world units): the
     // field's left border, and the side panel's labels (further off in the big layout, which moves

@@ -108,63 +108,86 @@ std::vector<std::string> ValidateLevel(const LevelGrid& grid) {
     return texts;
 }
 
-std::vector<LevelFinding> CheckLevel(const LevelGrid& grid) {
-    std::vector<LevelFinding> problems;
-    auto add = [&problems](const char* rule, std::vector<std::pair<int, int>> cells, std::string text) {
-        problems.push_back({rule, std::move(cells), std::move(text)});
-    };
-    if (grid.size() != static_cast<size_t>(kFieldSize)) {
-        add(rule::kFieldSize, {}, Fmt("the field has {} rows, not {}", grid.size(), kFieldSize));
-        return problems;
+namespace {
+
+// The findings of one check, in the order the stages find them.
+struct Findings {
+    std::vector<LevelFinding> list;
+    void add(const char* rule, std::vector<std::pair<int, int>> cells, std::string text) {
+        list.push_back({rule, std::move(cells), std::move(text)});
     }
+};
+
+// A field of any other size is not looked at further.
+bool CheckShape(const LevelGrid& grid, Findings& found) {
+    if (grid.size() != static_cast<size_t>(kFieldSize)) {
+        found.add(rule::kFieldSize, {}, Fmt("the field has {} rows, not {}", grid.size(), kFieldSize));
+        return false;
+    }
+    bool whole = true;
     for (int y = 0; y < kFieldSize; ++y) {
         if (grid[y].size() != static_cast<size_t>(kFieldSize)) {
-            add(rule::kFieldSize, {}, Fmt("row {} has {} columns, not {}", y, grid[y].size(), kFieldSize));
+            found.add(rule::kFieldSize, {}, Fmt("row {} has {} columns, not {}", y, grid[y].size(), kFieldSize));
+            whole = false;
         }
     }
-    if (!problems.empty()) return problems;
+    return whole;
+}
 
+// Every cell's code on its own; gives the spawn points, bottom row first.
+std::vector<Cell> CheckCodes(const LevelGrid& grid, Findings& found) {
     std::vector<Cell> spawns;
     for (int y = 0; y < kFieldSize; ++y) {
         for (int x = 0; x < kFieldSize; ++x) {
             int32_t code = grid[y][x];
             if (!IsKnown(code)) {
-                add(rule::kUnknownCode, {{x, y}}, Fmt("{}: unknown code {}", Where(x, y), code));
+                found.add(rule::kUnknownCode, {{x, y}}, Fmt("{}: unknown code {}", Where(x, y), code));
                 continue;
             }
             if (code == block::kBase && !Contains(kBaseCells, x, y))
-                add(rule::kBaseMisplaced, {{x, y}}, Fmt("{}: base outside the base cells", Where(x, y)));
+                found.add(rule::kBaseMisplaced, {{x, y}}, Fmt("{}: base outside the base cells", Where(x, y)));
             if (code == block::kBaseWall && !Contains(kBaseWallCells, x, y))
-                add(rule::kBaseMisplaced, {{x, y}}, Fmt("{}: base wall away from the base", Where(x, y)));
+                found.add(rule::kBaseMisplaced, {{x, y}}, Fmt("{}: base wall away from the base", Where(x, y)));
             if (code == block::kSpawn) spawns.push_back({x, y});
         }
     }
+    return spawns;
+}
+
+// The cells every level keeps: the base, its wall and the player's start.
+void CheckKeptCells(const LevelGrid& grid, Findings& found) {
     for (Cell c : kBaseCells)
         if (grid[c.y][c.x] != block::kBase)
-            add(rule::kBaseMissing, {{c.x, c.y}}, Fmt("{}: the base is missing here", Where(c.x, c.y)));
+            found.add(rule::kBaseMissing, {{c.x, c.y}}, Fmt("{}: the base is missing here", Where(c.x, c.y)));
     for (Cell c : kBaseWallCells)
         if (grid[c.y][c.x] != block::kBaseWall)
-            add(rule::kBaseMissing, {{c.x, c.y}}, Fmt("{}: the base wall is missing here", Where(c.x, c.y)));
+            found.add(rule::kBaseMissing, {{c.x, c.y}}, Fmt("{}: the base wall is missing here", Where(c.x, c.y)));
     for (Cell c : kStartCells)
         if (grid[c.y][c.x] != block::kEmpty)
-            add(rule::kStartBlocked, {{c.x, c.y}}, Fmt("{}: the player's start cell is not empty", Where(c.x, c.y)));
+            found.add(rule::kStartBlocked, {{c.x, c.y}},
+                      Fmt("{}: the player's start cell is not empty", Where(c.x, c.y)));
+}
 
+// How many spawn points, and where each one's tank would stand; gives, per spawn point, whether
+// its tank has a place of its own to be released on.
+std::vector<bool> CheckSpawnPlaces(const LevelGrid& grid, const std::vector<Cell>& spawns, Findings& found) {
     if (spawns.size() < static_cast<size_t>(level::kMinSpawnPoints)) {
-        add(rule::kFewSpawns, {},
-            Fmt("only {} spawn points, at least {} needed", spawns.size(), level::kMinSpawnPoints));
+        found.add(rule::kFewSpawns, {},
+                  Fmt("only {} spawn points, at least {} needed", spawns.size(), level::kMinSpawnPoints));
     }
     std::vector<std::vector<int>> claimed(kFieldSize, std::vector<int>(kFieldSize, -1));
     std::vector<bool> spawnFits(spawns.size(), true);
     for (size_t i = 0; i < spawns.size(); ++i) {
         Cell s = spawns[i];
         if (s.y < kFieldSize - 2) {
-            add(rule::kSpawnLow, {{s.x, s.y}}, Fmt("spawn point at {} is below the top two rows", Where(s.x, s.y)));
+            found.add(rule::kSpawnLow, {{s.x, s.y}},
+                      Fmt("spawn point at {} is below the top two rows", Where(s.x, s.y)));
             spawnFits[i] = false;
             continue;
         }
         if (s.x > kFieldSize - 2) {
-            add(rule::kSpawnNoRoom, {{s.x, s.y}},
-                Fmt("spawn point at {} leaves no room for the tank", Where(s.x, s.y)));
+            found.add(rule::kSpawnNoRoom, {{s.x, s.y}},
+                      Fmt("spawn point at {} leaves no room for the tank", Where(s.x, s.y)));
             spawnFits[i] = false;
             continue;
         }
@@ -172,31 +195,48 @@ std::vector<LevelFinding> CheckLevel(const LevelGrid& grid) {
             for (int col = s.x; col <= s.x + 1; ++col) {
                 bool anchor = row == s.y && col == s.x;
                 if (!anchor && !FreeUnderSpawn(grid[row][col])) {
-                    add(rule::kSpawnBlocked, {{s.x, s.y}, {col, row}},
-                        Fmt("spawn point at {}: its tank would stand on {}", Where(s.x, s.y), Where(col, row)));
+                    found.add(rule::kSpawnBlocked, {{s.x, s.y}, {col, row}},
+                              Fmt("spawn point at {}: its tank would stand on {}", Where(s.x, s.y), Where(col, row)));
                     spawnFits[i] = false;
                 }
                 if (claimed[row][col] >= 0) {
                     Cell other = spawns[claimed[row][col]];
-                    add(rule::kSpawnOverlap, {{other.x, other.y}, {s.x, s.y}},
-                        Fmt("spawn points at {} and {} overlap", Where(other.x, other.y), Where(s.x, s.y)));
+                    found.add(rule::kSpawnOverlap, {{other.x, other.y}, {s.x, s.y}},
+                              Fmt("spawn points at {} and {} overlap", Where(other.x, other.y), Where(s.x, s.y)));
                     spawnFits[i] = false;
                 }
                 claimed[row][col] = static_cast<int>(i);
             }
         }
     }
+    return spawnFits;
+}
 
+// A spawn point whose tank cannot be released has its own finding already; a route is asked only
+// of the others.
+void CheckRoutes(const LevelGrid& grid, const std::vector<Cell>& spawns, const std::vector<bool>& spawnFits,
+                 Findings& found) {
     auto reached = ReachableAnchors(grid, {level::kApproachX, level::kApproachY});
     for (size_t i = 0; i < spawns.size(); ++i) {
         Cell s = spawns[i];
         if (spawnFits[i] && !reached[s.y][s.x]) {
-            add(rule::kNoRoute, {{s.x, s.y}},
-                Fmt("spawn point at {} has no route to the base approach ({}, {})", Where(s.x, s.y), level::kApproachX,
-                    level::kApproachY));
+            found.add(rule::kNoRoute, {{s.x, s.y}},
+                      Fmt("spawn point at {} has no route to the base approach ({}, {})", Where(s.x, s.y),
+                          level::kApproachX, level::kApproachY));
         }
     }
-    return problems;
+}
+
+}  // namespace
+
+std::vector<LevelFinding> CheckLevel(const LevelGrid& grid) {
+    Findings found;
+    if (!CheckShape(grid, found)) return found.list;
+    const std::vector<Cell> spawns = CheckCodes(grid, found);
+    CheckKeptCells(grid, found);
+    const std::vector<bool> spawnFits = CheckSpawnPlaces(grid, spawns, found);
+    CheckRoutes(grid, spawns, spawnFits, found);
+    return found.list;
 }
 
 bool IsBaseCell(int x, int y) { return Contains(kBaseCells, x, y); }

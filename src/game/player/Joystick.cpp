@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/state/StoredKeys.hpp"
+#include "base/StoredKeys.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/storage/Settings.hpp"

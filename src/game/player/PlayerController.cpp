@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/StoredKeys.hpp"
+#include "base/Tags.hpp"
 #include "game/bonuses/KorablikBonus.hpp"
 #include "game/bonuses/PistoletBonus.hpp"
 #include "game/map/BlockPalette.hpp"
@@ -11,8 +13,6 @@
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerInput.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
-#include "game/state/Tags.hpp"
 #include "game/state/TankLayout.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/audio/AudioSource.hpp"

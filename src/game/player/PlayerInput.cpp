@@ -1,6 +1,6 @@
 #include "game/player/PlayerInput.hpp"
 
-#include "game/state/StoredKeys.hpp"
+#include "base/StoredKeys.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/StoredKeys.hpp"
+#include "base/Tags.hpp"
 #include "game/bonuses/KorablikBonus.hpp"
 #include "game/bonuses/PistoletBonus.hpp"
 #include "game/enemies/AITrigger.hpp"
@@ -10,8 +12,6 @@
 #include "game/player/PlayerController.hpp"
 #include "game/player/ReleaseManager.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
-#include "game/state/Tags.hpp"
 #include "game/state/TankLayout.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "game/weapons/WeaponController.hpp"

@@ -1,9 +1,9 @@
 #include "game/player/ReleaseManager.hpp"
 
+#include "base/StoredKeys.hpp"
+#include "base/Tags.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
-#include "game/state/Tags.hpp"
 #include "game/state/TankLayout.hpp"
 #include "game/weapons/WeaponController.hpp"
 #include "platform/core/GameObject.hpp"

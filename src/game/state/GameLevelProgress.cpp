@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/StoredKeys.hpp"
+#include "base/Tags.hpp"
 #include "game/bonuses/BonusesManager.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
@@ -10,9 +12,8 @@
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerTrigger.hpp"
+#include "game/state/GameStateChanges.hpp"
 #include "game/state/InterfaceAI.hpp"
-#include "game/state/StoredKeys.hpp"
-#include "game/state/Tags.hpp"
 #include "game/terrain/BaseManager.hpp"
 #include "game/terrain/Wall.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -127,8 +128,7 @@ void DestroyAll(std::vector<Ref<GameObject>>& list) {
 bool GameLevelProgress::IsRewardLoaded() const { return rewardReady && rewardReady(); }
 
 void GameLevelProgress::Start() {
-    adsCount = 3;
-    adsPermission = true;
+    gamestate::RenewExtraLifeOffers();
     PlayerTrigger::gameProgress = this;
 }
 
@@ -254,8 +254,7 @@ Routine GameLevelProgress::noAdsCor() {
     co_await NextFrame{};
     gameOverState = true;
     playerLifes = -1;
-    adsCount = 3;
-    adsPermission = true;
+    gamestate::RenewExtraLifeOffers();
     if (!clearStarted) {
         StartRoutine("WaitTillClearGameOver", WaitTillClearGameOver());
         lastWorld = currWorld;

@@ -7,7 +7,6 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Object.hpp"
-#include "ui/menus/InitializeMenu.hpp"  // the start menu's shared record
 
 namespace mirello {
 

@@ -1,12 +1,13 @@
 #include "game/state/GameOver.hpp"
 
+#include "base/StoredKeys.hpp"
 #include "game/map/Loader.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerTrigger.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/OwnLevel.hpp"
 #include "game/state/ScreenScore.hpp"
-#include "game/state/StoredKeys.hpp"
+#include "game/state/StartMenuRecord.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -71,7 +72,7 @@ Routine GameOver::WaitAndLoadMenu() {
         OwnLevel::End();
         co_return;
     }
-    InitializeMenu::currScore = G::score;
+    StartMenuRecord::currScore = G::score;
     G::score = 0;
     co_await WaitForSeconds{3};
     G::gameOverState = false;

@@ -5,6 +5,7 @@
 #include "game/map/Loader.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/GameOver.hpp"
+#include "game/state/StartMenuRecord.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace mirello {
@@ -19,12 +20,12 @@ void HiScore::Start() {
     if (loader) map = loader->GetLevelMap(kHighScoreCaption);
     mapWidth = map.columns();
     mapHeight = map.rows();
-    if (Score) Score->text = std::to_string(InitializeMenu::currScore);
+    if (Score) Score->text = std::to_string(StartMenuRecord::currScore);
     StartRoutine("CreateMap", CreateMap());
 }
 
 Routine HiScore::CreateMap() {
-    if (loader) PlaceCaption(*loader, map, Shift(InitializeMenu::Aspect()), &spawnPosition, &GameOverLoader);
+    if (loader) PlaceCaption(*loader, map, Shift(StartMenuRecord::Aspect()), &spawnPosition, &GameOverLoader);
     co_await NextFrame{};
 }
 

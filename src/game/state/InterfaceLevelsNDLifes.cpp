@@ -6,7 +6,6 @@
 #include "game/state/GameLevelProgress.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "platform/ui/Text.hpp"
-#include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {
 

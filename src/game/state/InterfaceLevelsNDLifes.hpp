@@ -1,9 +1,9 @@
 #pragma once
+#include "game/state/InGameMenu.hpp"
 #include "platform/core/Component.hpp"
 
 namespace mirello {
 
-class MenuNavigate;
 class Text;
 class TextMesh;
 
@@ -12,7 +12,7 @@ class InterfaceLevelsNDLifes : public Component {
 public:
     TextMesh* PlayerLifes = nullptr;
     TextMesh* CurrentLevel = nullptr;
-    MenuNavigate* ButtonClicked = nullptr;  // the in-game menu, for the level buttons
+    LevelRestart* ButtonClicked = nullptr;  // the in-game menu, for the level buttons
 
     void FixedUpdate() override;
     // Every frame as well: a frozen game (the extra-life offer) runs no fixed steps, and the

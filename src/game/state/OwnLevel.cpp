@@ -1,6 +1,7 @@
 #include "game/state/OwnLevel.hpp"
 
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/GameStateChanges.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Time.hpp"
 
@@ -22,13 +23,9 @@ void OwnLevel::Play(const std::string& levelName, const LevelGrid& field, const 
     G::currLevel = 1;
     G::WordSelected = true;
     G::LevelSelected = true;
-    G::score = 0;
-    G::playerLifes = 3;
-    G::playerTankLevel = 1;
-    G::gameOverState = false;
+    gamestate::NewGame();
     // No extra life for a video: an own level offers none.
     G::adsCount = -1;
-    G::ResetEnemyCounters();
     SceneManager::LoadScene("Game");
 }
 

@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "base/StoredKeys.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/GameStateChanges.hpp"
 #include "game/state/OwnLevel.hpp"
-#include "game/state/StoredKeys.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -33,11 +34,7 @@ void AskForInterstitial(const std::function<void()>& showFull) {
     Log::Warning("interstitial asked of the ads network");
 }
 
-void ScreenScore::clearStats() {
-    G::ResetEnemyCounters();
-    G::playerLifes = 3;
-    G::playerTankLevel = 1;
-}
+void ScreenScore::clearStats() { gamestate::GameLostOnScoreScreen(); }
 
 void ScreenScore::Start() {
     Input::ResetInputAxes();

@@ -1,9 +1,9 @@
 #include "game/terrain/BaseTrigger.hpp"
 
+#include "base/StoredKeys.hpp"
+#include "base/Tags.hpp"
 #include "game/player/PlayerTrigger.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
-#include "game/state/Tags.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"

@@ -1,7 +1,7 @@
 #include "game/terrain/WallTrigger.hpp"
 
+#include "base/Tags.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/Tags.hpp"
 #include "game/terrain/WallCleanse.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "platform/audio/AudioSource.hpp"

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "game/state/StoredKeys.hpp"
+#include "base/StoredKeys.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/WorkerAnswers.hpp"
 #include "platform/services/OsBridge.hpp"

@@ -1,6 +1,6 @@
 #include "services/crosspromo/Initialise.hpp"
 
-#include "game/state/StoredKeys.hpp"
+#include "base/StoredKeys.hpp"
 #include "platform/storage/Settings.hpp"
 #include "services/crosspromo/Main.hpp"
 

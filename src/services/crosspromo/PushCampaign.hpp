@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/state/StoredKeys.hpp"
+#include "base/StoredKeys.hpp"
 
 namespace mirello::Crosspromo {
 

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-#include "game/state/StoredKeys.hpp"
+#include "base/StoredKeys.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "game/state/StoredKeys.hpp"
+#include "base/StoredKeys.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/services/OsBridge.hpp"
 #include "platform/storage/Settings.hpp"

@@ -1,6 +1,6 @@
 #include "services/social/RateMessageControl.hpp"
 
-#include "game/state/StoredKeys.hpp"
+#include "base/StoredKeys.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/storage/Settings.hpp"
 

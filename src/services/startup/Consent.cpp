@@ -1,6 +1,6 @@
 #include "services/startup/Consent.hpp"
 
-#include "game/state/StoredKeys.hpp"
+#include "base/StoredKeys.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/services/OsBridge.hpp"

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
+#include "base/StoredKeys.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
+#include "game/state/StartMenuRecord.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -11,7 +12,6 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/input/Input.hpp"
-#include "platform/render/Screen.hpp"
 #include "platform/services/OsBridge.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Text.hpp"
@@ -19,23 +19,6 @@
 #include "services/ads/API.hpp"
 
 namespace mirello {
-
-float InitializeMenu::Aspect() {
-    if (!aspect_) aspect_ = Screen::aspect();
-    return *aspect_;
-}
-
-void InitializeMenu::SetAspect(float aspect) { aspect_ = aspect; }
-
-void InitializeMenu::ResetToInitial() {
-    currScore = 0;
-    fstLogged = false;
-    aspect_.reset();
-}
-
-Json InitializeMenu::Dump() {
-    return {{"currScore", currScore}, {"fstLogged", fstLogged}, {"Aspect", aspect_ ? Json(*aspect_) : Json()}};
-}
 
 std::string InitializeMenu::PercentText(int32_t passed, char decimalSeparator, std::string* uncut) {
     if (passed == 0) return "0%";
@@ -56,8 +39,8 @@ std::string InitializeMenu::RecordText(int32_t record) {
 
 void InitializeMenu::LoadStoredProgress() {
     // Once a run: later visits show what the run has won since, from the game state.
-    if (fstLogged) return;
-    fstLogged = true;
+    if (StartMenuRecord::fstLogged) return;
+    StartMenuRecord::fstLogged = true;
     GameLevelProgress::gameHiScore = Settings::GetInt(keys::kHiScore);
     GameLevelProgress::passedLevelsPrefs = Settings::GetInt(keys::kPassedLevelsInt);
     GameLevelProgress::passedLevels = GameLevelProgress::passedLevelsPrefs;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/core/Component.hpp"
-#include "platform/core/Json.hpp"
 
 namespace mirello {
 
@@ -13,17 +12,9 @@ class Text;
 class Toggle;
 
 // The start menu: the stored record and the share of won levels, the sound switch and the quit
-// question. Its statics are the start menu's record, which the high-score screen shares.
+// question. Its record is the game's (StartMenuRecord), which the high-score screen shares.
 class InitializeMenu : public Component {
 public:
-    static inline int32_t currScore = 0;
-    static inline bool fstLogged = false;
-    // Screen width / height, taken when first asked for.
-    static float Aspect();
-    static void SetAspect(float aspect);
-
-    static void ResetToInitial();
-    static Json Dump();
     // The stored record and won-level count into the game state, the first time in a run. A game
     // counts on from them and compares its score with them, however it was started.
     static void LoadStoredProgress();
@@ -54,9 +45,6 @@ public:
     void SoundToogle(bool isOn);
     // The button's object name is its world's digit.
     void ButtonWorld(GameObject* Button);
-
-private:
-    static inline std::optional<float> aspect_;
 };
 
 // The start menu's play button.

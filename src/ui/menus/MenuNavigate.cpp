@@ -1,11 +1,12 @@
 #include "ui/menus/MenuNavigate.hpp"
 
+#include "base/StoredKeys.hpp"
+#include "base/Tags.hpp"
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
+#include "game/state/GameStateChanges.hpp"
 #include "game/state/OwnLevel.hpp"
-#include "game/state/StoredKeys.hpp"
-#include "game/state/Tags.hpp"
 #include "localisation/Localisation.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Engine.hpp"
@@ -190,25 +191,17 @@ void MenuNavigate::AreUSureNo() {
 }
 
 void MenuNavigate::PlayAgainThisLevelYesButton() {
-    using G = GameLevelProgress;
-    if (G::currWorld == "0") G::currWorld = G::lastWorld;
+    gamestate::PlayLevelAgain();
     SetControls(true);
     Allow(MenuButton, true);
-    G::ResetEnemyCounters();
-    G::playerLifes = 3;
-    G::playerTankLevel = 1;
-    G::score = 0;
-    G::gameOverState = false;
     if (scriptPause && scriptPause->paused) scriptPause->UnPause();
-    G::SweepBattlefield();
+    GameLevelProgress::SweepBattlefield();
     PlayerController::permissionActions = true;
-    UpgradeADS();
     Time::SetTimeScale(1);
     SceneManager::LoadScene("Game");
 }
 
 void MenuNavigate::AreUSureYes() {
-    using G = GameLevelProgress;
     if (OwnLevel::active) {
         // Leaving an own level goes back to its editor, not to a world's level choice.
         SetControls(true);
@@ -217,37 +210,28 @@ void MenuNavigate::AreUSureYes() {
         OwnLevel::End();
         return;
     }
+    gamestate::ExitToMenu();
     SetControls(true);
     Allow(MenuButton, true);
-    G::ResetEnemyCounters();
-    G::playerLifes = 3;
-    G::playerTankLevel = 1;
-    G::score = 0;
-    G::gameOverState = false;
     // Unpausing sets the time scale back to 1.
     if (scriptPause && scriptPause->paused) scriptPause->UnPause();
-    G::SweepBattlefield();
+    GameLevelProgress::SweepBattlefield();
     PlayerController::permissionActions = true;
-    G::LevelSelected = false;
-    UpgradeADS();
     SceneManager::LoadScene("Game");
 }
 
 void MenuNavigate::ChangeLevel() {
-    using G = GameLevelProgress;
     // An own level has no level choice: its editor stands in for it.
     if (OwnLevel::active) {
         AreUSureYes();
         return;
     }
-    if (G::currWorld == "0") G::currWorld = G::lastWorld;
+    gamestate::ChangeLevel();
     currLevelSelected = 1;
     Show(ButtonsForPeople, true);
-    G::LevelSelected = false;
     Show(menuUI, false);
     Show(menuChangeLevel, true);
     SetControls(false);
-    UpgradeADS();
 }
 
 void MenuNavigate::ChangeCartridge() {
@@ -265,10 +249,7 @@ void MenuNavigate::SoundToogle(bool isOn) {
     AudioListener::SetVolume(isOn ? 1 : 0);
 }
 
-void MenuNavigate::UpgradeADS() {
-    GameLevelProgress::adsCount = 3;
-    GameLevelProgress::adsPermission = true;
-}
+void MenuNavigate::UpgradeADS() { gamestate::RenewExtraLifeOffers(); }
 
 void MenuNavigate::ChooseBtn_forPeople() {
     const int32_t n = currLevelSelected;

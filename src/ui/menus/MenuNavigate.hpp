@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/state/InGameMenu.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Math.hpp"
@@ -20,7 +21,7 @@ class Toggle;
 // The in-game menu of the battle screen with its confirmations and the level choice, the layout
 // switch between the standard and the big buttons, the back key, and the level chooser's shared
 // cursor. It also clears finished explosions and freezes the game when the app loses focus.
-class MenuNavigate : public Component {
+class MenuNavigate : public Component, public ButtonLayout, public LevelRestart {
 public:
     // The panels under the backdrop; which of them are active is the menu's state.
     GameObject* menuBackground = nullptr;
@@ -83,7 +84,7 @@ public:
     void MenuClicked();
     void ButtonContinue();
     void PlayAgainThisLevel();
-    void PlayAgainThisLevelYesButton();
+    void PlayAgainThisLevelYesButton() override;
     void closeGame();
     void AreUSureYes();
     void AreUSureNo();
@@ -94,7 +95,8 @@ public:
     // The level chooser's select button.
     void ChooseBtn_forPeople();
 
-    void bigButtons();
+    void bigButtons() override;
+    bool BigButtonsOn() const override { return bigButtOn; }
     void MenuBtnClicked();
     void MenuBtnUnClicked();
     void SwitchBSMenuButton();

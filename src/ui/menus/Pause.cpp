@@ -1,7 +1,7 @@
 #include "ui/menus/Pause.hpp"
 
+#include "base/StoredKeys.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/state/StoredKeys.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/GameObject.hpp"

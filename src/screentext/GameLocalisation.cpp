@@ -1,9 +1,10 @@
-#include "localisation/GameLocalisation.hpp"
+#include "screentext/GameLocalisation.hpp"
 
 #include <string>
 
+#include "base/StoredKeys.hpp"
 #include "game/state/GameLevelProgress.hpp"
-#include "game/state/StoredKeys.hpp"
+#include "game/state/GameStateChanges.hpp"
 #include "localisation/Localisation.hpp"
 #include "platform/storage/Settings.hpp"
 #include "platform/ui/Text.hpp"
@@ -21,9 +22,8 @@ void Put(Text* label, const char* name) { Write(label, Localisation::GetString(n
 void GameLocalisation::Start() {
     for (size_t i = 0; i < wordsText.size() && i < std::size(kWorldNames); ++i) Put(wordsText[i], kWorldNames[i]);
 
-    using G = GameLevelProgress;
-    if (G::currWorld == "0") G::currWorld = G::lastWorld;
-    const std::string world = G::currWorld.value_or("");
+    gamestate::PutBackLastWorld();
+    const std::string world = GameLevelProgress::currWorld.value_or("");
     if (world.size() == 1 && world[0] >= '1' && world[0] <= '5') Put(currWorld, kWorldNames[world[0] - '1']);
 
     Put(Menu, "Menu");

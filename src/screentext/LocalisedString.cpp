@@ -1,4 +1,4 @@
-#include "localisation/LocalisedString.hpp"
+#include "screentext/LocalisedString.hpp"
 
 #include "platform/core/GameObject.hpp"
 #include "platform/render/TextMesh.hpp"

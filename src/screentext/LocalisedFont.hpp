@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "localisation/LocalisedUIText.hpp"
 #include "platform/core/Component.hpp"
+#include "screentext/LocalisedUIText.hpp"
 
 namespace mirello {
 

@@ -1,4 +1,4 @@
-#include "localisation/LocalisedFont.hpp"
+#include "screentext/LocalisedFont.hpp"
 
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Text.hpp"

@@ -1,4 +1,4 @@
-#include "localisation/ADSLocalisation.hpp"
+#include "screentext/ADSLocalisation.hpp"
 
 #include "localisation/Localisation.hpp"
 #include "platform/ui/Text.hpp"

@@ -1,4 +1,4 @@
-#include "localisation/LocalisedUIText.hpp"
+#include "screentext/LocalisedUIText.hpp"
 
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Text.hpp"

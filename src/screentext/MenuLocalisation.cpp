@@ -1,4 +1,4 @@
-#include "localisation/MenuLocalisation.hpp"
+#include "screentext/MenuLocalisation.hpp"
 
 #include "localisation/Localisation.hpp"
 #include "localisation/SystemLanguage.hpp"
