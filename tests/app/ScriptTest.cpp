@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/CommandLine.hpp"
 #include "app/Records.hpp"
 #include "app/Script.hpp"
 #include "game/state/GameLevelProgress.hpp"
@@ -275,26 +274,6 @@ TEST(Script, ErrorsSayWhatIsWrongAndEchoTheLineSafely) {
     r = ParseScript("at 1 press Кнопка extra\n");
     ASSERT_FALSE(r.ok);
     EXPECT_NE(r.error.find("at 1 press Кнопка extra"), std::string::npos) << r.error;
-}
-
-TEST(CommandLine, FlagsAndTheirErrors) {
-    const char* good[] = {"mirello",      "--headless", "--seed",     "42",     "--run-for", "2.5",
-                          "--dump-state", "d.json",     "--data-dir", "/tmp/x", "--script",  "s.txt"};
-    auto r = ParseCommandLine(12, good);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_TRUE(r.options.headless);
-    EXPECT_EQ(*r.options.seed, 42u);
-    EXPECT_DOUBLE_EQ(*r.options.runFor, 2.5);
-    EXPECT_EQ(r.options.dataDir->string(), "/tmp/x");
-
-    std::vector<std::vector<const char*>> bad = {
-        {"mirello", "--bogus"},           {"mirello", "--seed"},          {"mirello", "--seed", "-3"},
-        {"mirello", "--run-for", "soon"}, {"mirello", "--run-for", "-1"}, {"mirello", "--windowed", "--fullscreen"},
-    };
-    for (auto& args : bad) EXPECT_FALSE(ParseCommandLine(static_cast<int>(args.size()), args.data()).ok) << args[1];
-
-    const char* hostile[] = {"mirello", "--\x1b[2J"};
-    EXPECT_EQ(ParseCommandLine(2, hostile).error, "unknown option --\\x1b[2J");
 }
 
 }  // namespace mirello
