@@ -61,7 +61,7 @@ public:
         Settings::Open(dataDir_);
         RenderOptions view;
         view.headless = true;
-        renderer_ = Renderer::Create(view);
+        renderer_ = Renderer::Create(view).value_or(nullptr);
         if (renderer_) renderer_->Attach(engine_, drawing == Drawing::EveryFrame);
         engine_.frameStartHooks.push_back([] { Input::BeginFrame(); });
         RegisterScenes(engine_);

@@ -123,9 +123,10 @@ ScriptParseResult ParseScript(const std::string& text) {
             c.argument = w[3];
         } else if (cmd == "set") {
             if (args != 2) return fail("expected \"set <Record.field> <value>\"");
-            std::string why;
-            if (!ParseRecordSetting(w[3], w[4], &c.apply, &why))
-                return fail("cannot set " + Printable(w[3], 40) + " to " + Printable(w[4], 40) + ": " + why);
+            auto apply = ParseRecordSetting(w[3], w[4]);
+            if (!apply)
+                return fail("cannot set " + Printable(w[3], 40) + " to " + Printable(w[4], 40) + ": " + apply.error());
+            c.apply = std::move(*apply);
             c.kind = ScriptCommand::Kind::Set;
             c.argument = w[3];
         } else if (cmd == "bonus") {

@@ -59,29 +59,29 @@ TEST(CommandLineHelp, VersionAndARefusedLanguageSayWhatThereIs) {
 
     const char* args[] = {"mirello", "--lang", "Klingon"};
     const auto refused = ParseCommandLine(3, args);
-    ASSERT_FALSE(refused.ok);
+    ASSERT_FALSE(refused.ok());
     for (const char* name : {"English", "Russian", "ChineseTraditional", "Belarusian"})
-        EXPECT_NE(refused.error.find(name), std::string::npos) << refused.error;
+        EXPECT_NE(refused.error().find(name), std::string::npos) << refused.error();
 }
 
 TEST(CommandLine, FlagsAndTheirErrors) {
     const char* good[] = {"mirello",      "--headless", "--seed",     "42",     "--run-for", "2.5",
                           "--dump-state", "d.json",     "--data-dir", "/tmp/x", "--script",  "s.txt"};
     auto r = ParseCommandLine(12, good);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_TRUE(r.options.headless);
-    EXPECT_EQ(*r.options.seed, 42u);
-    EXPECT_DOUBLE_EQ(*r.options.runFor, 2.5);
-    EXPECT_EQ(r.options.dataDir->string(), "/tmp/x");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_TRUE(r->headless);
+    EXPECT_EQ(*r->seed, 42u);
+    EXPECT_DOUBLE_EQ(*r->runFor, 2.5);
+    EXPECT_EQ(r->dataDir->string(), "/tmp/x");
 
     std::vector<std::vector<const char*>> bad = {
         {"mirello", "--bogus"},           {"mirello", "--seed"},          {"mirello", "--seed", "-3"},
         {"mirello", "--run-for", "soon"}, {"mirello", "--run-for", "-1"}, {"mirello", "--windowed", "--fullscreen"},
     };
-    for (auto& args : bad) EXPECT_FALSE(ParseCommandLine(static_cast<int>(args.size()), args.data()).ok) << args[1];
+    for (auto& args : bad) EXPECT_FALSE(ParseCommandLine(static_cast<int>(args.size()), args.data()).ok()) << args[1];
 
     const char* hostile[] = {"mirello", "--\x1b[2J"};
-    EXPECT_EQ(ParseCommandLine(2, hostile).error, "unknown option --\\x1b[2J");
+    EXPECT_EQ(ParseCommandLine(2, hostile).error(), "unknown option --\\x1b[2J");
 }
 
 TEST(CommandLine, TheWindowSizeIsWidthByHeightWithinTheLargestFrame) {
@@ -102,15 +102,15 @@ TEST(CommandLine, TheWindowSizeIsWidthByHeightWithinTheLargestFrame) {
     }
     const char* args[] = {"mirello", "--window-size", "800x600", "--fullscreen"};
     auto parsed = ParseCommandLine(4, args);
-    ASSERT_TRUE(parsed.ok) << parsed.error;
-    ASSERT_TRUE(parsed.options.windowSize.has_value());
-    EXPECT_EQ(parsed.options.windowSize->width, 800);
-    EXPECT_TRUE(parsed.options.fullscreen);
+    ASSERT_TRUE(parsed) << parsed.error();
+    ASSERT_TRUE(parsed->windowSize.has_value());
+    EXPECT_EQ(parsed->windowSize->width, 800);
+    EXPECT_TRUE(parsed->fullscreen);
     for (const char* text : {"big", "16384x16384"}) {
         const char* bad[] = {"mirello", "--headless", "--window-size", text};
         auto refused = ParseCommandLine(4, bad);
-        EXPECT_FALSE(refused.ok) << text;
-        EXPECT_NE(refused.error.find("width 1 to 7680 and height 1 to 4320"), std::string::npos) << refused.error;
+        EXPECT_FALSE(refused.ok()) << text;
+        EXPECT_NE(refused.error().find("width 1 to 7680 and height 1 to 4320"), std::string::npos) << refused.error();
     }
 }
 

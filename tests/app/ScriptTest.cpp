@@ -172,15 +172,14 @@ TEST(Script, EverySettableFieldReachesItsRecord) {
         const std::string record = name.substr(0, name.find('.')), field = name.substr(name.find('.') + 1);
         const Json before = Diagnostics::State()[record][field];
         ASSERT_FALSE(before.is_null() && field != "currWorld" && field != "lastWorld");
-        std::function<void()> apply;
-        std::string why;
         // A small field (the tank level, a cell) takes 2 where 77 is past what it holds.
-        const bool wide = before.is_number() && ParseRecordSetting(name, "77", &apply, &why);
+        const bool wide = before.is_number() && ParseRecordSetting(name, "77").ok();
         const std::string value = before.is_boolean()  ? (before.get<bool>() ? "false" : "true")
                                   : before.is_number() ? (wide ? "77" : "2")
                                                        : "4";
-        ASSERT_TRUE(ParseRecordSetting(name, value, &apply, &why)) << why;
-        apply();
+        auto apply = ParseRecordSetting(name, value);
+        ASSERT_TRUE(apply) << apply.error();
+        (*apply)();
         EXPECT_NE(Diagnostics::State()[record][field], before);
     }
     ResetStaticRecords();

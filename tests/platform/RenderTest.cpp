@@ -72,7 +72,7 @@ std::shared_ptr<const SpriteAtlas> TestAtlas() {
       }
     })";
     auto atlas = SpriteAtlas::Parse(Picture::FromPixels(w, h, px), json);
-    EXPECT_TRUE(atlas.has_value());
+    EXPECT_TRUE(atlas) << atlas.error();
     return std::make_shared<const SpriteAtlas>(std::move(*atlas));
 }
 
@@ -277,7 +277,7 @@ TEST_F(Render, FramesDrawnOnlyForScreenshotsUnlessEveryFrameIsAsked) {
     EXPECT_EQ(renderer->lastFrame().sprites, 0) << "drawn though nobody looks";
 
     fs::path shot = fs::temp_directory_path() / ("mirello-on-demand-" + std::to_string(::getpid()) + ".png");
-    ASSERT_TRUE(engine.screenshot && engine.screenshot(shot.string(), nullptr));
+    ASSERT_TRUE(engine.screenshot && engine.screenshot(shot.string()));
     EXPECT_EQ(renderer->lastFrame().sprites, 1);
     auto picture = Picture::LoadPng(shot);
     fs::remove(shot);
@@ -843,7 +843,7 @@ TEST(SpriteAtlasList, ParsesSpritesAndLeavesOutBrokenEntries) {
             "none": {"frames": [], "fps": 8},
             "still": {"frames": ["ok"], "fps": 0}
         }})");
-    ASSERT_TRUE(atlas.has_value());
+    ASSERT_TRUE(atlas) << atlas.error();
     const SpriteFrame* ok = atlas->Find("ok");
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->x, 8);
@@ -865,16 +865,15 @@ TEST(SpriteAtlasList, ParsesSpritesAndLeavesOutBrokenEntries) {
     EXPECT_EQ(atlas->FindAnimation("still"), nullptr);
 
     for (const char* bad : {"", "[1,2]", "{\"sprites\": 3}", "{\"animations\": {}}", "{not json"}) {
-        std::string error;
-        EXPECT_FALSE(SpriteAtlas::Parse(pic, bad, &error).has_value()) << bad;
-        EXPECT_FALSE(error.empty()) << bad;
+        const auto refused = SpriteAtlas::Parse(pic, bad);
+        EXPECT_FALSE(refused) << bad;
+        EXPECT_FALSE(refused.error().empty()) << bad;
     }
 }
 
 TEST(SpriteAtlasList, TheGamesAtlasHasEveryAnimationFrame) {
-    std::string error;
-    auto atlas = SpriteAtlas::Load(Resources(), &error);
-    if (!atlas) GTEST_SKIP() << "no built atlas: " << error;
+    auto atlas = SpriteAtlas::Load(Resources());
+    if (!atlas) GTEST_SKIP() << "no built atlas: " << atlas.error();
     EXPECT_GT(atlas->spriteCount(), 0u);
     Json doc = Json::parse(*Resources().LoadText("atlas/sprites.json"));
     for (auto& [name, anim] : doc["animations"].items())
@@ -937,9 +936,9 @@ TEST(WindowSizeCap, OversizedAsksAreShrunkWithAWarning) {
         const int wantHeight = c.headless ? std::min(c.height, RenderOptions::kMaxHeight) : usable.h / 2;
         SCOPED_TRACE(std::to_string(o.width) + " x " + std::to_string(o.height) + (c.headless ? " headless" : ""));
         LogCapture log;
-        std::string error;
-        auto renderer = Renderer::Create(o, &error);
-        ASSERT_TRUE(renderer) << error;
+        auto made = Renderer::Create(o);
+        ASSERT_TRUE(made) << made.error();
+        std::unique_ptr<Renderer> renderer = std::move(*made);
         EXPECT_EQ(Screen::width(), wantWidth);
         EXPECT_EQ(Screen::height(), wantHeight);
         const bool shrunk = wantWidth != o.width || wantHeight != o.height;
