@@ -254,8 +254,9 @@ Result<std::vector<ScriptCommand>> LoadScript(const Options& options) {
     auto text = ReadInputFile(*options.script, kMaxScriptBytes);
     if (!text)
         return Fail("script error: cannot read " + Printable(options.script->string(), 1024) + ": " + text.error());
-    auto result = ParseScript(*text);
-    if (!result.ok) return Fail(result.error);
+    auto parsed = ParseScript(*text);
+    if (!parsed) return Fail(parsed.error());
+    const ParsedScript& result = *parsed;
     if (result.recordedSeed || result.recordedFlags) {
         const std::string flags = GameFlags(options);
         if (result.recordedSeed != options.seed || result.recordedFlags.value_or("") != flags)
@@ -264,7 +265,7 @@ Result<std::vector<ScriptCommand>> LoadScript(const Options& options) {
                         Printable(result.recordedFlags.value_or(""), 200) + "\"; this run has --seed " +
                         (options.seed ? std::to_string(*options.seed) : "(none)") + " and \"" + flags + "\"");
     }
-    return std::move(result.commands);
+    return std::move(parsed->commands);
 }
 
 // Servers answer when they will: a recording notes the frame each answer was taken at, and a

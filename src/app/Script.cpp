@@ -44,17 +44,13 @@ std::vector<std::string> Words(const std::string& line) {
 }
 }  // namespace
 
-ScriptParseResult ParseScript(const std::string& text) {
-    ScriptParseResult result;
+Result<ParsedScript> ParseScript(const std::string& text) {
+    ParsedScript result;
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
-        result.ok = false;
-        result.errorLine = lineNo;
-        result.error = "script error: line " + std::to_string(lineNo) + ": " + why + ": " + Printable(raw);
-        result.commands.clear();
-        return result;
+        return Fail("script error: line " + std::to_string(lineNo) + ": " + why + ": " + Printable(raw));
     };
     while (std::getline(in, raw)) {
         ++lineNo;
