@@ -61,7 +61,7 @@ public:
         Settings::Open(dataDir_);
         RenderOptions view;
         view.headless = true;
-        renderer_ = Renderer::Create(view);
+        renderer_ = Renderer::Create(view).value_or(nullptr);
         if (renderer_) renderer_->Attach(engine_, drawing == Drawing::EveryFrame);
         engine_.frameStartHooks.push_back([] { Input::BeginFrame(); });
         RegisterScenes(engine_);
@@ -122,12 +122,12 @@ private:
             script += "at 0 bonus Base_Defense " + std::to_string(x) + " " + std::to_string(y) + "\n";
         }
         if (script.empty()) return;
-        ScriptParseResult parsed = ParseScript(script);
-        if (!parsed.ok) {
-            Log::Error("benchmark script: " + parsed.error);
+        auto parsed = ParseScript(script);
+        if (!parsed) {
+            Log::Error("benchmark script: " + parsed.error());
             return;
         }
-        for (const ScriptCommand& c : parsed.commands) {
+        for (const ScriptCommand& c : parsed->commands) {
             if (c.kind == ScriptCommand::Kind::Set) c.apply();
             if (c.kind == ScriptCommand::Kind::Bonus)
                 BonusesManager::Place(BonusTemplates()[c.bonusType], {c.point.x, c.point.y, 0});

@@ -76,7 +76,7 @@ struct Bench {
         o.software = true;
         o.width = width;
         o.height = height;
-        renderer = Renderer::Create(o);
+        renderer = Renderer::Create(o).value_or(nullptr);
         BuildBattlefield();
     }
 };

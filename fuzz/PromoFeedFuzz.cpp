@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (entries == 0) Require(banner.ButtonURL.empty() && banner.ImageURL.empty() && banner.BundleName.empty());
 
     auto again = XmlDocument::Parse(text);
-    Require(again.has_value());
+    Require(again.ok());
     const auto linksAgain = XMLParser::ParseCrossLinksXML(*again);
     const auto campaignsAgain = XMLParser::ParsePushCampaignXML(*again);
     Require(linksAgain.size() == links.size() && campaignsAgain.size() == campaigns.size());

@@ -24,13 +24,12 @@ void Require(bool holds, int line = __builtin_LINE()) {
 void CheckRecord(const std::string& value) {
     const std::string text = mirello::CorrectString(value);
     Require(text.find('\r') == std::string::npos);
-    mirello::ApiInfor record;
-    std::string error;
-    if (!mirello::ApiInfor::Parse(text, &record, &error)) {
-        Require(!error.empty());
+    const auto record = mirello::ApiInfor::Parse(text);
+    if (!record) {
+        Require(!record.error().empty());
         return;
     }
-    const mirello::Json once = record.ToJson();
+    const mirello::Json once = record->ToJson();
     Require(mirello::ApiInfor::FromJson(once).ToJson() == once);
 }
 
@@ -43,12 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     const std::string body(reinterpret_cast<const char*>(data), size);
-    std::map<std::string, std::string> values;
-    std::string error;
-    if (mirello::RemoteConfig::ParseValues(body, &values, &error)) {
-        for (const auto& [key, value] : values) CheckRecord(value);
+    if (const auto values = mirello::RemoteConfig::ParseValues(body)) {
+        for (const auto& [key, value] : *values) CheckRecord(value);
     } else {
-        Require(!error.empty());
+        Require(!values.error().empty());
         // The body itself as a record's text, as if the server sent the record bare.
         CheckRecord(body);
     }

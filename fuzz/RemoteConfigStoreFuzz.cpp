@@ -46,12 +46,8 @@ const fs::path& Folder() {
 
 void ReadValue(const std::string& value) {
     const std::string text = mirello::CorrectString(value);
-    std::string error;
-    mirello::ApiInfor record;
-    if (!mirello::ApiInfor::Parse(text, &record, &error)) Require(!error.empty());
-    mirello::MoregameInfors games;
-    error.clear();
-    if (!mirello::MoregameInfors::Parse(text, &games, &error)) Require(!error.empty());
+    if (auto record = mirello::ApiInfor::Parse(text); !record) Require(!record.error().empty());
+    if (auto games = mirello::MoregameInfors::Parse(text); !games) Require(!games.error().empty());
 }
 
 }  // namespace
@@ -66,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path store = Folder() / mirello::RemoteConfig::kStoreFileName;
     { std::ofstream(store, std::ios::binary) << bytes; }
 
-    mirello::RemoteConfig::Stored expected;
-    std::string why;
-    const bool usable = mirello::RemoteConfig::ParseStore(bytes, &expected, &why);
-    Require(usable || !why.empty());
+    const auto parsed = mirello::RemoteConfig::ParseStore(bytes);
+    const bool usable = parsed.ok();
+    Require(usable || !parsed.error().empty());
+    const mirello::RemoteConfig::Stored expected = parsed.value_or(mirello::RemoteConfig::Stored{});
     {
         // No address: the service only reads its store, as an offline start does.
         mirello::RemoteConfig service({.address = "", .storeFile = store, .timeoutSeconds = 1, .maxBytes = 256u << 10});

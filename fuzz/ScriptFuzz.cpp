@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "app/Script.hpp"
 
@@ -21,14 +22,20 @@ void Require(bool holds, int line = __builtin_LINE()) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const mirello::ScriptParseResult result = mirello::ParseScript(text);
-    if (!result.ok) {
-        Require(result.commands.empty());
-        Require(result.errorLine >= 1);
-        Require(result.error.rfind("script error: line " + std::to_string(result.errorLine) + ": ", 0) == 0);
+    const auto parsed = mirello::ParseScript(text);
+    if (!parsed) {
+        // "script error: line N: " with N a line of the text.
+        const std::string& error = parsed.error();
+        Require(error.rfind("script error: line ", 0) == 0);
+        int line = 0;
+        for (size_t k = std::string_view("script error: line ").size();
+             k < error.size() && error[k] >= '0' && error[k] <= '9'; ++k)
+            line = line * 10 + (error[k] - '0');
+        Require(line >= 1);
         return 0;
     }
-    Require(result.error.empty());
+    Require(parsed.error().empty());
+    const mirello::ParsedScript& result = *parsed;
     int lines = 1;
     for (const char c : text) lines += c == '\n';
     // Timed lines in time order, then the lines of a recording in frame order.
@@ -46,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     // The same text parses the same way.
-    const mirello::ScriptParseResult again = mirello::ParseScript(text);
-    Require(again.ok && again.commands.size() == result.commands.size());
+    const auto again = mirello::ParseScript(text);
+    Require(again && again->commands.size() == result.commands.size());
     return 0;
 }

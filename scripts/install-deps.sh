@@ -13,7 +13,7 @@ testing=(
   git
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth x11-utils
-  clang libclang-rt-dev clang-format
+  clang libclang-rt-dev clang-format python3
   appstream desktop-file-utils
 )
 

@@ -14,10 +14,9 @@ inline std::unique_ptr<Renderer> HeadlessTestRenderer(int width, int height) {
     o.headless = true;
     o.width = width;
     o.height = height;
-    std::string error;
-    auto renderer = Renderer::Create(o, &error);
-    EXPECT_TRUE(renderer) << error;
-    return renderer;
+    auto renderer = Renderer::Create(o);
+    EXPECT_TRUE(renderer) << renderer.error();
+    return std::move(renderer).value_or(nullptr);
 }
 
 }  // namespace mirello::testing

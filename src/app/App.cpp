@@ -74,9 +74,9 @@ void Press(const std::string& name) {
 
 // One error line for a screenshot that is not written.
 bool TakeScreenshot(Engine& engine, const std::string& file) {
-    std::string why = "nothing is drawn in this run";
-    if (engine.screenshot && engine.screenshot(file, &why)) return true;
-    Log::Error("cannot write the screenshot to " + Printable(file, 1024) + ": " + why);
+    const Result<void> shot = engine.screenshot ? engine.screenshot(file) : Fail("nothing is drawn in this run");
+    if (shot) return true;
+    Log::Error("cannot write the screenshot to " + Printable(file, 1024) + ": " + shot.error());
     return false;
 }
 
@@ -130,9 +130,9 @@ public:
     int inputs() const { return inputs_; }
     bool Write(uint64_t lastFrame) {
         text_ += "at frame " + std::to_string(lastFrame) + " quit\n";
-        std::string why;
-        if (WriteOutputFile(file_, text_, &why)) return true;
-        Log::Error("cannot write the recording to " + Printable(file_.string(), 1024) + ": " + why);
+        auto written = WriteOutputFile(file_, text_);
+        if (written) return true;
+        Log::Error("cannot write the recording to " + Printable(file_.string(), 1024) + ": " + written.error());
         return false;
     }
 
@@ -214,11 +214,13 @@ private:
 
     // Into the desktop's queue as the window's own event, so it takes the window's whole path.
     void Focus(bool gained) {
-        std::string why = "no window to change the focus of";
-        if (window_ && EventPump::QueueFocusEvent(window_->windowId(), gained, &why)) return;
+        const Result<void> queued = window_ ? EventPump::QueueFocusEvent(window_->windowId(), gained)
+                                            : Fail("no window to change the focus of");
+        if (queued) return;
         // A flood of changes fills the queue: one line for the reason, not one per change.
         if (focusRefusals_++ == 0)
-            Log::Warning("script: a focus change is dropped (" + why + "); later ones dropped are not reported");
+            Log::Warning("script: a focus change is dropped (" + queued.error() +
+                         "); later ones dropped are not reported");
     }
     int focusRefusals_ = 0;
 };
@@ -247,80 +249,44 @@ void RemoveLeftovers(const std::filesystem::path& dataDir, const Options& option
         if (c.kind == ScriptCommand::Kind::Dump || c.kind == ScriptCommand::Kind::Screenshot) add(c.argument);
     for (const auto& folder : folders) RemoveLeftOutputFiles(folder);
 }
-}  // namespace
+// The script to play, read and checked; a recording only with the seed and flags it was made with.
+Result<std::vector<ScriptCommand>> LoadScript(const Options& options) {
+    if (!options.script) return std::vector<ScriptCommand>{};
+    auto text = ReadInputFile(*options.script, kMaxScriptBytes);
+    if (!text)
+        return Fail("script error: cannot read " + Printable(options.script->string(), 1024) + ": " + text.error());
+    auto parsed = ParseScript(*text);
+    if (!parsed) return Fail(parsed.error());
+    const ParsedScript& result = *parsed;
+    if (result.recordedSeed || result.recordedFlags) {
+        const std::string flags = GameFlags(options);
+        if (result.recordedSeed != options.seed || result.recordedFlags.value_or("") != flags)
+            return Fail("script error: the recording was made with --seed " +
+                        (result.recordedSeed ? std::to_string(*result.recordedSeed) : "(none)") + " and the flags \"" +
+                        Printable(result.recordedFlags.value_or(""), 200) + "\"; this run has --seed " +
+                        (options.seed ? std::to_string(*options.seed) : "(none)") + " and \"" + flags + "\"");
+    }
+    return std::move(parsed->commands);
+}
 
-int RunApp(int argc, char** argv) {
-    auto parsed = ParseCommandLine(argc, argv);
-    if (!parsed.ok) {
-        std::fprintf(stderr, "mirello: %s\nusage: mirello [OPTION]... (mirello --help lists them)\n",
-                     parsed.error.c_str());
-        return 2;
-    }
-    const Options& options = parsed.options;
-    if (options.help) {
-        std::fputs(Usage().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::fputs(VersionText().c_str(), stdout);
-        return 0;
-    }
-    if (options.verbose) Log::SetConsoleLevel(LogLevel::Debug);
-
-    std::vector<ScriptCommand> script;
-    if (options.script) {
-        std::string why;
-        auto text = ReadInputFile(*options.script, kMaxScriptBytes, &why);
-        if (!text) {
-            std::fprintf(stderr, "script error: cannot read %s: %s\n",
-                         Printable(options.script->string(), 1024).c_str(), why.c_str());
-            return 2;
-        }
-        auto result = ParseScript(*text);
-        if (!result.ok) {
-            std::fprintf(stderr, "%s\n", result.error.c_str());
-            return 2;
-        }
-        // A recording replays only as it was made: the same seed and the same game flags.
-        if (result.recordedSeed || result.recordedFlags) {
-            const std::string flags = GameFlags(options);
-            if (result.recordedSeed != options.seed || result.recordedFlags.value_or("") != flags) {
-                std::fprintf(stderr,
-                             "script error: the recording was made with --seed %s and the flags \"%s\"; this run "
-                             "has --seed %s and \"%s\"\n",
-                             result.recordedSeed ? std::to_string(*result.recordedSeed).c_str() : "(none)",
-                             Printable(result.recordedFlags.value_or(""), 200).c_str(),
-                             options.seed ? std::to_string(*options.seed).c_str() : "(none)", flags.c_str());
-                return 2;
-            }
-        }
-        script = std::move(result.commands);
-    }
-    if (!Assets().HasGameData()) {
-        std::string searched;
-        for (const auto& root : Assets().Roots()) searched += (searched.empty() ? "" : ", ") + root.string();
-        std::fprintf(stderr, "mirello: the game's data is not found (searched: %s)\n", searched.c_str());
-        return 1;
-    }
-    // A player's run keeps its log for a bug report; headless runs are read from their stderr.
-    CrashReport::Install(LogFile::DefaultFolder());
-    if (!options.headless) LogFile::Open(LogFile::DefaultFolder(), options.verbose ? LogLevel::Debug : LogLevel::Info);
-
-    const uint64_t seed = options.seed ? *options.seed : Random::SeedFromClock();
-    if (options.seed) Random::Seed(seed);
+// Servers answer when they will: a recording notes the frame each answer was taken at, and a
+// replay takes it at that frame again.
+std::unique_ptr<Recorder> StartRecording(const Options& options, uint64_t seed,
+                                         const std::vector<ScriptCommand>& script) {
     std::unique_ptr<Recorder> recorder;
     if (options.record) recorder = std::make_unique<Recorder>(*options.record, seed, GameFlags(options));
-    // Servers answer when they will: a recording notes the frame each answer was taken at, and a
-    // replay takes it at that frame again.
     if (recorder)
         WorkerAnswers::OnTaken([r = recorder.get()](const WorkerAnswers::Taken& t) { r->Answer(t.frame, t.request); });
     std::vector<WorkerAnswers::Taken> schedule;
     for (const ScriptCommand& c : script)
         if (c.kind == ScriptCommand::Kind::Answer) schedule.push_back({c.request, static_cast<uint64_t>(c.frame)});
     if (!schedule.empty()) WorkerAnswers::Replay(std::move(schedule));
+    return recorder;
+}
 
-    Engine engine;
-    // Made now, before any frame hook runs; a headless run keeps the same sound state without a device.
+// The sound, the settings store and the state dump's sections, before any frame hook runs.
+void OpenStores(Engine& engine, const Options& options, const std::vector<ScriptCommand>& script) {
+    // A headless run keeps the same sound state without a device.
     AudioSystem::UseDevice(!options.headless);
     Diagnostics::RegisterSection("audio", [] { return AudioSystem::Dump(); });
     const auto dataDir = options.dataDir ? *options.dataDir : SettingsStore::DefaultDataDir();
@@ -331,13 +297,12 @@ int RunApp(int argc, char** argv) {
     RegisterStaticRecordDumps();
     // Changes another program kept out of the store file go in as soon as it lets go.
     engine.frameStartHooks.push_back([] { Settings::Store().RetryPending(); });
+}
 
-    // The window comes before the scenes: they size their cameras from the screen.
+// The window as the player's last run left it, unless this run's flags say otherwise.
+RenderOptions ViewOf(const Options& options, const DesktopConfig& desktop) {
     RenderOptions view;
     view.headless = options.headless;
-    // The window as the player's last run left it, unless this run's flags say otherwise.
-    const DesktopConfig desktop =
-        options.headless ? DesktopConfig{} : DesktopConfig::Load(DesktopConfig::DefaultFolder());
     view.vsync = desktop.vsync;
     view.fullscreen = options.fullscreen || (!options.windowed && desktop.fullscreen.value_or(false));
     if (options.windowSize) {
@@ -348,32 +313,38 @@ int RunApp(int argc, char** argv) {
     } else {
         view.sizeFromDisplay = true;
     }
-    std::string renderError;
-    std::unique_ptr<Renderer> renderer = Renderer::Create(view, &renderError);
-    if (renderer) {
-        // Headless, nobody sees a frame: the scene is drawn only for a screenshot, so a run goes as
-        // fast as the game steps. MIRELLO_DRAW_EVERY_FRAME=1 draws every frame all the same.
-        const char* everyFrame = std::getenv("MIRELLO_DRAW_EVERY_FRAME");
-        const bool drawEveryFrame = !options.headless || (everyFrame && *everyFrame && std::string(everyFrame) != "0");
-        renderer->Attach(engine, drawEveryFrame);
-        renderer->events().keyRemap = KnownKeys(desktop.keys);
-        renderer->events().focusHooks.push_back([&engine](bool focused) { engine.QueueFocus(focused); });
-        renderer->events().pauseHooks.push_back([&engine](bool paused) { engine.QueuePause(paused); });
-        Renderer* window = renderer.get();
-        Diagnostics::RegisterSection("window", [window] { return Json{{"fullscreen", window->fullscreen()}}; });
-    } else if (options.headless) {
-        // The run itself is still good for dumps; only screenshots are lost, and they say so.
-        Log::Warning("no offscreen renderer (" + renderError + "); nothing is drawn");
-    } else {
-        std::fprintf(stderr, "mirello: cannot open a window: %s\n", renderError.c_str());
-        Settings::Close();
-        return 1;
-    }
+    return view;
+}
 
+// The window, or for a headless run the offscreen frame (none when it cannot be made: the run is
+// still good for dumps). The reason when a window run has no window.
+Result<std::unique_ptr<Renderer>> OpenWindow(Engine& engine, const Options& options, const DesktopConfig& desktop) {
+    auto made = Renderer::Create(ViewOf(options, desktop));
+    if (!made) {
+        if (!options.headless) return made;
+        // Only screenshots are lost, and they say so.
+        Log::Warning("no offscreen renderer (" + made.error() + "); nothing is drawn");
+        return std::unique_ptr<Renderer>();
+    }
+    Renderer& renderer = **made;
+    // Headless, nobody sees a frame: the scene is drawn only for a screenshot, so a run goes as
+    // fast as the game steps. MIRELLO_DRAW_EVERY_FRAME=1 draws every frame all the same.
+    const char* everyFrame = std::getenv("MIRELLO_DRAW_EVERY_FRAME");
+    const bool drawEveryFrame = !options.headless || (everyFrame && *everyFrame && std::string(everyFrame) != "0");
+    renderer.Attach(engine, drawEveryFrame);
+    renderer.events().keyRemap = KnownKeys(desktop.keys);
+    renderer.events().focusHooks.push_back([&engine](bool focused) { engine.QueueFocus(focused); });
+    renderer.events().pauseHooks.push_back([&engine](bool paused) { engine.QueuePause(paused); });
+    Renderer* window = &renderer;
+    Diagnostics::RegisterSection("window", [window] { return Json{{"fullscreen", window->fullscreen()}}; });
+    return made;
+}
+
+// Input, the scenes, the services the first scene finds, and that first scene.
+void StartGame(Engine& engine, const Options& options) {
     // A headless run opens no browser: the addresses it would open go to the log.
     if (options.headless)
         OsBridge::SetOpenHook([](const std::string& url) { Log::Warning("headless run: would open " + url); });
-
     // Input takes the frame's events before anything the scenes hang in (the UI routes them).
     const bool gamepads = !options.headless;  // headless runs are driven by their script alone
     engine.frameStartHooks.push_back([gamepads] {
@@ -405,31 +376,35 @@ int RunApp(int argc, char** argv) {
                            : options.testAds ? "TestAPI"
                            : playtest        ? "Game"
                                              : FirstScene());
+}
 
-    ScriptPlayer player(engine, renderer.get(), std::move(script), recorder.get());
-    // What the frame takes in at its start is stamped with the frame before it, whose end is when
-    // the replay's line runs.
-    if (recorder) {
-        Recorder* r = recorder.get();
-        auto taking = [&engine] { return engine.clock().frame > 0 ? engine.clock().frame - 1 : 0; };
-        Input::keyWatchers.push_back([r, taking](const std::string& key, bool down) {
-            r->Input(taking(), std::string("key ") + (down ? "down " : "up ") + key);
-        });
-        Input::pointerWatchers.push_back([r, taking](const Input::PointerEvent& e) {
-            static const char* kPhases[] = {"pointer down", "pointer move", "pointer up"};
-            if (e.pointerId == 0 && e.phase >= 0 && e.phase <= 2)
-                r->Input(taking(), PointCommand(kPhases[e.phase], e.position));
-        });
-        Input::stickWatchers.push_back([r, taking](Vec2 stick) { r->Input(taking(), PointCommand("stick", stick)); });
-        if (renderer)
-            renderer->events().focusHooks.push_back(
-                [r, taking](bool focused) { r->Input(taking(), focused ? "focus gained" : "focus lost"); });
-    }
-    // The bot's keys take the script's path, the keyboard's own.
+// Every input of the run into the recording. What the frame takes in at its start is stamped with
+// the frame before it, whose end is when the replay's line runs.
+void RecordInputs(Engine& engine, Recorder& recorder, Renderer* renderer) {
+    Recorder* r = &recorder;
+    auto taking = [&engine] { return engine.clock().frame > 0 ? engine.clock().frame - 1 : 0; };
+    Input::keyWatchers.push_back([r, taking](const std::string& key, bool down) {
+        r->Input(taking(), std::string("key ") + (down ? "down " : "up ") + key);
+    });
+    Input::pointerWatchers.push_back([r, taking](const Input::PointerEvent& e) {
+        static const char* kPhases[] = {"pointer down", "pointer move", "pointer up"};
+        if (e.pointerId == 0 && e.phase >= 0 && e.phase <= 2)
+            r->Input(taking(), PointCommand(kPhases[e.phase], e.position));
+    });
+    Input::stickWatchers.push_back([r, taking](Vec2 stick) { r->Input(taking(), PointCommand("stick", stick)); });
+    if (renderer)
+        renderer->events().focusHooks.push_back(
+            [r, taking](bool focused) { r->Input(taking(), focused ? "focus gained" : "focus lost"); });
+}
+
+// The bot at the keys, and its levels told on stdout, one line each, for the soak's table.
+struct AutoplayRun {
     std::unique_ptr<Autoplay> bot;
     size_t reported = 0;
     bool toldHandBack = false;
-    if (options.autoplay) {
+
+    // The bot's keys take the script's path, the keyboard's own.
+    void Start(ScriptPlayer& player) {
         bot = std::make_unique<Autoplay>([&player](const std::string& key, bool down) { player.Key(key, down); },
                                          [](Vec2 at, int phase) { Input::QueuePointer(at, phase); });
         bot->chooserCursor = [] { return MenuNavigate::currLevelSelected; };
@@ -447,8 +422,8 @@ int RunApp(int argc, char** argv) {
                           true);
         });
     }
-    // Each level the bot finishes is one line on stdout, for the soak's table.
-    auto think = [&] {
+
+    void Think(Engine& engine, int levels) {
         if (!bot) return;
         bot->Think(static_cast<int64_t>(engine.clock().frame), engine.clock().gameTime);
         for (; reported < bot->outcomes().size(); ++reported) {
@@ -462,13 +437,13 @@ int RunApp(int argc, char** argv) {
             std::printf("autoplay: handed back at frame %lld\n", static_cast<long long>(bot->handedBackAt()));
             std::fflush(stdout);
         }
-        if (options.autoplayLevels > 0 && static_cast<int>(bot->outcomes().size()) >= options.autoplayLevels &&
-            bot->settled())
-            engine.RequestQuit();
-    };
-    player.RunDue();
-    think();
+        if (levels > 0 && static_cast<int>(bot->outcomes().size()) >= levels && bot->settled()) engine.RequestQuit();
+    }
+};
 
+// Frames until the run ends: fixed steps headless, the display's pace in a window.
+void RunFrames(Engine& engine, const Options& options, ScriptPlayer& player, Recorder* recorder,
+               AutoplayRun& autoplay) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     auto deadline = last;
@@ -491,10 +466,13 @@ int RunApp(int argc, char** argv) {
         if (recorder && !options.headless) recorder->FrameTime(engine.clock().frame, dt);
         engine.Step(dt);
         player.RunDue();
-        think();
+        autoplay.Think(engine, options.autoplayLevels);
     }
+}
 
-    // Every output not written has had its error line; together they fail the run.
+// Every output not written has had its error line; together they fail the run (status 1).
+int WriteOutputs(Engine& engine, const Options& options, const ScriptPlayer& player, Recorder* recorder,
+                 bool botPlayed) {
     int failed = player.failedOutputs();
     if (options.screenshot) failed += !TakeScreenshot(engine, options.screenshot->string());
     if (options.dumpState) failed += !WriteStateDump(engine, *options.dumpState);
@@ -502,13 +480,18 @@ int RunApp(int argc, char** argv) {
         WorkerAnswers::OnTaken({});
         failed += !recorder->Write(engine.clock().frame);
         // The bot presses keys all the time: a recording of its run without them has lost the run.
-        if (bot && recorder->inputs() == 0) {
+        if (botPlayed && recorder->inputs() == 0) {
             Log::Error("the recording of the bot's run holds no input");
             ++failed;
         }
     }
-    const int status = failed > 0 ? 1 : 0;
-    if (bot) Renderer::overlays.pop_back();
+    return failed > 0 ? 1 : 0;
+}
+
+// Lets go of what the run hung on the process, keeps the window for the next run, closes the stores.
+void CloseRun(const Options& options, std::unique_ptr<Renderer> renderer, const DesktopConfig& desktop,
+              bool botPlayed) {
+    if (botPlayed) Renderer::overlays.pop_back();
     Input::keyWatchers.clear();
     Input::pointerWatchers.clear();
     Input::stickWatchers.clear();
@@ -517,6 +500,68 @@ int RunApp(int argc, char** argv) {
     renderer.reset();
     Settings::Close();
     LogFile::Close();
+}
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    auto parsed = ParseCommandLine(argc, argv);
+    if (!parsed) {
+        std::fprintf(stderr, "mirello: %s\nusage: mirello [OPTION]... (mirello --help lists them)\n",
+                     parsed.error().c_str());
+        return 2;
+    }
+    const Options& options = *parsed;
+    if (options.help) {
+        std::fputs(Usage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    }
+    if (options.verbose) Log::SetConsoleLevel(LogLevel::Debug);
+    auto script = LoadScript(options);
+    if (!script) {
+        std::fprintf(stderr, "%s\n", script.error().c_str());
+        return 2;
+    }
+    if (!Assets().HasGameData()) {
+        std::string searched;
+        for (const auto& root : Assets().Roots()) searched += (searched.empty() ? "" : ", ") + root.string();
+        std::fprintf(stderr, "mirello: the game's data is not found (searched: %s)\n", searched.c_str());
+        return 1;
+    }
+    // A player's run keeps its log for a bug report; headless runs are read from their stderr.
+    CrashReport::Install(LogFile::DefaultFolder());
+    if (!options.headless) LogFile::Open(LogFile::DefaultFolder(), options.verbose ? LogLevel::Debug : LogLevel::Info);
+
+    const uint64_t seed = options.seed ? *options.seed : Random::SeedFromClock();
+    if (options.seed) Random::Seed(seed);
+    std::unique_ptr<Recorder> recorder = StartRecording(options, seed, *script);
+    Engine engine;
+    OpenStores(engine, options, *script);
+    // The window comes before the scenes: they size their cameras from the screen.
+    const DesktopConfig desktop =
+        options.headless ? DesktopConfig{} : DesktopConfig::Load(DesktopConfig::DefaultFolder());
+    auto window = OpenWindow(engine, options, desktop);
+    if (!window) {
+        std::fprintf(stderr, "mirello: cannot open a window: %s\n", window.error().c_str());
+        Settings::Close();
+        return 1;
+    }
+    std::unique_ptr<Renderer> renderer = std::move(*window);
+    StartGame(engine, options);
+
+    ScriptPlayer player(engine, renderer.get(), std::move(*script), recorder.get());
+    if (recorder) RecordInputs(engine, *recorder, renderer.get());
+    AutoplayRun autoplay;
+    if (options.autoplay) autoplay.Start(player);
+    player.RunDue();
+    autoplay.Think(engine, options.autoplayLevels);
+    RunFrames(engine, options, player, recorder.get(), autoplay);
+
+    const int status = WriteOutputs(engine, options, player, recorder.get(), autoplay.bot != nullptr);
+    CloseRun(options, std::move(renderer), desktop, autoplay.bot != nullptr);
     return status;
 }
 

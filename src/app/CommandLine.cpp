@@ -12,8 +12,8 @@
 namespace mirello {
 namespace {
 
-// An error text, or none when the value was taken.
-using Setter = std::function<std::optional<std::string>(Options&, const std::string&)>;
+// Takes the flag's value into the options, or says why it cannot.
+using Setter = std::function<Result<void>(Options&, const std::string&)>;
 
 struct Flag {
     std::string_view name;
@@ -22,11 +22,11 @@ struct Flag {
     Setter set;  // a switch's setter is called with an empty value
 };
 
-std::optional<std::string> WholeNumber(const std::string& text, int low, int high, int& out, std::string_view flag) {
+Result<void> WholeNumber(const std::string& text, int low, int high, int& out, std::string_view flag) {
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     if (ec != std::errc() || p != text.data() + text.size() || out < low || out > high)
-        return std::string(flag) + " needs a number from " + std::to_string(low) + " to " + std::to_string(high);
-    return std::nullopt;
+        return Fail(std::string(flag) + " needs a number from " + std::to_string(low) + " to " + std::to_string(high));
+    return {};
 }
 
 std::string LanguageNames() {
@@ -39,16 +39,16 @@ std::string LanguageNames() {
 }
 
 Setter Switch(bool Options::*field) {
-    return [field](Options& o, const std::string&) -> std::optional<std::string> {
+    return [field](Options& o, const std::string&) -> Result<void> {
         o.*field = true;
-        return std::nullopt;
+        return {};
     };
 }
 
 Setter PathValue(std::optional<std::filesystem::path> Options::*field) {
-    return [field](Options& o, const std::string& v) -> std::optional<std::string> {
+    return [field](Options& o, const std::string& v) -> Result<void> {
         o.*field = v;
-        return std::nullopt;
+        return {};
     };
 }
 
@@ -58,40 +58,41 @@ const std::vector<Flag>& Flags() {
         {"--data-dir", "DIR", "folder of the settings store (default $XDG_DATA_HOME/mirello)",
          PathValue(&Options::dataDir)},
         {"--seed", "N", "seed of the shared random generator (default: the clock)",
-         [](Options& o, const std::string& v) -> std::optional<std::string> {
+         [](Options& o, const std::string& v) -> Result<void> {
              uint64_t seed = 0;
              auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
-             if (ec != std::errc() || p != v.data() + v.size()) return "--seed needs a whole number";
+             if (ec != std::errc() || p != v.data() + v.size()) return Fail("--seed needs a whole number");
              o.seed = seed;
-             return std::nullopt;
+             return {};
          }},
         {"--lang", "NAME", "the system language the game sees for this run (English, Russian, Chinese, ...)",
-         [](Options& o, const std::string& v) -> std::optional<std::string> {
-             if (!LanguageFromName(v)) return "--lang needs a language name, one of: " + LanguageNames();
+         [](Options& o, const std::string& v) -> Result<void> {
+             if (!LanguageFromName(v)) return Fail("--lang needs a language name, one of: " + LanguageNames());
              o.language = v;
-             return std::nullopt;
+             return {};
          }},
         {"--windowed", "", "play in a window", Switch(&Options::windowed)},
         {"--fullscreen", "", "play full screen (F11 or Alt+Enter toggles)", Switch(&Options::fullscreen)},
         {"--window-size", "WxH", "the window's size, at most 7680x4320",
-         [](Options& o, const std::string& v) -> std::optional<std::string> {
+         [](Options& o, const std::string& v) -> Result<void> {
              auto size = ParseWindowSize(v);
              if (!size)
-                 return "--window-size needs WIDTHxHEIGHT, width 1 to " + std::to_string(RenderOptions::kMaxWidth) +
-                        " and height 1 to " + std::to_string(RenderOptions::kMaxHeight);
+                 return Fail("--window-size needs WIDTHxHEIGHT, width 1 to " +
+                             std::to_string(RenderOptions::kMaxWidth) + " and height 1 to " +
+                             std::to_string(RenderOptions::kMaxHeight));
              o.windowSize = size;
-             return std::nullopt;
+             return {};
          }},
         {"--headless", "", "no window, no audio device; fixed 1/60 s frames", Switch(&Options::headless)},
         {"--script", "FILE", "automation script (a regular file or a pipe)", PathValue(&Options::script)},
         {"--run-for", "SECONDS", "stop after this many seconds of the run's clock",
-         [](Options& o, const std::string& v) -> std::optional<std::string> {
+         [](Options& o, const std::string& v) -> Result<void> {
              double secs = 0;
              auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), secs);
              if (ec != std::errc() || p != v.data() + v.size() || !std::isfinite(secs) || secs < 0)
-                 return "--run-for needs a number of seconds";
+                 return Fail("--run-for needs a number of seconds");
              o.runFor = secs;
-             return std::nullopt;
+             return {};
          }},
         {"--dump-state", "FILE", "write the state dump (JSON) when the run ends", PathValue(&Options::dumpState)},
         {"--screenshot", "FILE", "write what the player sees to a PNG when the run ends",
@@ -106,10 +107,10 @@ const std::vector<Flag>& Flags() {
         {"--dev", "", "a development host: no adverts, every rewarded video counts as watched", Switch(&Options::dev)},
         {"--test-ads", "", "open the ads test screen", Switch(&Options::testAds)},
         {"--ads", "MODE", "what the local ad network's loads find: fill, no-fill or offline",
-         [](Options& o, const std::string& v) -> std::optional<std::string> {
-             if (v != "fill" && v != "no-fill" && v != "offline") return "--ads needs fill, no-fill or offline";
+         [](Options& o, const std::string& v) -> Result<void> {
+             if (v != "fill" && v != "no-fill" && v != "offline") return Fail("--ads needs fill, no-fill or offline");
              o.adFill = v;
-             return std::nullopt;
+             return {};
          }},
         {"--autoplay", "", "the bot plays, through the keys; a key or gamepad press hands the game back",
          Switch(&Options::autoplay)},
@@ -182,32 +183,41 @@ const std::string& Usage() {
     return usage;
 }
 
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
-    ParsedCommandLine r;
-    // A fresh result: returning a copy of `r` itself would alias the named return value.
-    auto fail = [](std::string why) {
-        ParsedCommandLine failed;
-        failed.ok = false;
-        failed.error = std::move(why);
-        return failed;
-    };
+namespace {
+
+// Each flag's value into the options, in the order given.
+Result<Options> ReadFlags(int argc, const char* const* argv) {
+    Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         const Flag* flag = FindFlag(a);
-        if (!flag) return fail("unknown option " + Printable(a));
+        if (!flag) return Fail("unknown option " + Printable(a));
         std::string value;
         if (!flag->value.empty()) {
-            if (i + 1 >= argc || !*argv[i + 1]) return fail(std::string(flag->name) + " needs a value");
+            if (i + 1 >= argc || !*argv[i + 1]) return Fail(std::string(flag->name) + " needs a value");
             value = argv[++i];
         }
-        if (auto error = flag->set(r.options, value)) return fail(*error);
+        if (auto taken = flag->set(options, value); !taken) return Fail(taken.error());
     }
-    const Options& o = r.options;
-    if (o.windowed && o.fullscreen) return fail("--windowed and --fullscreen exclude each other");
-    if ((o.world > 0) != (o.level > 0)) return fail("--world and --level go together");
-    if (o.menu && (o.world > 0 || o.showcase)) return fail("--menu excludes --world, --level and --showcase");
-    if (o.autoplayLevels > 0 && !o.autoplay) return fail("--autoplay-levels needs --autoplay");
-    return r;
+    return options;
+}
+
+// The flags that only go together, or never do.
+Result<void> CheckCombinations(const Options& o) {
+    if (o.windowed && o.fullscreen) return Fail("--windowed and --fullscreen exclude each other");
+    if ((o.world > 0) != (o.level > 0)) return Fail("--world and --level go together");
+    if (o.menu && (o.world > 0 || o.showcase)) return Fail("--menu excludes --world, --level and --showcase");
+    if (o.autoplayLevels > 0 && !o.autoplay) return Fail("--autoplay-levels needs --autoplay");
+    return {};
+}
+
+}  // namespace
+
+Result<Options> ParseCommandLine(int argc, const char* const* argv) {
+    Result<Options> options = ReadFlags(argc, argv);
+    if (!options) return options;
+    if (auto combined = CheckCombinations(*options); !combined) return Fail(combined.error());
+    return options;
 }
 
 }  // namespace mirello

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Result.hpp"
+
 namespace mirello {
 
 struct WindowSize {
@@ -51,16 +53,11 @@ struct Options {
     bool help = false;
 };
 
-struct ParsedCommandLine {
-    Options options;
-    bool ok = true;
-    std::string error;
-};
-
 // "1280x720"; none unless both sides are whole numbers from 1 up to the largest frame
 // (RenderOptions::kMaxWidth x kMaxHeight).
 std::optional<WindowSize> ParseWindowSize(std::string_view text);
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+// The options, or the reason the command line is refused (one line, its words made printable).
+Result<Options> ParseCommandLine(int argc, const char* const* argv);
 // Every flag, with its value and what it does, from the table the parser reads.
 const std::string& Usage();
 // The flags that choose what a run plays, as a recording's header keeps them ("--world 1 --level 2

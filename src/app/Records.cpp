@@ -277,40 +277,34 @@ const TextField kTextFields[] = {
 };
 }  // namespace
 
-bool ParseRecordSetting(std::string_view name, std::string_view value, std::function<void()>* apply, std::string* why) {
+Result<std::function<void()>> ParseRecordSetting(std::string_view name, std::string_view value) {
     for (const IntField& f : kIntFields) {
         if (name != f.name) continue;
         int32_t number = 0;
         auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-        if (ec != std::errc() || end != value.data() + value.size() || number < f.least || number > f.most) {
-            *why = "a whole number from " + std::to_string(f.least) + " to " + std::to_string(f.most) + " expected";
-            return false;
-        }
-        *apply = [target = f.target, number] { *target = number; };
-        return true;
+        if (ec != std::errc() || end != value.data() + value.size() || number < f.least || number > f.most)
+            return Fail("a whole number from " + std::to_string(f.least) + " to " + std::to_string(f.most) +
+                        " expected");
+        return std::function<void()>([target = f.target, number] { *target = number; });
     }
     for (const BoolField& f : kBoolFields) {
         if (name != f.name) continue;
-        if (value != "true" && value != "false") {
-            *why = "true or false expected";
-            return false;
-        }
-        *apply = [target = f.target, on = value == "true"] { *target = on; };
-        return true;
+        if (value != "true" && value != "false") return Fail("true or false expected");
+        return std::function<void()>([target = f.target, on = value == "true"] { *target = on; });
     }
     for (const TextField& f : kTextFields) {
         if (name != f.name) continue;
         std::optional<std::string> text;
         if (value != "null") text = std::string(value);
-        *apply = [target = f.target, text] { *target = text; };
-        return true;
+        return std::function<void()>([target = f.target, text] { *target = text; });
     }
     const size_t dot = name.find('.');
     const std::string_view record = name.substr(0, dot);
     bool known = false;
     for (const StaticRecord& r : kRecords) known = known || record == r.name;
-    *why = !known ? "no such record" : dot == std::string_view::npos ? "expected Record.field" : "no such field to set";
-    return false;
+    return Fail(!known                          ? "no such record"
+                : dot == std::string_view::npos ? "expected Record.field"
+                                                : "no such field to set");
 }
 
 std::vector<std::string> SettableRecordFields() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Json.hpp"
+#include "platform/core/Result.hpp"
 
 namespace mirello {
 
@@ -28,10 +29,10 @@ void ResetStaticRecords();
 void RegisterStaticRecordDumps();
 
 // A playtest aid: one field of a static record set from its text, "Record.field" and a value
-// (a whole number, true or false, or a word; null for a text that may be none). False, with the
-// reason, for a record or field the table does not name or a value of the wrong kind; else `apply`
-// sets the field when called, later.
-bool ParseRecordSetting(std::string_view name, std::string_view value, std::function<void()>* apply, std::string* why);
+// (a whole number, true or false, or a word; null for a text that may be none): what sets the
+// field when called, later. The reason there is none for a record or field the table does not
+// name or a value of the wrong kind.
+Result<std::function<void()>> ParseRecordSetting(std::string_view name, std::string_view value);
 // Every "Record.field" the aid can set.
 std::vector<std::string> SettableRecordFields();
 

@@ -44,17 +44,13 @@ std::vector<std::string> Words(const std::string& line) {
 }
 }  // namespace
 
-ScriptParseResult ParseScript(const std::string& text) {
-    ScriptParseResult result;
+Result<ParsedScript> ParseScript(const std::string& text) {
+    ParsedScript result;
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
-        result.ok = false;
-        result.errorLine = lineNo;
-        result.error = "script error: line " + std::to_string(lineNo) + ": " + why + ": " + Printable(raw);
-        result.commands.clear();
-        return result;
+        return Fail("script error: line " + std::to_string(lineNo) + ": " + why + ": " + Printable(raw));
     };
     while (std::getline(in, raw)) {
         ++lineNo;
@@ -123,9 +119,10 @@ ScriptParseResult ParseScript(const std::string& text) {
             c.argument = w[3];
         } else if (cmd == "set") {
             if (args != 2) return fail("expected \"set <Record.field> <value>\"");
-            std::string why;
-            if (!ParseRecordSetting(w[3], w[4], &c.apply, &why))
-                return fail("cannot set " + Printable(w[3], 40) + " to " + Printable(w[4], 40) + ": " + why);
+            auto apply = ParseRecordSetting(w[3], w[4]);
+            if (!apply)
+                return fail("cannot set " + Printable(w[3], 40) + " to " + Printable(w[4], 40) + ": " + apply.error());
+            c.apply = std::move(*apply);
             c.kind = ScriptCommand::Kind::Set;
             c.argument = w[3];
         } else if (cmd == "bonus") {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Math.hpp"
+#include "platform/core/Result.hpp"
 
 namespace mirello {
 
@@ -46,18 +47,17 @@ struct ScriptCommand {
     std::string source;  // the command and its arguments as written, for a recording
 };
 
-struct ScriptParseResult {
+struct ParsedScript {
     std::vector<ScriptCommand> commands;  // in time order (stable for equal times)
-    bool ok = true;
-    int errorLine = 0;
-    std::string error;  // "script error: line N: ..." when not ok
     // A recording's header: the seed and the flags the run was made with, which a replay must
     // repeat ("# recorded seed N", "# recorded flags ...").
     std::optional<uint64_t> recordedSeed;
     std::optional<std::string> recordedFlags;
 };
 
-ScriptParseResult ParseScript(const std::string& text);
+// The commands, or the reason the script is refused: "script error: line N: ..." for its first
+// faulty line. Nothing of a refused script runs.
+Result<ParsedScript> ParseScript(const std::string& text);
 
 // A recording's header lines begin so.
 constexpr const char* kRecordedSeed = "# recorded seed ";

@@ -59,9 +59,9 @@ Json BuildStateDump(const Engine& engine) {
 bool WriteStateDump(const Engine& engine, const std::filesystem::path& file) {
     // JSON text must be UTF-8: a stray byte in a name or a stored text becomes U+FFFD.
     std::string text = BuildStateDump(engine).dump(1, ' ', false, Json::error_handler_t::replace) + '\n';
-    std::string why;
-    if (WriteOutputFile(file, text, &why)) return true;
-    Log::Error("cannot write the state dump to " + Printable(file.string(), 1024) + ": " + why);
+    auto written = WriteOutputFile(file, text);
+    if (written) return true;
+    Log::Error("cannot write the state dump to " + Printable(file.string(), 1024) + ": " + written.error());
     return false;
 }
 

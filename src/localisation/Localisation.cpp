@@ -80,10 +80,9 @@ LanguageTable ReadLanguageTable(std::string_view text) {
         table.problems.push_back(TooLarge(text.size()));
         return table;
     }
-    std::string error;
-    std::optional<XmlDocument> document = XmlDocument::Parse(text, &error);
+    Result<XmlDocument> document = XmlDocument::Parse(text);
     if (!document) {
-        table.problems.push_back("not a table: " + error);
+        table.problems.push_back("not a table: " + document.error());
         return table;
     }
     table.parsed = true;
@@ -129,7 +128,12 @@ void Localisation::LoadLanguage() {
     }
     if (!table) Log::Error("Localisation: no language table found; every text reads \"Unknown string\"");
     if (table) Strings = std::move(table->strings);
-    if (newbyLanguage) LoadedLanguage = XmlDocument::Parse(*newbyLanguage);
+    if (newbyLanguage) {
+        if (auto document = XmlDocument::Parse(*newbyLanguage))
+            LoadedLanguage = std::move(*document);
+        else
+            LoadedLanguage.reset();
+    }
     LanguageLoaded = true;
 }
 

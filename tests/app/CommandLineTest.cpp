@@ -1,19 +1,17 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
-#include <thread>
+#include <vector>
 
 #include "TestFiles.hpp"
 #include "app/CommandLine.hpp"
-#include "platform/core/LogFile.hpp"
 
 namespace mirello {
 namespace fs = std::filesystem;
@@ -61,79 +59,75 @@ TEST(CommandLineHelp, VersionAndARefusedLanguageSayWhatThereIs) {
 
     const char* args[] = {"mirello", "--lang", "Klingon"};
     const auto refused = ParseCommandLine(3, args);
-    ASSERT_FALSE(refused.ok);
+    ASSERT_FALSE(refused.ok());
     for (const char* name : {"English", "Russian", "ChineseTraditional", "Belarusian"})
-        EXPECT_NE(refused.error.find(name), std::string::npos) << refused.error;
+        EXPECT_NE(refused.error().find(name), std::string::npos) << refused.error();
 }
 
-// A crash of a real run leaves a report with a backtrace and the log's last lines, and says where.
-TEST(CrashReports, AFatalSignalWritesABacktraceAndTheLastLogLines) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer build leaves fatal signals to the sanitizer's own report";
-#endif
-    testing::TempFolder temp("cmdline");
-    const fs::path err = temp.path() / "stderr.txt";
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::setenv("XDG_STATE_HOME", temp.path().c_str(), 1);
-        std::freopen(err.c_str(), "w", stderr);
-        // An unknown script target logs a warning the report must carry. A headless run goes as fast
-        // as it can: a long run is still going when the signal comes.
-        std::ofstream(temp.path() / "s.txt") << "at 0.1 press NoSuchButton\n";
-        const std::string script = (temp.path() / "s.txt").string(), data = (temp.path() / "data").string();
-        ::execl(MIRELLO_EXE, MIRELLO_EXE, "--headless", "--run-for", "1000000", "--script", script.c_str(),
-                "--data-dir", data.c_str(), "--verbose", static_cast<char*>(nullptr));
-        ::_exit(127);
+TEST(CommandLine, FlagsAndTheirErrors) {
+    const char* good[] = {"mirello",      "--headless", "--seed",     "42",     "--run-for", "2.5",
+                          "--dump-state", "d.json",     "--data-dir", "/tmp/x", "--script",  "s.txt"};
+    auto r = ParseCommandLine(12, good);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_TRUE(r->headless);
+    EXPECT_EQ(*r->seed, 42u);
+    EXPECT_DOUBLE_EQ(*r->runFor, 2.5);
+    EXPECT_EQ(r->dataDir->string(), "/tmp/x");
+
+    std::vector<std::vector<const char*>> bad = {
+        {"mirello", "--bogus"},           {"mirello", "--seed"},          {"mirello", "--seed", "-3"},
+        {"mirello", "--run-for", "soon"}, {"mirello", "--run-for", "-1"}, {"mirello", "--windowed", "--fullscreen"},
+    };
+    for (auto& args : bad) EXPECT_FALSE(ParseCommandLine(static_cast<int>(args.size()), args.data()).ok()) << args[1];
+
+    const char* hostile[] = {"mirello", "--\x1b[2J"};
+    EXPECT_EQ(ParseCommandLine(2, hostile).error(), "unknown option --\\x1b[2J");
+}
+
+TEST(CommandLine, TheWindowSizeIsWidthByHeightWithinTheLargestFrame) {
+    struct Case {
+        const char* text;
+        int w, h;  // 0: refused
+    } cases[] = {{"1280x720", 1280, 720},   {"640X480", 640, 480}, {"1x1", 1, 1},       {"7680x4320", 7680, 4320},
+                 {"1080x2340", 1080, 2340}, {"7681x720", 0, 0},    {"1280x4321", 0, 0}, {"4320x7680", 0, 0},
+                 {"16384x16384", 0, 0},     {"0x720", 0, 0},       {"1280x", 0, 0},     {"x720", 0, 0},
+                 {"1280*720", 0, 0},        {"-5x5", 0, 0},        {"12 80x720", 0, 0}, {"1280x720x2", 0, 0}};
+    for (auto& c : cases) {
+        auto size = ParseWindowSize(c.text);
+        EXPECT_EQ(size.has_value(), c.w > 0) << c.text;
+        if (size && c.w > 0) {
+            EXPECT_EQ(size->width, c.w) << c.text;
+            EXPECT_EQ(size->height, c.h) << c.text;
+        }
     }
-    // Crashes once the run is under way (its warning has gone to stderr).
-    for (int i = 0; i < 400 && testing::ReadBytes(err).find("NoSuchButton") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    ::kill(pid, SIGSEGV);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
-
-    std::vector<fs::path> reports;
-    for (const auto& entry : fs::directory_iterator(temp.path() / "mirello"))
-        if (entry.path().filename().string().rfind("crash-", 0) == 0) reports.push_back(entry.path());
-    ASSERT_EQ(reports.size(), 1u) << testing::ReadBytes(err);
-    const std::string report = testing::ReadBytes(reports[0]);
-    EXPECT_NE(report.find("signal 11"), std::string::npos) << report;
-    EXPECT_NE(report.find("backtrace:\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("NoSuchButton"), std::string::npos) << report;
-    EXPECT_NE(testing::ReadBytes(err).find(reports[0].string()), std::string::npos) << "stderr names the report";
-}
-
-TEST(LogFiles, EachRunStartsAFileTheEarlierOnesShiftAndTheOldestGo) {
-    testing::TempFolder temp("cmdline");
-    for (int run = 1; run <= LogFile::kKept + 2; ++run) {
-        ASSERT_TRUE(LogFile::Open(temp.path(), LogLevel::Warning));
-        Log::Debug("a debug line below the level");
-        Log::Warning("run " + std::to_string(run));
-        LogFile::Close();
+    const char* args[] = {"mirello", "--window-size", "800x600", "--fullscreen"};
+    auto parsed = ParseCommandLine(4, args);
+    ASSERT_TRUE(parsed) << parsed.error();
+    ASSERT_TRUE(parsed->windowSize.has_value());
+    EXPECT_EQ(parsed->windowSize->width, 800);
+    EXPECT_TRUE(parsed->fullscreen);
+    for (const char* text : {"big", "16384x16384"}) {
+        const char* bad[] = {"mirello", "--headless", "--window-size", text};
+        auto refused = ParseCommandLine(4, bad);
+        EXPECT_FALSE(refused.ok()) << text;
+        EXPECT_NE(refused.error().find("width 1 to 7680 and height 1 to 4320"), std::string::npos) << refused.error();
     }
-    const int last = LogFile::kKept + 2;
-    EXPECT_NE(testing::ReadBytes(temp.path() / LogFile::kName).find("[warning] run " + std::to_string(last)),
-              std::string::npos);
-    for (int i = 1; i <= LogFile::kKept; ++i)
-        EXPECT_NE(testing::ReadBytes(temp.path() / (std::string(LogFile::kName) + "." + std::to_string(i)))
-                      .find("run " + std::to_string(last - i)),
-                  std::string::npos)
-            << i;
-    EXPECT_FALSE(fs::exists(temp.path() / (std::string(LogFile::kName) + "." + std::to_string(LogFile::kKept + 1))));
-    EXPECT_EQ(testing::ReadBytes(temp.path() / LogFile::kName).find("debug line"), std::string::npos);
 }
 
-TEST(LogFiles, ARunWritesAtMostItsBound) {
-    testing::TempFolder temp("cmdline");
-    ASSERT_TRUE(LogFile::Open(temp.path(), LogLevel::Debug));
-    const std::string line(1000, 'x');
-    for (size_t i = 0; i < LogFile::kMaxBytes / 1000 + 100; ++i) Log::Debug(line);
-    LogFile::Close();
-    const auto size = fs::file_size(temp.path() / LogFile::kName);
-    EXPECT_LT(size, LogFile::kMaxBytes + 200);
-    EXPECT_NE(testing::ReadBytes(temp.path() / LogFile::kName).find("the log of this run is full"), std::string::npos);
+// The player's path: an oversized --window-size stops the run before anything is made.
+TEST(CommandLine, AnOversizedWindowStopsTheRunBeforeAnythingIsMade) {
+    fs::path dir = fs::temp_directory_path() / ("mirello-render-big-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string cmd = std::string("'") + MIRELLO_EXE + "' --headless --data-dir '" + (dir / "data").string() +
+                      "' --run-for 0.1 --window-size 16384x16384 2>'" + (dir / "err.txt").string() + "'";
+    int raw = std::system(cmd.c_str());
+    std::ifstream in(dir / "err.txt");
+    std::string err((std::istreambuf_iterator<char>(in)), {});
+    fs::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    EXPECT_NE(err.find("--window-size needs WIDTHxHEIGHT, width 1 to 7680 and height 1 to 4320"), std::string::npos)
+        << err;
 }
 
 }  // namespace mirello

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/CommandLine.hpp"
 #include "app/Records.hpp"
 #include "app/Script.hpp"
 #include "game/state/GameLevelProgress.hpp"
@@ -23,17 +22,17 @@ TEST(Script, ReadsEveryCommandInTimeOrder) {
         "at 10 dump /tmp/state.json\n"
         "at 11 screenshot /tmp/shot.png\n"
         "at 20 quit\n");
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.ok()) << r.error();
     using K = ScriptCommand::Kind;
     std::vector<K> kinds;
-    for (auto& c : r.commands) kinds.push_back(c.kind);
+    for (auto& c : r->commands) kinds.push_back(c.kind);
     EXPECT_EQ(kinds, (std::vector<K>{K::KeyDown, K::KeyUp, K::Press, K::PointerDown, K::PointerMove, K::PointerUp,
                                      K::FocusLost, K::FocusGained, K::Dump, K::Screenshot, K::Quit}));
-    EXPECT_EQ(r.commands[0].argument, "Space");
-    EXPECT_EQ(r.commands[0].line, 3);
-    EXPECT_EQ(r.commands[2].argument, "PauseButton");
-    EXPECT_EQ(r.commands[4].point, (Vec2{641.5f, 360}));
-    EXPECT_EQ(r.commands[8].argument, "/tmp/state.json");
+    EXPECT_EQ(r->commands[0].argument, "Space");
+    EXPECT_EQ(r->commands[0].line, 3);
+    EXPECT_EQ(r->commands[2].argument, "PauseButton");
+    EXPECT_EQ(r->commands[4].point, (Vec2{641.5f, 360}));
+    EXPECT_EQ(r->commands[8].argument, "/tmp/state.json");
 }
 
 // A recording's lines: stamped by frame, run in frame order after the timed ones, each kept as
@@ -49,9 +48,9 @@ TEST(Script, FramedLinesAndARecordingsHeader) {
         "at frame 200 stick -0.5 1\n"
         "at frame 250 press AdsNoButton   # answered\n"
         "at frame 251 set GameLevelProgress.playerLifes 2\n");
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.recordedSeed, 42u);
-    EXPECT_EQ(r.recordedFlags, "--world 1 --level 3 --ads no-fill");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->recordedSeed, 42u);
+    EXPECT_EQ(r->recordedFlags, "--world 1 --level 3 --ads no-fill");
     using K = ScriptCommand::Kind;
     struct Want {
         K kind;
@@ -64,17 +63,17 @@ TEST(Script, FramedLinesAndARecordingsHeader) {
                 {K::Stick, 200, "stick -0.5 1"},
                 {K::Press, 250, "press AdsNoButton"},
                 {K::Set, 251, "set GameLevelProgress.playerLifes 2"}};
-    ASSERT_EQ(r.commands.size(), std::size(want));
+    ASSERT_EQ(r->commands.size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {
         SCOPED_TRACE(want[i].source);
-        EXPECT_EQ(r.commands[i].kind, want[i].kind);
-        EXPECT_EQ(r.commands[i].frame, want[i].frame);
-        EXPECT_EQ(r.commands[i].source, want[i].source);
+        EXPECT_EQ(r->commands[i].kind, want[i].kind);
+        EXPECT_EQ(r->commands[i].frame, want[i].frame);
+        EXPECT_EQ(r->commands[i].source, want[i].source);
     }
-    EXPECT_DOUBLE_EQ(r.commands[2].seconds, 0.0171);
-    EXPECT_EQ(r.commands[4].point, (Vec2{-0.5f, 1}));
+    EXPECT_DOUBLE_EQ(r->commands[2].seconds, 0.0171);
+    EXPECT_EQ(r->commands[4].point, (Vec2{-0.5f, 1}));
     // A plain script has no header.
-    EXPECT_FALSE(ParseScript("at 1 quit\n").recordedSeed);
+    EXPECT_FALSE(ParseScript("at 1 quit\n")->recordedSeed);
 }
 
 TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
@@ -129,11 +128,10 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
     };
     for (auto& c : cases) {
         auto r = ParseScript(std::string("at 0 quit\n# fine\n") + c.line + "\n");
-        EXPECT_FALSE(r.ok) << c.line;
-        EXPECT_EQ(r.errorLine, 3) << c.line;
-        EXPECT_NE(r.error.find("script error"), std::string::npos) << c.line;
-        EXPECT_NE(r.error.find("line 3"), std::string::npos) << c.line;
-        EXPECT_TRUE(r.commands.empty()) << "nothing of a bad script may run: " << c.line;
+        EXPECT_FALSE(r.ok()) << c.line;
+        EXPECT_EQ(r.error().rfind("script error: line 3: ", 0), 0u) << c.line;
+        EXPECT_NE(r.error().find("script error"), std::string::npos) << c.line;
+        EXPECT_NE(r.error().find("line 3"), std::string::npos) << c.line;
     }
 }
 
@@ -146,18 +144,18 @@ TEST(Script, SetAndBonusAreCheckedWhenReadAndActWhenRun) {
         "at 2 set GameLevelProgress.currWorld null\n"
         "at 3 bonus Bonus_Korablik 288 16\n"
         "at 3 bonus 4 -10.5 900\n");
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.ok()) << r.error();
     using K = ScriptCommand::Kind;
-    ASSERT_EQ(r.commands.size(), 5u);
-    EXPECT_EQ(r.commands[3].kind, K::Bonus);
-    EXPECT_EQ(r.commands[3].bonusType, 7);
-    EXPECT_EQ(r.commands[3].point, (Vec2{288, 16}));
-    EXPECT_EQ(r.commands[4].bonusType, 4);
+    ASSERT_EQ(r->commands.size(), 5u);
+    EXPECT_EQ(r->commands[3].kind, K::Bonus);
+    EXPECT_EQ(r->commands[3].bonusType, 7);
+    EXPECT_EQ(r->commands[3].point, (Vec2{288, 16}));
+    EXPECT_EQ(r->commands[4].bonusType, 4);
     EXPECT_EQ(GameLevelProgress::playerLifes, 3) << "nothing is set while the script is read";
     GameLevelProgress::currWorld = "2";
     for (int k = 0; k < 3; ++k) {
-        ASSERT_EQ(r.commands[k].kind, K::Set);
-        r.commands[k].apply();
+        ASSERT_EQ(r->commands[k].kind, K::Set);
+        r->commands[k].apply();
     }
     EXPECT_EQ(GameLevelProgress::playerLifes, -1);
     EXPECT_TRUE(GameLevelProgress::timeStop);
@@ -173,15 +171,14 @@ TEST(Script, EverySettableFieldReachesItsRecord) {
         const std::string record = name.substr(0, name.find('.')), field = name.substr(name.find('.') + 1);
         const Json before = Diagnostics::State()[record][field];
         ASSERT_FALSE(before.is_null() && field != "currWorld" && field != "lastWorld");
-        std::function<void()> apply;
-        std::string why;
         // A small field (the tank level, a cell) takes 2 where 77 is past what it holds.
-        const bool wide = before.is_number() && ParseRecordSetting(name, "77", &apply, &why);
+        const bool wide = before.is_number() && ParseRecordSetting(name, "77").ok();
         const std::string value = before.is_boolean()  ? (before.get<bool>() ? "false" : "true")
                                   : before.is_number() ? (wide ? "77" : "2")
                                                        : "4";
-        ASSERT_TRUE(ParseRecordSetting(name, value, &apply, &why)) << why;
-        apply();
+        auto apply = ParseRecordSetting(name, value);
+        ASSERT_TRUE(apply) << apply.error();
+        (*apply)();
         EXPECT_NE(Diagnostics::State()[record][field], before);
     }
     ResetStaticRecords();
@@ -218,14 +215,13 @@ TEST(Script, SetRefusesWholeNumbersPastWhatTheFieldHolds) {
         const std::string range = "from " + std::to_string(c.least) + " to " + std::to_string(c.most);
         for (int64_t value : {c.least, c.most}) {
             auto r = ParseScript("at 1 set " + std::string(c.field) + " " + std::to_string(value) + "\n");
-            EXPECT_TRUE(r.ok) << value << ": " << r.error;
+            EXPECT_TRUE(r.ok()) << value << ": " << r.error();
         }
         for (int64_t value : {c.least - 1, c.most + 1}) {
             auto r = ParseScript("at 0 quit\nat 1 set " + std::string(c.field) + " " + std::to_string(value) + "\n");
-            EXPECT_FALSE(r.ok) << value;
-            EXPECT_EQ(r.errorLine, 2) << value;
-            EXPECT_NE(r.error.find(range), std::string::npos) << value << ": " << r.error;
-            EXPECT_TRUE(r.commands.empty()) << value;
+            EXPECT_FALSE(r.ok()) << value;
+            EXPECT_EQ(r.error().rfind("script error: line 2: ", 0), 0u) << value;
+            EXPECT_NE(r.error().find(range), std::string::npos) << value << ": " << r.error();
         }
     }
 }
@@ -234,7 +230,7 @@ TEST(Script, GamepadButtonsAreKeys) {
     for (const char* key : {"GamepadA", "GamepadB", "GamepadX", "GamepadY", "GamepadBack", "GamepadStart", "GamepadUp",
                             "GamepadDown", "GamepadLeft", "GamepadRight"}) {
         auto r = ParseScript(std::string("at 1 key down ") + key + "\n");
-        EXPECT_TRUE(r.ok) << key << ": " << r.error;
+        EXPECT_TRUE(r.ok()) << key << ": " << r.error();
     }
 }
 
@@ -253,48 +249,29 @@ TEST(Script, ErrorsSayWhatIsWrongAndEchoTheLineSafely) {
     };
     for (const auto& c : cases) {
         auto r = ParseScript(c.text);
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.errorLine, c.line) << r.error;
-        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
-        EXPECT_EQ(r.error.find('\0'), std::string::npos) << r.error;
-        EXPECT_EQ(r.error.find("\uFEFF"), std::string::npos) << "an invisible mark is shown as bytes";
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.error().rfind("script error: line " + std::to_string(c.line) + ": ", 0), 0u) << r.error();
+        EXPECT_NE(r.error().find(c.reason), std::string::npos) << r.error();
+        EXPECT_EQ(r.error().find('\0'), std::string::npos) << r.error();
+        EXPECT_EQ(r.error().find("\uFEFF"), std::string::npos) << "an invisible mark is shown as bytes";
     }
 
     const std::string hostile = "at 1 jump \x1b]0;owned\x07 \xff\xfe " + std::string(10000, 'A') + " \x1b[2J";
     auto r = ParseScript(hostile + "\n");
-    ASSERT_FALSE(r.ok);
-    EXPECT_LT(r.error.size(), 200u) << r.error;
-    for (unsigned char b : r.error) EXPECT_TRUE(b >= 0x20 && b < 0x7f) << "raw byte " << int(b) << " in " << r.error;
-    EXPECT_NE(r.error.find("at 1 jump \\x1b]0;owned\\x07 \\xff\\xfe AAA"), std::string::npos) << r.error;
+    ASSERT_FALSE(r.ok());
+    EXPECT_LT(r.error().size(), 200u) << r.error();
+    for (unsigned char b : r.error())
+        EXPECT_TRUE(b >= 0x20 && b < 0x7f) << "raw byte " << int(b) << " in " << r.error();
+    EXPECT_NE(r.error().find("at 1 jump \\x1b]0;owned\\x07 \\xff\\xfe AAA"), std::string::npos) << r.error();
 
     // A long word the reason names is cut as well.
     r = ParseScript("at 1 key down " + std::string(5000, 'K') + "\n");
-    ASSERT_FALSE(r.ok);
-    EXPECT_LT(r.error.size(), 300u) << r.error;
+    ASSERT_FALSE(r.ok());
+    EXPECT_LT(r.error().size(), 300u) << r.error();
     // Words in UTF-8 are echoed as they are.
     r = ParseScript("at 1 press Кнопка extra\n");
-    ASSERT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("at 1 press Кнопка extra"), std::string::npos) << r.error;
-}
-
-TEST(CommandLine, FlagsAndTheirErrors) {
-    const char* good[] = {"mirello",      "--headless", "--seed",     "42",     "--run-for", "2.5",
-                          "--dump-state", "d.json",     "--data-dir", "/tmp/x", "--script",  "s.txt"};
-    auto r = ParseCommandLine(12, good);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_TRUE(r.options.headless);
-    EXPECT_EQ(*r.options.seed, 42u);
-    EXPECT_DOUBLE_EQ(*r.options.runFor, 2.5);
-    EXPECT_EQ(r.options.dataDir->string(), "/tmp/x");
-
-    std::vector<std::vector<const char*>> bad = {
-        {"mirello", "--bogus"},           {"mirello", "--seed"},          {"mirello", "--seed", "-3"},
-        {"mirello", "--run-for", "soon"}, {"mirello", "--run-for", "-1"}, {"mirello", "--windowed", "--fullscreen"},
-    };
-    for (auto& args : bad) EXPECT_FALSE(ParseCommandLine(static_cast<int>(args.size()), args.data()).ok) << args[1];
-
-    const char* hostile[] = {"mirello", "--\x1b[2J"};
-    EXPECT_EQ(ParseCommandLine(2, hostile).error, "unknown option --\\x1b[2J");
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("at 1 press Кнопка extra"), std::string::npos) << r.error();
 }
 
 }  // namespace mirello

@@ -32,23 +32,23 @@ TEST(BoundedJson, NestingAndSizeAreBoundedAndTextsAreNotCounted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string error;
-        const std::optional<Json> value = ParseBoundedJson(c.text, limits, &error);
+        const Result<Json> value = ParseBoundedJson(c.text, limits);
         if (!c.refusal) {
-            ASSERT_TRUE(value) << error;
+            ASSERT_TRUE(value) << value.error();
             EXPECT_EQ(*value, Json::parse(c.text));
+            EXPECT_EQ(value.error(), "");
         } else {
             EXPECT_FALSE(value);
-            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+            EXPECT_NE(value.error().find(c.refusal), std::string::npos) << value.error();
         }
     }
 }
 
 // The depth that overflowed the stack: refused at once, whatever the size bound allows.
 TEST(BoundedJson, AHundredThousandNestedArraysAreRefused) {
-    std::string error;
-    EXPECT_FALSE(ParseBoundedJson(Nested(100'000), {.maxBytes = 1u << 20, .maxDepth = 64}, &error));
-    EXPECT_NE(error.find("nests deeper than 64"), std::string::npos) << error;
+    const Result<Json> value = ParseBoundedJson(Nested(100'000), {.maxBytes = 1u << 20, .maxDepth = 64});
+    EXPECT_FALSE(value);
+    EXPECT_NE(value.error().find("nests deeper than 64"), std::string::npos) << value.error();
 }
 
 }  // namespace

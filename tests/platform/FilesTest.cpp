@@ -49,14 +49,13 @@ TEST_F(FilesTest, InputIsReadUpToItsLimitAndNoFurther) {
         } else {
             std::ofstream(file, std::ios::binary) << content;
         }
-        std::string why;
-        auto text = ReadInputFile(file, 10, &why);
+        auto text = ReadInputFile(file, 10);
         if (c.pipe) ::close(fds[0]);
-        EXPECT_EQ(text.has_value(), c.read) << c.bytes << (c.pipe ? " from a pipe" : " from a file");
+        EXPECT_EQ(text.ok(), c.read) << c.bytes << (c.pipe ? " from a pipe" : " from a file");
         if (text) {
             EXPECT_EQ(*text, content);
         } else {
-            EXPECT_EQ(why, "larger than 10 bytes");
+            EXPECT_EQ(text.error(), "larger than 10 bytes");
         }
     }
 }
@@ -65,8 +64,8 @@ TEST_F(FilesTest, OutputReplacesARegularFileWholeAndKeepsItsPermissions) {
     const fs::path file = dir_ / "out.txt";
     std::ofstream(file) << "an older and longer content";
     ::chmod(file.c_str(), 0640);
-    std::string why;
-    ASSERT_TRUE(WriteOutputFile(file, "new", &why)) << why;
+    auto written = WriteOutputFile(file, "new");
+    ASSERT_TRUE(written) << written.error();
     EXPECT_EQ(ReadBytes(file), "new");
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
@@ -76,13 +75,15 @@ TEST_F(FilesTest, OutputReplacesARegularFileWholeAndKeepsItsPermissions) {
     // A bare name is written in the current folder.
     const fs::path here = fs::current_path();
     fs::current_path(dir_);
-    EXPECT_TRUE(WriteOutputFile("bare.txt", "bare", &why)) << why;
+    written = WriteOutputFile("bare.txt", "bare");
+    EXPECT_TRUE(written) << written.error();
     fs::current_path(here);
     EXPECT_EQ(ReadBytes(dir_ / "bare.txt"), "bare");
 
     for (const char* name : {"", ".", "..", "folder/"}) {
-        EXPECT_FALSE(WriteOutputFile(dir_ / name, "x", &why)) << name;
-        EXPECT_EQ(why, "not a file name") << name;
+        written = WriteOutputFile(dir_ / name, "x");
+        EXPECT_FALSE(written) << name;
+        EXPECT_EQ(written.error(), "not a file name") << name;
     }
 }
 

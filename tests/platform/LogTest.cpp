@@ -2,14 +2,18 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "TestFiles.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/LogFile.hpp"
 
 namespace mirello {
+namespace fs = std::filesystem;
 
 TEST(Log, CaptureSeesEveryLevelAndDetachesWhenDone) {
     Log::SetConsoleEnabled(false);
@@ -65,6 +69,37 @@ TEST(Log, WorkersLogWholeLinesWhileSinksComeAndGo) {
         EXPECT_EQ(i, next[t]++);
     }
     Log::SetConsoleEnabled(true);
+}
+
+TEST(LogFiles, EachRunStartsAFileTheEarlierOnesShiftAndTheOldestGo) {
+    testing::TempFolder temp("cmdline");
+    for (int run = 1; run <= LogFile::kKept + 2; ++run) {
+        ASSERT_TRUE(LogFile::Open(temp.path(), LogLevel::Warning));
+        Log::Debug("a debug line below the level");
+        Log::Warning("run " + std::to_string(run));
+        LogFile::Close();
+    }
+    const int last = LogFile::kKept + 2;
+    EXPECT_NE(testing::ReadBytes(temp.path() / LogFile::kName).find("[warning] run " + std::to_string(last)),
+              std::string::npos);
+    for (int i = 1; i <= LogFile::kKept; ++i)
+        EXPECT_NE(testing::ReadBytes(temp.path() / (std::string(LogFile::kName) + "." + std::to_string(i)))
+                      .find("run " + std::to_string(last - i)),
+                  std::string::npos)
+            << i;
+    EXPECT_FALSE(fs::exists(temp.path() / (std::string(LogFile::kName) + "." + std::to_string(LogFile::kKept + 1))));
+    EXPECT_EQ(testing::ReadBytes(temp.path() / LogFile::kName).find("debug line"), std::string::npos);
+}
+
+TEST(LogFiles, ARunWritesAtMostItsBound) {
+    testing::TempFolder temp("cmdline");
+    ASSERT_TRUE(LogFile::Open(temp.path(), LogLevel::Debug));
+    const std::string line(1000, 'x');
+    for (size_t i = 0; i < LogFile::kMaxBytes / 1000 + 100; ++i) Log::Debug(line);
+    LogFile::Close();
+    const auto size = fs::file_size(temp.path() / LogFile::kName);
+    EXPECT_LT(size, LogFile::kMaxBytes + 200);
+    EXPECT_NE(testing::ReadBytes(temp.path() / LogFile::kName).find("the log of this run is full"), std::string::npos);
 }
 
 }  // namespace mirello

@@ -10,7 +10,6 @@
 
 #include "EngineHarness.hpp"
 #include "RenderHarness.hpp"
-#include "app/CommandLine.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/input/Input.hpp"
@@ -73,7 +72,7 @@ std::shared_ptr<const SpriteAtlas> TestAtlas() {
       }
     })";
     auto atlas = SpriteAtlas::Parse(Picture::FromPixels(w, h, px), json);
-    EXPECT_TRUE(atlas.has_value());
+    EXPECT_TRUE(atlas) << atlas.error();
     return std::make_shared<const SpriteAtlas>(std::move(*atlas));
 }
 
@@ -278,7 +277,7 @@ TEST_F(Render, FramesDrawnOnlyForScreenshotsUnlessEveryFrameIsAsked) {
     EXPECT_EQ(renderer->lastFrame().sprites, 0) << "drawn though nobody looks";
 
     fs::path shot = fs::temp_directory_path() / ("mirello-on-demand-" + std::to_string(::getpid()) + ".png");
-    ASSERT_TRUE(engine.screenshot && engine.screenshot(shot.string(), nullptr));
+    ASSERT_TRUE(engine.screenshot && engine.screenshot(shot.string()));
     EXPECT_EQ(renderer->lastFrame().sprites, 1);
     auto picture = Picture::LoadPng(shot);
     fs::remove(shot);
@@ -844,7 +843,7 @@ TEST(SpriteAtlasList, ParsesSpritesAndLeavesOutBrokenEntries) {
             "none": {"frames": [], "fps": 8},
             "still": {"frames": ["ok"], "fps": 0}
         }})");
-    ASSERT_TRUE(atlas.has_value());
+    ASSERT_TRUE(atlas) << atlas.error();
     const SpriteFrame* ok = atlas->Find("ok");
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->x, 8);
@@ -866,16 +865,15 @@ TEST(SpriteAtlasList, ParsesSpritesAndLeavesOutBrokenEntries) {
     EXPECT_EQ(atlas->FindAnimation("still"), nullptr);
 
     for (const char* bad : {"", "[1,2]", "{\"sprites\": 3}", "{\"animations\": {}}", "{not json"}) {
-        std::string error;
-        EXPECT_FALSE(SpriteAtlas::Parse(pic, bad, &error).has_value()) << bad;
-        EXPECT_FALSE(error.empty()) << bad;
+        const auto refused = SpriteAtlas::Parse(pic, bad);
+        EXPECT_FALSE(refused) << bad;
+        EXPECT_FALSE(refused.error().empty()) << bad;
     }
 }
 
 TEST(SpriteAtlasList, TheGamesAtlasHasEveryAnimationFrame) {
-    std::string error;
-    auto atlas = SpriteAtlas::Load(Resources(), &error);
-    if (!atlas) GTEST_SKIP() << "no built atlas: " << error;
+    auto atlas = SpriteAtlas::Load(Resources());
+    if (!atlas) GTEST_SKIP() << "no built atlas: " << atlas.error();
     EXPECT_GT(atlas->spriteCount(), 0u);
     Json doc = Json::parse(*Resources().LoadText("atlas/sprites.json"));
     for (auto& [name, anim] : doc["animations"].items())
@@ -916,36 +914,6 @@ TEST(Keys, EveryMappedKeyIsOneTheGameKnows) {
     }
 }
 
-TEST(WindowSizeFlag, ParsesWidthByHeight) {
-    struct Case {
-        const char* text;
-        int w, h;  // 0: refused
-    } cases[] = {{"1280x720", 1280, 720},   {"640X480", 640, 480}, {"1x1", 1, 1},       {"7680x4320", 7680, 4320},
-                 {"1080x2340", 1080, 2340}, {"7681x720", 0, 0},    {"1280x4321", 0, 0}, {"4320x7680", 0, 0},
-                 {"16384x16384", 0, 0},     {"0x720", 0, 0},       {"1280x", 0, 0},     {"x720", 0, 0},
-                 {"1280*720", 0, 0},        {"-5x5", 0, 0},        {"12 80x720", 0, 0}, {"1280x720x2", 0, 0}};
-    for (auto& c : cases) {
-        auto size = ParseWindowSize(c.text);
-        EXPECT_EQ(size.has_value(), c.w > 0) << c.text;
-        if (size && c.w > 0) {
-            EXPECT_EQ(size->width, c.w) << c.text;
-            EXPECT_EQ(size->height, c.h) << c.text;
-        }
-    }
-    const char* args[] = {"mirello", "--window-size", "800x600", "--fullscreen"};
-    auto parsed = ParseCommandLine(4, args);
-    ASSERT_TRUE(parsed.ok) << parsed.error;
-    ASSERT_TRUE(parsed.options.windowSize.has_value());
-    EXPECT_EQ(parsed.options.windowSize->width, 800);
-    EXPECT_TRUE(parsed.options.fullscreen);
-    for (const char* text : {"big", "16384x16384"}) {
-        const char* bad[] = {"mirello", "--headless", "--window-size", text};
-        auto refused = ParseCommandLine(4, bad);
-        EXPECT_FALSE(refused.ok) << text;
-        EXPECT_NE(refused.error.find("width 1 to 7680 and height 1 to 4320"), std::string::npos) << refused.error;
-    }
-}
-
 // Whoever asks, no frame is made past 8K; a window also fits the display's usable area.
 TEST(WindowSizeCap, OversizedAsksAreShrunkWithAWarning) {
     struct Case {
@@ -968,9 +936,9 @@ TEST(WindowSizeCap, OversizedAsksAreShrunkWithAWarning) {
         const int wantHeight = c.headless ? std::min(c.height, RenderOptions::kMaxHeight) : usable.h / 2;
         SCOPED_TRACE(std::to_string(o.width) + " x " + std::to_string(o.height) + (c.headless ? " headless" : ""));
         LogCapture log;
-        std::string error;
-        auto renderer = Renderer::Create(o, &error);
-        ASSERT_TRUE(renderer) << error;
+        auto made = Renderer::Create(o);
+        ASSERT_TRUE(made) << made.error();
+        std::unique_ptr<Renderer> renderer = std::move(*made);
         EXPECT_EQ(Screen::width(), wantWidth);
         EXPECT_EQ(Screen::height(), wantHeight);
         const bool shrunk = wantWidth != o.width || wantHeight != o.height;
@@ -999,22 +967,6 @@ TEST(HeadlessScreenshot, RunEndsWithAPictureOfTheWindowSize) {
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->Width(), 400);
     EXPECT_EQ(picture->Height(), 300);
-}
-
-// The player's path: an oversized --window-size stops the run before anything is made.
-TEST(HeadlessScreenshot, AnOversizedWindowIsRefusedAtTheCommandLine) {
-    fs::path dir = fs::temp_directory_path() / ("mirello-render-big-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::string cmd = std::string("'") + MIRELLO_EXE + "' --headless --data-dir '" + (dir / "data").string() +
-                      "' --run-for 0.1 --window-size 16384x16384 2>'" + (dir / "err.txt").string() + "'";
-    int raw = std::system(cmd.c_str());
-    std::ifstream in(dir / "err.txt");
-    std::string err((std::istreambuf_iterator<char>(in)), {});
-    fs::remove_all(dir);
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 2);
-    EXPECT_NE(err.find("--window-size needs WIDTHxHEIGHT, width 1 to 7680 and height 1 to 4320"), std::string::npos)
-        << err;
 }
 
 }  // namespace mirello

@@ -118,9 +118,9 @@ TEST(RuntimeTexture, OnlyTheChunksThatMakeThePixelsReachTheDecoder) {
         SCOPED_TRACE(c.name);
         const std::string png = WithChunksAfterHeader(plain, c.chunks);
         EXPECT_EQ(PngChunkTypes(Picture::WithoutAncillaryChunks(png)), kept);
-        std::string why;
-        auto texture = RuntimeTexture::Decode(png, {2u << 20, 16, 16}, &why);
-        ASSERT_TRUE(texture) << why;
+        auto decoded = RuntimeTexture::Decode(png, {2u << 20, 16, 16});
+        ASSERT_TRUE(decoded) << decoded.error();
+        auto texture = *decoded;
         EXPECT_EQ(texture->picture().GetPixel(0, 0), (Color32{255, 0, 0, 0}));
         EXPECT_EQ(texture->picture().GetPixel(1, 0), (Color32{0, 0, 255, 255}));
     }
@@ -148,17 +148,17 @@ TEST(RuntimeTexture, DecodesOnlyWithinItsLimits) {
         {"a header with no pixels", ClaimedPng(2048, 2048), {}, false},
     };
     for (auto& c : cases) {
-        std::string error;
-        auto texture = RuntimeTexture::Decode(c.bytes, c.limits, &error);
+        auto decoded = RuntimeTexture::Decode(c.bytes, c.limits);
+        auto texture = decoded.value_or(nullptr);
         EXPECT_EQ(texture != nullptr, c.decodes) << c.what;
-        EXPECT_EQ(error.empty(), c.decodes) << c.what << ": " << error;
+        EXPECT_EQ(decoded.error().empty(), c.decodes) << c.what << ": " << decoded.error();
         if (!texture) continue;
         EXPECT_EQ(texture->width(), 4) << c.what;
         EXPECT_EQ(texture->height(), 2) << c.what;
         EXPECT_EQ(texture->picture().GetPixel(0, 1), kRed) << c.what;    // top-left
         EXPECT_EQ(texture->picture().GetPixel(3, 0), kWhite) << c.what;  // bottom-right
     }
-    auto a = RuntimeTexture::Decode(png), b = RuntimeTexture::Decode(png);
+    auto a = RuntimeTexture::Decode(png).value_or(nullptr), b = RuntimeTexture::Decode(png).value_or(nullptr);
     ASSERT_TRUE(a && b);
     EXPECT_NE(a->id(), b->id());
 }

@@ -721,7 +721,7 @@ protected:
             "red": {"x": 0, "y": 0, "w": 4, "h": 4, "pivotX": 0, "pivotY": 0},
             "green": {"x": 4, "y": 0, "w": 4, "h": 4},
             "frame": {"x": 8, "y": 0, "w": 6, "h": 6}}})");
-        EXPECT_TRUE(atlas.has_value());
+        EXPECT_TRUE(atlas) << atlas.error();
         return std::make_shared<const SpriteAtlas>(std::move(*atlas));
     }
     // One world unit per screen pixel over (0, 0)..(320, 240), and a red block of 80 x 80 pixels

@@ -27,9 +27,8 @@ TEST(Xml, WalksElementsAttributesAndText) {
     <app id="a2"/>
   </apps>
 </root>)";
-    std::string error;
-    auto doc = XmlDocument::Parse(text, &error);
-    ASSERT_TRUE(doc) << error;
+    auto doc = XmlDocument::Parse(text);
+    ASSERT_TRUE(doc) << doc.error();
     XmlElement root = doc->Root();
     EXPECT_EQ(root.name(), "root");
     EXPECT_FALSE(root.Parent());
@@ -90,10 +89,10 @@ TEST(Xml, TextThatIsNotADocumentIsRefusedWithItsPlace) {
         {"not xml", "{\"json\": true}", "line 1"},
     };
     for (auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(XmlDocument::Parse(c.text, &error)) << c.what;
-        EXPECT_FALSE(error.empty()) << c.what;
-        EXPECT_NE(error.find(c.where), std::string::npos) << c.what << ": " << error;
+        const auto doc = XmlDocument::Parse(c.text);
+        EXPECT_FALSE(doc) << c.what;
+        EXPECT_FALSE(doc.error().empty()) << c.what;
+        EXPECT_NE(doc.error().find(c.where), std::string::npos) << c.what << ": " << doc.error();
     }
 }
 

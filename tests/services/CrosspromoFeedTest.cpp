@@ -12,9 +12,8 @@ namespace {
 using namespace Crosspromo;
 
 XmlDocument Parsed(const std::string& text) {
-    std::string error;
-    auto doc = XmlDocument::Parse(text, &error);
-    EXPECT_TRUE(doc) << error << "\n" << text;
+    auto doc = XmlDocument::Parse(text);
+    EXPECT_TRUE(doc) << doc.error() << "\n" << text;
     return doc ? std::move(*doc) : std::move(*XmlDocument::Parse("<?xml version=\"1.0\"?><x/>"));
 }
 

@@ -18,10 +18,9 @@ TEST(MoregameRecords, TheCatalogueReadsItsJsonMembersAndKeepsInitialValuesForThe
     MoregameInfor full{"Puddle Hop", "https://cdn.test/p.png", "com.mirello.puddlehop", "https://cdn.test/full.png",
                        true};
     MoregameInfors written{{full, MoregameInfor{"Mole Miner", "", "com.mirello.moleminer", "", false}}};
-    MoregameInfors back;
-    std::string error;
-    ASSERT_TRUE(MoregameInfors::Parse(written.ToJson().dump(), &back, &error)) << error;
-    EXPECT_EQ(back.Moregames, written.Moregames);
+    auto back = MoregameInfors::Parse(written.ToJson().dump());
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->Moregames, written.Moregames);
 
     struct Case {
         const char* text;
@@ -40,12 +39,12 @@ TEST(MoregameRecords, TheCatalogueReadsItsJsonMembersAndKeepsInitialValuesForThe
         {"{\"Moregames\": [", false, {}},
     };
     for (const Case& c : cases) {
-        MoregameInfors parsed;
-        parsed.Moregames.push_back({"left over", "", "", "", false});
-        const bool usable = MoregameInfors::Parse(c.text, &parsed, &error);
-        EXPECT_EQ(usable, c.usable) << c.text;
-        if (usable) {
-            EXPECT_EQ(parsed.Moregames, c.games) << c.text;
+        const auto parsed = MoregameInfors::Parse(c.text);
+        EXPECT_EQ(parsed.ok(), c.usable) << c.text;
+        if (parsed) {
+            EXPECT_EQ(parsed->Moregames, c.games) << c.text;
+        } else {
+            EXPECT_FALSE(parsed.error().empty()) << c.text;
         }
     }
 }

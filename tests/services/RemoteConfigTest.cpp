@@ -101,8 +101,14 @@ TEST_F(RemoteConfigFetch, FailedFetchesGiveTheirReasonAndKeepTheStoredValues) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"", 5, "no address configured"}, {"/down", 5, "503"},  {"/notjson", 5, "not a JSON object"},
-        {"/numbers", 5, "is not a text"}, {"/huge", 5, "over"}, {"/slow", 0.3, "timed out"},
+        {"", 5, "no address configured"},
+        {"/down", 5, "503"},
+        {"/notjson", 5, "not a JSON object"},
+        {"/numbers", 5, "is not a text"},
+        {"/huge", 5, "over"},
+        {"/slow", 0.3, "timed out"},
+        // Below curl's millisecond: still a time limit, as for every other request, never none.
+        {"/slow", 0.0004, "timed out"},
         {"/missing", 5, "404"},
     };
     for (const auto& c : cases) {

@@ -80,10 +80,13 @@ TEST(LevelShelf, NamesStayInsideTheFolder) {
     const auto folder = std::filesystem::temp_directory_path() / ("mirello-shelf-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     ServiceConfig::SetDataFolder(folder);
-    std::string why;
-    EXPECT_FALSE(LevelShelf::Save("../escape", BareLevel(), {}, &why));
+    const auto saved = LevelShelf::Save("../escape", BareLevel(), {});
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.error(), "not a name for a level");
     EXPECT_FALSE(std::filesystem::exists(folder / "escape.png"));
-    EXPECT_FALSE(LevelShelf::Rename("missing", "../out", &why));
+    const auto renamed = LevelShelf::Rename("missing", "../out");
+    EXPECT_FALSE(renamed);
+    EXPECT_EQ(renamed.error(), "not a name for a level");
     ServiceConfig::SetDataFolder({});
     std::filesystem::remove_all(folder);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.hpp"
+#include "platform/core/Result.hpp"
 #include "platform/core/Routine.hpp"
 
 namespace mirello {
@@ -94,9 +95,8 @@ public:
     // Hooks that other engine parts hang into the frame.
     std::vector<std::function<void()>> frameStartHooks;  // input and focus notifications
     std::vector<std::function<void()>> drawHooks;
-    // Set by the renderer: writes what the player sees to a PNG file; false, with the reason in
-    // `error`, when it cannot.
-    std::function<bool(const std::string& file, std::string* error)> screenshot;
+    // Set by the renderer: writes what the player sees to a PNG file; the reason when it cannot.
+    std::function<Result<void>(const std::string& file)> screenshot;
 
     // The hold: the app stands still as a phone app does under a full-screen advert. Only the
     // object tree of `keeper` steps; every other component, routine, fixed step, focus notice,

@@ -2,12 +2,8 @@
 
 namespace mirello {
 
-std::optional<Json> ParseBoundedJson(std::string_view text, const JsonLimits& limits, std::string* error) {
-    auto fail = [error](std::string why) -> std::optional<Json> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
-    if (text.size() > limits.maxBytes) return fail("the text is over " + std::to_string(limits.maxBytes) + " bytes");
+Result<Json> ParseBoundedJson(std::string_view text, const JsonLimits& limits) {
+    if (text.size() > limits.maxBytes) return Fail("the text is over " + std::to_string(limits.maxBytes) + " bytes");
     // Brackets inside strings do not nest; the parser below finds every other fault.
     size_t depth = 0;
     bool inString = false, escaped = false;
@@ -23,13 +19,13 @@ std::optional<Json> ParseBoundedJson(std::string_view text, const JsonLimits& li
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > limits.maxDepth)
-                return fail("the text nests deeper than " + std::to_string(limits.maxDepth) + " levels");
+                return Fail("the text nests deeper than " + std::to_string(limits.maxDepth) + " levels");
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
     }
     Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) return fail(text.empty() ? "the text is empty" : "the text is not JSON");
+    if (parsed.is_discarded()) return Fail(text.empty() ? "the text is empty" : "the text is not JSON");
     return parsed;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Result.hpp"
+
 namespace mirello {
 using Json = nlohmann::json;
 
@@ -17,8 +19,8 @@ struct JsonLimits {
     size_t maxDepth = 64;
 };
 
-// The value of a JSON text within the limits; none, with the reason in `error`, for a text that is
-// not JSON, is longer than maxBytes or nests arrays and objects deeper than maxDepth.
-std::optional<Json> ParseBoundedJson(std::string_view text, const JsonLimits& limits, std::string* error);
+// The value of a JSON text within the limits; the reason there is none for a text that is not
+// JSON, is longer than maxBytes or nests arrays and objects deeper than maxDepth.
+Result<Json> ParseBoundedJson(std::string_view text, const JsonLimits& limits);
 
 }  // namespace mirello

@@ -208,15 +208,14 @@ bool EventPump::QueueKeyEvent(uint32_t windowId, const std::string& key, bool do
     return SDL_PushEvent(&e) == 1;
 }
 
-bool EventPump::QueueFocusEvent(uint32_t windowId, bool focused, std::string* why) {
+Result<void> EventPump::QueueFocusEvent(uint32_t windowId, bool focused) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = windowId;
     e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
     const int taken = SDL_PushEvent(&e);
-    if (taken == 1) return true;
-    if (why) *why = taken == 0 ? "an event filter dropped it" : SDL_GetError();
-    return false;
+    if (taken == 1) return {};
+    return Fail(taken == 0 ? "an event filter dropped it" : SDL_GetError());
 }
 
 }  // namespace mirello

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Math.hpp"
+#include "platform/core/Result.hpp"
 
 namespace mirello {
 
@@ -35,9 +36,9 @@ public:
     std::vector<std::function<void(bool)>> pauseHooks;
 
     // Puts a focus change for the window into the desktop's queue, where the next Pump finds it
-    // among the window's own events. false, with the desktop's reason in `why`, when the queue does
-    // not take it (it is full, or not there).
-    static bool QueueFocusEvent(uint32_t windowId, bool focused, std::string* why = nullptr);
+    // among the window's own events. The desktop's reason when the queue does not take it (it is
+    // full, or not there).
+    static Result<void> QueueFocusEvent(uint32_t windowId, bool focused);
     // Puts a press or release of a keyboard key (by the engine's name for it) into the desktop's
     // queue, as the keyboard would: the next Pump takes it like any other key, the window's own
     // shortcuts included. A modifier pressed this way holds for the keys after it until it is

@@ -4,26 +4,19 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
-#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 
 #include "platform/core/MainThreadQueue.hpp"
 #include "platform/core/WorkerAnswers.hpp"
+#include "platform/net/CurlTransfer.hpp"
 
 namespace mirello {
 namespace {
 
 // Headers are only read for a few values (Retry-After, Content-Type); more than this is an attack.
 constexpr size_t kMaxHeaderBytes = 64u << 10;
-constexpr double kLongestTimeout = 600;
-
-void EnsureCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -133,16 +126,15 @@ void Post(std::shared_ptr<WebHandle::State> state, WebResponse response) {
 // A picture's bytes become finished pixels here, on the worker: no frame waits on a picture.
 std::shared_ptr<const RuntimeTexture> DecodePicture(Transfer& t, WebResponse& response) {
     if (!t.picture || !response.ok()) return nullptr;
-    std::string why;
-    auto texture = RuntimeTexture::Decode(response.body, t.limits, &why, t.filter);
+    auto texture = RuntimeTexture::Decode(response.body, t.limits, t.filter);
     if (!texture) {
         response.failure = WebFailure::BadContent;
-        response.error = why;
+        response.error = texture.error();
     }
     // The pixels are what the caller wanted; the bytes need not cross to the main thread.
     response.body.clear();
     response.body.shrink_to_fit();
-    return texture;
+    return std::move(texture).value_or(nullptr);
 }
 
 }  // namespace
@@ -164,34 +156,19 @@ struct WebClient::Core {
 };
 
 bool WebClient::Core::Start(Transfer& t) {
-    t.easy = curl_easy_init();
+    const WebRequest& r = t.request;
+    t.easy = NewTransfer({.url = r.url,
+                          .maxRedirects = r.maxRedirects,
+                          .timeoutSeconds = r.timeoutSeconds,
+                          .maxBodyBytes = r.maxBodyBytes},
+                         t.errorText);
     if (!t.easy) return false;
     CURL* e = t.easy;
-    const WebRequest& r = t.request;
-    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
-#if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-#else
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-#endif
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(r.maxRedirects, 0)));
-    const double seconds =
-        std::isfinite(r.timeoutSeconds) ? std::clamp(r.timeoutSeconds, 0.001, kLongestTimeout) : kLongestTimeout;
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::lround(seconds * 1000)));
-    // Refused before a byte arrives when the server announces the size; counted as it comes otherwise.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(std::min<size_t>(r.maxBodyBytes, LLONG_MAX)));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Mirello");
     if (r.method == WebRequest::Method::PostForm) {
         for (auto& [name, value] : r.form) {
             if (!t.postFields.empty()) t.postFields += '&';

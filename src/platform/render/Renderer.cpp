@@ -186,11 +186,8 @@ SDL_Renderer* ChooseRenderer(SDL_Window* window, const RenderOptions& options) {
 
 Renderer::Renderer() = default;
 
-std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::string* error) {
-    auto fail = [&](const std::string& what) -> std::unique_ptr<Renderer> {
-        if (error) *error = what + ": " + SDL_GetError();
-        return nullptr;
-    };
+Result<std::unique_ptr<Renderer>> Renderer::Create(const RenderOptions& options) {
+    auto fail = [](const std::string& what) { return Fail(what + ": " + SDL_GetError()); };
     // The driver is read when video starts, so it has to be chosen before.
     if (options.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -323,10 +320,9 @@ void Renderer::Attach(Engine& engine, bool drawEveryFrame) {
         engine.drawHooks.push_back([this, alive] {
             if (auto a = alive.lock(); a && *a) DrawFrame();
         });
-    engine.screenshot = [this, alive](const std::string& file, std::string* error) {
-        if (auto a = alive.lock(); a && *a) return Screenshot(file, error);
-        if (error) *error = "the window is gone";
-        return false;
+    engine.screenshot = [this, alive](const std::string& file) -> Result<void> {
+        if (auto a = alive.lock(); a && *a) return Screenshot(file);
+        return Fail("the window is gone");
     };
 }
 
@@ -961,14 +957,11 @@ std::optional<Picture> Renderer::Capture() {
     return Picture::FromPixels(w, h, std::move(pixels));
 }
 
-bool Renderer::Screenshot(const std::filesystem::path& file, std::string* error) {
+Result<void> Renderer::Screenshot(const std::filesystem::path& file) {
     auto picture = Capture();
     auto png = picture ? picture->EncodePng() : std::nullopt;
-    if (!png) {
-        if (error) *error = "the frame cannot be made into a picture";
-        return false;
-    }
-    return WriteOutputFile(file, *png, error);
+    if (!png) return Fail("the frame cannot be made into a picture");
+    return WriteOutputFile(file, *png);
 }
 
 }  // namespace mirello

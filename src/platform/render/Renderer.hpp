@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Result.hpp"
 #include "platform/input/EventPump.hpp"
 #include "platform/resources/Picture.hpp"
 
@@ -69,8 +70,8 @@ struct RenderOptions {
 // placed side by side never open a seam.
 class Renderer {
 public:
-    // SDL's own error text in `error` when no window or renderer can be made.
-    static std::unique_ptr<Renderer> Create(const RenderOptions& options, std::string* error = nullptr);
+    // SDL's own error text as the reason when no window or renderer can be made.
+    static Result<std::unique_ptr<Renderer>> Create(const RenderOptions& options);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -99,8 +100,8 @@ public:
 
     // What the player sees now: the scene drawn afresh and read back.
     std::optional<Picture> Capture();
-    // Written as WriteOutputFile writes; false with the reason in `error` when it is not.
-    bool Screenshot(const std::filesystem::path& file, std::string* error = nullptr);
+    // Written as WriteOutputFile writes; the reason when it is not.
+    Result<void> Screenshot(const std::filesystem::path& file);
 
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }

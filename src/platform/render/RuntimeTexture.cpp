@@ -18,19 +18,16 @@ std::shared_ptr<const RuntimeTexture> RuntimeTexture::FromPicture(Picture pictur
     return texture;
 }
 
-std::shared_ptr<const RuntimeTexture> RuntimeTexture::Decode(std::string_view bytes, const TextureLimits& limits,
-                                                             std::string* error, PictureFilter filter) {
+Result<std::shared_ptr<const RuntimeTexture>> RuntimeTexture::Decode(std::string_view bytes,
+                                                                     const TextureLimits& limits,
+                                                                     PictureFilter filter) {
     ++decodedHere;
-    auto fail = [&](std::string why) -> std::shared_ptr<const RuntimeTexture> {
-        if (error) *error = std::move(why);
-        return nullptr;
-    };
     if (bytes.size() > limits.maxBytes)
-        return fail("picture of " + std::to_string(bytes.size()) + " bytes is over the limit of " +
+        return Fail("picture of " + std::to_string(bytes.size()) + " bytes is over the limit of " +
                     std::to_string(limits.maxBytes));
     auto picture = Picture::DecodePng(bytes.data(), bytes.size(), limits.maxWidth, limits.maxHeight);
     if (!picture)
-        return fail("not a whole PNG within " + std::to_string(limits.maxWidth) + "x" +
+        return Fail("not a whole PNG within " + std::to_string(limits.maxWidth) + "x" +
                     std::to_string(limits.maxHeight) + " pixels");
     if (!filter) return FromPicture(std::move(*picture));
     std::vector<Color32> pixels = picture->TopDownPixels();

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Result.hpp"
 #include "platform/resources/Picture.hpp"
 
 namespace mirello {
@@ -26,10 +27,11 @@ using PictureFilter = void (*)(std::vector<Color32>& topDownPixels);
 // upload go once the last holder drops it.
 class RuntimeTexture {
 public:
-    // A PNG in memory within the limits; null, with the reason in `error`, otherwise.
-    // `filter`, when given, runs over the pixels before the texture is made.
-    static std::shared_ptr<const RuntimeTexture> Decode(std::string_view bytes, const TextureLimits& limits = {},
-                                                        std::string* error = nullptr, PictureFilter filter = nullptr);
+    // A PNG in memory within the limits; the reason there is none otherwise. `filter`, when
+    // given, runs over the pixels before the texture is made.
+    static Result<std::shared_ptr<const RuntimeTexture>> Decode(std::string_view bytes,
+                                                                const TextureLimits& limits = {},
+                                                                PictureFilter filter = nullptr);
     // How many pictures Decode has decoded on the calling thread, so tests can check that downloads
     // never decode on the main one.
     static uint64_t DecodedOnThisThread();

@@ -14,23 +14,12 @@ namespace {
 std::atomic<uint64_t> gNextId{0};
 std::shared_ptr<const SpriteAtlas> gShared;
 bool gSharedTried = false;
-
-bool Fail(std::string* error, std::string why) {
-    if (error) *error = std::move(why);
-    return false;
-}
 }  // namespace
 
-std::optional<SpriteAtlas> SpriteAtlas::Parse(Picture picture, std::string_view json, std::string* error) {
+Result<SpriteAtlas> SpriteAtlas::Parse(Picture picture, std::string_view json) {
     Json doc = Json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Fail(error, "sprite list is not a JSON object");
-        return std::nullopt;
-    }
-    if (!doc.contains("sprites") || !doc["sprites"].is_object()) {
-        Fail(error, "sprite list has no \"sprites\" object");
-        return std::nullopt;
-    }
+    if (doc.is_discarded() || !doc.is_object()) return Fail("sprite list is not a JSON object");
+    if (!doc.contains("sprites") || !doc["sprites"].is_object()) return Fail("sprite list has no \"sprites\" object");
     SpriteAtlas atlas;
     atlas.picture_ = std::move(picture);
     for (auto& [name, entry] : doc["sprites"].items()) {
@@ -79,28 +68,19 @@ std::optional<SpriteAtlas> SpriteAtlas::Parse(Picture picture, std::string_view 
     return atlas;
 }
 
-std::optional<SpriteAtlas> SpriteAtlas::Load(const Resources& resources, std::string* error) {
+Result<SpriteAtlas> SpriteAtlas::Load(const Resources& resources) {
     // Picture and list must come from the same root, or the rectangles would not match the pixels.
     auto png = resources.Locate("atlas/sprites", {".png"});
-    if (!png) {
-        Fail(error, "atlas/sprites.png not found");
-        return std::nullopt;
-    }
+    if (!png) return Fail("atlas/sprites.png not found");
     std::filesystem::path listFile = *png;
     listFile.replace_extension(".json");
     std::ifstream in(listFile, std::ios::binary);
-    if (!in) {
-        Fail(error, listFile.string() + " not found");
-        return std::nullopt;
-    }
+    if (!in) return Fail(listFile.string() + " not found");
     std::ostringstream text;
     text << in.rdbuf();
     auto picture = Picture::LoadPng(*png);
-    if (!picture) {
-        Fail(error, png->string() + " cannot be read");
-        return std::nullopt;
-    }
-    return Parse(std::move(*picture), text.str(), error);
+    if (!picture) return Fail(png->string() + " cannot be read");
+    return Parse(std::move(*picture), text.str());
 }
 
 const SpriteFrame* SpriteAtlas::Find(std::string_view name) const {
@@ -116,12 +96,11 @@ const SpriteAnimation* SpriteAtlas::FindAnimation(std::string_view name) const {
 const std::shared_ptr<const SpriteAtlas>& SpriteAtlas::Shared() {
     if (!gShared && !gSharedTried) {
         gSharedTried = true;
-        std::string error;
-        auto loaded = Load(Assets(), &error);
+        auto loaded = Load(Assets());
         if (loaded) {
             gShared = std::make_shared<const SpriteAtlas>(std::move(*loaded));
         } else {
-            Log::Error("atlas: " + error + "; every sprite draws as a missing one");
+            Log::Error("atlas: " + loaded.error() + "; every sprite draws as a missing one");
             SpriteAtlas empty;
             empty.id_ = ++gNextId;
             gShared = std::make_shared<const SpriteAtlas>(std::move(empty));

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Result.hpp"
 #include "platform/resources/Picture.hpp"
 
 namespace mirello {
@@ -32,10 +33,10 @@ public:
 
     // Reads the sprite list ({"sprites": {...}, "animations": {...}}) that goes with a picture.
     // Sprites that reach outside the picture and animations without usable frames are left out
-    // with a warning; a document that is not JSON of that shape gives none and an error text.
-    static std::optional<SpriteAtlas> Parse(Picture picture, std::string_view json, std::string* error = nullptr);
+    // with a warning; a document that is not JSON of that shape gives none and the reason.
+    static Result<SpriteAtlas> Parse(Picture picture, std::string_view json);
     // atlas/sprites.png and atlas/sprites.json from the resource roots.
-    static std::optional<SpriteAtlas> Load(const Resources& resources, std::string* error = nullptr);
+    static Result<SpriteAtlas> Load(const Resources& resources);
 
     const SpriteFrame* Find(std::string_view name) const;
     const SpriteAnimation* FindAnimation(std::string_view name) const;

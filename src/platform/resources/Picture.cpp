@@ -217,7 +217,7 @@ bool Picture::SavePng(const fs::path& file) const {
     if (!png) return false;
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    return WriteOutputFile(file, *png, nullptr);
+    return WriteOutputFile(file, *png).ok();
 }
 
 }  // namespace mirello

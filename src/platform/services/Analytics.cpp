@@ -69,10 +69,9 @@ void Analytics::LogEvent(std::string_view event, std::string_view parameterName,
     std::error_code ec;
     if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) > kMaxFileBytes)
         fs::rename(file, folder / "analytics.old.jsonl", ec);
-    std::string why;
-    if (!AppendToRegularFile(file, text + '\n', &why) && !S().warned) {
+    if (auto written = AppendToRegularFile(file, text + '\n'); !written && !S().warned) {
         S().warned = true;
-        Log::Warning("cannot write analytics to " + file.string() + ": " + why);
+        Log::Warning("cannot write analytics to " + file.string() + ": " + written.error());
     }
 }
 

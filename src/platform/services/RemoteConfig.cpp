@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <mutex>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Printable.hpp"
 #include "platform/core/WorkerAnswers.hpp"
+#include "platform/net/CurlTransfer.hpp"
 #include "platform/net/WebClient.hpp"
 #include "platform/services/ServiceConfig.hpp"
 #include "platform/storage/Files.hpp"
@@ -107,8 +107,7 @@ RemoteConfig::Options OptionsFromSettings() {
 }  // namespace
 
 RemoteConfig::RemoteConfig(Options options) : options_(std::move(options)) {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    EnsureCurl();
     LoadStore();
     localService_ = WorkerAnswers::AddLocalService([this] { Settle(); });
     worker_ = std::thread([this] { Work(); });
@@ -225,104 +224,90 @@ void RemoteConfig::Fetch(std::function<void(TaskOutcome)> done) {
           }});
 }
 
-bool RemoteConfig::ParseValues(const std::string& body, std::map<std::string, std::string>* values,
-                               std::string* error) {
-    std::string why;
-    std::optional<Json> parsed = ParseBoundedJson(body, {.maxBytes = kMaxAnswerBytes, .maxDepth = kMaxDepth}, &why);
-    if (!parsed || !parsed->is_object()) {
-        *error = parsed ? "the answer is not a JSON object" : "the answer is not a JSON object: " + why;
-        return false;
-    }
-    return ValuesOf(*parsed, values, error);
+Result<RemoteConfig::Values> RemoteConfig::ParseValues(const std::string& body) {
+    Result<Json> parsed = ParseBoundedJson(body, {.maxBytes = kMaxAnswerBytes, .maxDepth = kMaxDepth});
+    if (!parsed) return Fail("the answer is not a JSON object: " + parsed.error());
+    if (!parsed->is_object()) return Fail("the answer is not a JSON object");
+    return ValuesOf(*parsed);
 }
 
-bool RemoteConfig::ValuesOf(const Json& object, std::map<std::string, std::string>* values, std::string* error) {
-    if (!object.is_object()) {
-        *error = "the values are not a JSON object";
-        return false;
-    }
-    std::map<std::string, std::string> out;
+Result<RemoteConfig::Values> RemoteConfig::ValuesOf(const Json& object) {
+    if (!object.is_object()) return Fail("the values are not a JSON object");
+    Values out;
     for (auto& [key, value] : object.items()) {
-        if (!value.is_string()) {
-            *error = "the value of \"" + key.substr(0, 80) + "\" is not a text";
-            return false;
-        }
+        if (!value.is_string()) return Fail("the value of \"" + key.substr(0, 80) + "\" is not a text");
         out[key] = value.get<std::string>();
     }
-    *values = std::move(out);
-    return true;
+    return out;
 }
 
-bool RemoteConfig::ParseStore(const std::string& text, Stored* stored, std::string* error) {
-    std::string why;
-    std::optional<Json> parsed = ParseBoundedJson(text, {.maxBytes = kMaxStoreBytes, .maxDepth = kMaxDepth}, &why);
-    if (!parsed) {
-        *error = why;
-        return false;
-    }
-    if (!parsed->is_object() || !parsed->contains("active")) {
-        *error = "not an object with the active values";
-        return false;
-    }
-    Stored out;
-    if (!ValuesOf((*parsed)["active"], &out.active, error)) return false;
+Result<RemoteConfig::Stored> RemoteConfig::ParseStore(const std::string& text) {
+    Result<Json> parsed = ParseBoundedJson(text, {.maxBytes = kMaxStoreBytes, .maxDepth = kMaxDepth});
+    if (!parsed) return Fail(parsed.error());
+    if (!parsed->is_object() || !parsed->contains("active")) return Fail("not an object with the active values");
+    Result<Values> active = ValuesOf((*parsed)["active"]);
+    if (!active) return Fail(active.error());
+    Stored out{.active = std::move(*active)};
     if (parsed->contains("throttledEndTime")) {
         const Json& end = (*parsed)["throttledEndTime"];
-        if (!end.is_number_integer() || end.get<int64_t>() < 0) {
-            *error = "the throttle's end is not a time";
-            return false;
-        }
+        if (!end.is_number_integer() || end.get<int64_t>() < 0) return Fail("the throttle's end is not a time");
         out.throttledEndTime = end.get<int64_t>();
     }
-    *stored = std::move(out);
-    return true;
+    return out;
+}
+
+struct RemoteConfig::Answer {
+    Transfer transfer;
+    bool made = true;
+    CURLcode code = CURLE_OK;
+    long status = 0;
+    char errorText[CURL_ERROR_SIZE] = {};
+};
+
+void RemoteConfig::Finish(FetchStatus status, FailureReason reason, std::string error, int64_t throttledEnd,
+                          const std::function<void(TaskOutcome)>& done) {
+    if (!error.empty()) Log::Debug("remote configuration: " + error);
+    {
+        std::lock_guard lock(mutex_);
+        info_.lastFetchStatus = status;
+        info_.lastFetchFailureReason = reason;
+        if (throttledEnd) info_.throttledEndTime = throttledEnd;
+        if (status == FetchStatus::Success) info_.fetchTime = NowMs();
+        info_.error = std::move(error);
+    }
+    if (done) done(status == FetchStatus::Success ? TaskOutcome::Completed : TaskOutcome::Faulted);
 }
 
 void RemoteConfig::DoFetch(const std::function<void(TaskOutcome)>& done) {
     const int64_t start = NowMs();
-    auto finish = [&](FetchStatus status, FailureReason reason, std::string error, int64_t throttledEnd) {
-        if (!error.empty()) Log::Debug("remote configuration: " + error);
-        {
-            std::lock_guard lock(mutex_);
-            info_.lastFetchStatus = status;
-            info_.lastFetchFailureReason = reason;
-            if (throttledEnd) info_.throttledEndTime = throttledEnd;
-            if (status == FetchStatus::Success) info_.fetchTime = NowMs();
-            info_.error = std::move(error);
-        }
-        if (done) done(status == FetchStatus::Success ? TaskOutcome::Completed : TaskOutcome::Faulted);
-    };
     int64_t throttledUntil = 0;
     {
         std::lock_guard lock(mutex_);
         throttledUntil = info_.throttledEndTime;
     }
     if (throttledUntil > start)
-        return finish(FetchStatus::Failure, FailureReason::Throttled, "still throttled by the server", 0);
-    if (options_.address.empty()) return finish(FetchStatus::Failure, FailureReason::Error, "no address configured", 0);
+        return Finish(FetchStatus::Failure, FailureReason::Throttled, "still throttled by the server", 0, done);
+    if (options_.address.empty())
+        return Finish(FetchStatus::Failure, FailureReason::Error, "no address configured", 0, done);
     if (!IsWebUrl(options_.address))
-        return finish(FetchStatus::Failure, FailureReason::Error, "the address is not http or https", 0);
+        return Finish(FetchStatus::Failure, FailureReason::Error, "the address is not http or https", 0, done);
+    TakeAnswer(Ask(), done);
+}
 
-    Transfer t;
+RemoteConfig::Answer RemoteConfig::Ask() {
+    Answer a;
+    Transfer& t = a.transfer;
     t.limit = options_.maxBytes;
     t.stop = &stop_;
-    CURL* e = curl_easy_init();
-    if (!e) return finish(FetchStatus::Failure, FailureReason::Error, "no transfer could be made", 0);
-    char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(e, CURLOPT_URL, options_.address.c_str());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
-#if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-#else
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-#endif
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::lround(options_.timeoutSeconds * 1000)));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBytes));
+    CURL* e = NewTransfer({.url = options_.address,
+                           .maxRedirects = 3,
+                           .timeoutSeconds = options_.timeoutSeconds,
+                           .maxBodyBytes = options_.maxBytes},
+                          a.errorText);
+    if (!e) {
+        a.made = false;
+        return a;
+    }
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -330,7 +315,6 @@ void RemoteConfig::DoFetch(const std::function<void(TaskOutcome)>& done) {
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Mirello");
     // Numbered as it is asked, while the main thread waits for the local work that asks it.
     const uint64_t request = WorkerAnswers::NewRequest();
     {
@@ -339,14 +323,17 @@ void RemoteConfig::DoFetch(const std::function<void(TaskOutcome)>& done) {
         pace_->onServer = true;
     }
     pace_->changed.notify_all();
-    CURLcode code = curl_easy_perform(e);
-    long status = 0;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    a.code = curl_easy_perform(e);
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &a.status);
     curl_easy_cleanup(e);
     // Whatever the server said is taken at a frame's start; the service may stop first.
-    if (!WaitToBeTaken(request)) code = CURLE_ABORTED_BY_CALLBACK;
+    if (!WaitToBeTaken(request)) a.code = CURLE_ABORTED_BY_CALLBACK;
+    return a;
+}
 
-    if (code == CURLE_ABORTED_BY_CALLBACK) {
+void RemoteConfig::TakeAnswer(const Answer& a, const std::function<void(TaskOutcome)>& done) {
+    if (!a.made) return Finish(FetchStatus::Failure, FailureReason::Error, "no transfer could be made", 0, done);
+    if (a.code == CURLE_ABORTED_BY_CALLBACK) {
         {
             std::lock_guard lock(mutex_);
             info_.lastFetchStatus = FetchStatus::Failure;
@@ -356,33 +343,33 @@ void RemoteConfig::DoFetch(const std::function<void(TaskOutcome)>& done) {
         if (done) done(TaskOutcome::Canceled);
         return;
     }
-    if (status == 429) {
-        const int64_t end = ThrottleEnd(t.retryAfter, NowMs());
+    if (a.status == 429) {
+        const int64_t end = ThrottleEnd(a.transfer.retryAfter, NowMs());
         {
             std::lock_guard lock(mutex_);
             info_.throttledEndTime = end;
         }
         // Kept with the values: the next start must not ask again before the server allows.
         SaveStore();
-        return finish(FetchStatus::Failure, FailureReason::Throttled, "throttled by the server (429)", end);
+        return Finish(FetchStatus::Failure, FailureReason::Throttled, "throttled by the server (429)", end, done);
     }
-    if (code != CURLE_OK) {
-        std::string why = t.tooLarge || code == CURLE_FILESIZE_EXCEEDED
+    if (a.code != CURLE_OK) {
+        std::string why = a.transfer.tooLarge || a.code == CURLE_FILESIZE_EXCEEDED
                               ? "the answer is over " + std::to_string(options_.maxBytes) + " bytes"
-                              : std::string(*errorText ? errorText : curl_easy_strerror(code));
-        return finish(FetchStatus::Failure, FailureReason::Error, std::move(why), 0);
+                              : std::string(*a.errorText ? a.errorText : curl_easy_strerror(a.code));
+        return Finish(FetchStatus::Failure, FailureReason::Error, std::move(why), 0, done);
     }
-    if (status < 200 || status >= 300)
-        return finish(FetchStatus::Failure, FailureReason::Error, "the server answered " + std::to_string(status), 0);
-    std::map<std::string, std::string> values;
-    std::string error;
-    if (!ParseValues(t.body, &values, &error)) return finish(FetchStatus::Failure, FailureReason::Error, error, 0);
+    if (a.status < 200 || a.status >= 300)
+        return Finish(FetchStatus::Failure, FailureReason::Error, "the server answered " + std::to_string(a.status), 0,
+                      done);
+    Result<Values> values = ParseValues(a.transfer.body);
+    if (!values) return Finish(FetchStatus::Failure, FailureReason::Error, values.error(), 0, done);
     {
         std::lock_guard lock(mutex_);
-        fetched_ = std::move(values);
+        fetched_ = std::move(*values);
         hasFetched_ = true;
     }
-    finish(FetchStatus::Success, FailureReason::None, "", 0);
+    Finish(FetchStatus::Success, FailureReason::None, "", 0, done);
 }
 
 bool RemoteConfig::ActivateFetched() {
@@ -420,29 +407,26 @@ void RemoteConfig::LoadStore() {
                      " is not a regular file and is not read; the built-in values are used");
         return;
     }
-    std::string error;
-    Stored stored;
     // A control byte is written as six, so this holds any answer that was within maxBytes.
     const size_t limit = std::min(kMaxStoreBytes, 6 * options_.maxBytes + 4096);
-    std::optional<std::string> text = ReadRegularFile(file, limit, &error);
+    Result<std::string> text = ReadRegularFile(file, limit);
     if (const uintmax_t size = fs::file_size(file, ec); !text && !ec && size <= limit) {
         // A file the game may not read, or a disk that failed, is not damaged: it stays.
         Log::Warning("remote configuration: the stored values in " + Printable(file.string(), 1024) +
-                     " cannot be read (" + error + "); the built-in values are used");
+                     " cannot be read (" + text.error() + "); the built-in values are used");
         return;
     }
-    if (text && ParseStore(*text, &stored, &error)) {
-        active_ = std::move(stored.active);
-        info_.throttledEndTime = stored.throttledEndTime;
+    Result<Stored> stored = text ? ParseStore(*text) : Fail(text.error());
+    if (stored) {
+        active_ = std::move(stored->active);
+        info_.throttledEndTime = stored->throttledEndTime;
         return;
     }
-    std::string moved;
-    if (std::optional<fs::path> aside = MoveAsideDamaged(file, &moved))
-        moved = "moved aside to " + Printable(aside->string(), 1024);
-    else
-        moved = "cannot be moved aside (" + moved + ")";
+    const Result<fs::path> aside = MoveAsideDamaged(file);
+    const std::string moved =
+        aside ? "moved aside to " + Printable(aside->string(), 1024) : "cannot be moved aside (" + aside.error() + ")";
     Log::Warning("remote configuration: the stored values in " + Printable(file.string(), 1024) + " are unreadable (" +
-                 error + "): the file is damaged, " + moved + "; the built-in values are used");
+                 stored.error() + "): the file is damaged, " + moved + "; the built-in values are used");
 }
 
 void RemoteConfig::SaveStore() {
@@ -458,9 +442,9 @@ void RemoteConfig::SaveStore() {
     }
     std::error_code ec;
     fs::create_directories(options_.storeFile.parent_path(), ec);
-    std::string error;
-    if (!WriteOutputFile(options_.storeFile, stored.dump(1, ' ', false, Json::error_handler_t::replace), &error))
-        Log::Warning("remote configuration: cannot keep the activated values: " + error);
+    if (auto written = WriteOutputFile(options_.storeFile, stored.dump(1, ' ', false, Json::error_handler_t::replace));
+        !written)
+        Log::Warning("remote configuration: cannot keep the activated values: " + written.error());
 }
 
 }  // namespace mirello

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/core/Json.hpp"
+#include "platform/core/Result.hpp"
 
 namespace mirello {
 
@@ -77,9 +78,10 @@ public:
     std::string GetString(const std::string& key) const;
     FetchInfo Info() const;
 
-    // Parses a fetch answer: a JSON object whose every member is a text. False, with the reason,
-    // for anything else.
-    static bool ParseValues(const std::string& body, std::map<std::string, std::string>* values, std::string* error);
+    using Values = std::map<std::string, std::string>;
+    // Parses a fetch answer: a JSON object whose every member is a text. The reason there are no
+    // values for anything else.
+    static Result<Values> ParseValues(const std::string& body);
 
     // What the store file keeps between runs.
     struct Stored {
@@ -88,8 +90,8 @@ public:
         int64_t throttledEndTime = 0;
     };
     // Reads the store file's text: an object with "active" (as an answer's values) and, after a
-    // 429, "throttledEndTime". False, with the reason, for anything else: the file is damaged.
-    static bool ParseStore(const std::string& text, Stored* stored, std::string* error);
+    // 429, "throttledEndTime". The reason it is not, for anything else: the file is damaged.
+    static Result<Stored> ParseStore(const std::string& text);
 
     // Outside JSON is bounded: the largest answer the parser takes whatever maxBytes says, the
     // store file (values written with some indentation, and the throttle) and the nesting.
@@ -131,11 +133,19 @@ private:
     void Settle();
     // Worker: a server's answer has come; waits until a frame takes it. False when the service stops first.
     bool WaitToBeTaken(uint64_t request);
+    // A fetch's stages, on the worker.
     void DoFetch(const std::function<void(TaskOutcome)>& done);
+    struct Answer;
+    // Asks the server and waits until a frame takes its answer; code and status as curl gave them.
+    Answer Ask();
+    // What the answer makes of the fetch: the values, a throttle or a failure.
+    void TakeAnswer(const Answer& answer, const std::function<void(TaskOutcome)>& done);
+    void Finish(FetchStatus status, FailureReason reason, std::string error, int64_t throttledEnd,
+                const std::function<void(TaskOutcome)>& done);
     void LoadStore();
     // Writes the active values and the throttle; any thread.
     void SaveStore();
-    static bool ValuesOf(const Json& object, std::map<std::string, std::string>* values, std::string* error);
+    static Result<Values> ValuesOf(const Json& object);
 };
 
 }  // namespace mirello

@@ -102,9 +102,9 @@ DesktopConfig DesktopConfig::Load(const fs::path& folder) {
 bool DesktopConfig::Save(const fs::path& folder) const {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    std::string why;
-    if (WriteOutputFile(folder / kName, Format(), &why)) return true;
-    Log::Warning("cannot keep the window settings in " + (folder / kName).string() + ": " + why);
+    auto written = WriteOutputFile(folder / kName, Format());
+    if (written) return true;
+    Log::Warning("cannot keep the window settings in " + (folder / kName).string() + ": " + written.error());
     return false;
 }
 

@@ -16,11 +16,6 @@
 namespace mirello {
 namespace fs = std::filesystem;
 namespace {
-bool Fail(std::string* error, std::string why) {
-    if (error) *error = std::move(why);
-    return false;
-}
-
 std::string SystemText(int code) { return std::generic_category().message(code); }
 
 std::string Size(size_t bytes) {
@@ -65,27 +60,23 @@ const char* Refusal(Accepts accepts) {
     return accepts == Accepts::RegularOrPipe ? "not a regular file or a pipe" : "not a regular file";
 }
 
-std::optional<std::string> ReadUpTo(const fs::path& file, size_t limit, std::string* error, Accepts accepts) {
+Result<std::string> ReadUpTo(const fs::path& file, size_t limit, Accepts accepts) {
     // Looked at before opening: opening a device can already do something.
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
-        Fail(error, SystemText(errno));
-        return std::nullopt;
+        return Fail(SystemText(errno));
     }
     if (!Readable(st, accepts)) {
-        Fail(error, Refusal(accepts));
-        return std::nullopt;
+        return Fail(Refusal(accepts));
     }
     if (S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > limit) {
-        Fail(error, "larger than " + Size(limit));
-        return std::nullopt;
+        return Fail("larger than " + Size(limit));
     }
     // Without O_NONBLOCK a pipe put there after the look would still hold the open.
     const int flags = accepts == Accepts::RegularOnly ? O_RDONLY | O_CLOEXEC | O_NONBLOCK : O_RDONLY | O_CLOEXEC;
     const int fd = ::open(file.c_str(), flags);
     if (fd < 0) {
-        Fail(error, SystemText(errno));
-        return std::nullopt;
+        return Fail(SystemText(errno));
     }
     std::string text;
     std::string why;
@@ -103,8 +94,7 @@ std::optional<std::string> ReadUpTo(const fs::path& file, size_t limit, std::str
     ::close(fd);
     if (why.empty() && text.size() > limit) why = "larger than " + Size(limit);
     if (!why.empty()) {
-        Fail(error, why);
-        return std::nullopt;
+        return Fail(why);
     }
     return text;
 }
@@ -119,22 +109,22 @@ std::string UtcStamp() {
 }
 }  // namespace
 
-std::optional<std::string> ReadInputFile(const fs::path& file, size_t limit, std::string* error) {
-    return ReadUpTo(file, limit, error, Accepts::RegularOrPipe);
+Result<std::string> ReadInputFile(const fs::path& file, size_t limit) {
+    return ReadUpTo(file, limit, Accepts::RegularOrPipe);
 }
 
-std::optional<std::string> ReadRegularFile(const fs::path& file, size_t limit, std::string* error) {
-    return ReadUpTo(file, limit, error, Accepts::RegularOnly);
+Result<std::string> ReadRegularFile(const fs::path& file, size_t limit) {
+    return ReadUpTo(file, limit, Accepts::RegularOnly);
 }
 
-bool AppendToRegularFile(const fs::path& file, std::string_view bytes, std::string* error) {
+Result<void> AppendToRegularFile(const fs::path& file, std::string_view bytes) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return Fail(error, SystemText(errno));
+    if (fd < 0) return Fail(SystemText(errno));
     struct stat st {};
     int failure = ::fstat(fd, &st) != 0 ? errno : 0;
     if (!failure && !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return Fail(error, Kind(st) + " stands there; only a regular file is written");
+        return Fail(Kind(st) + " stands there; only a regular file is written");
     }
     for (size_t done = 0; done < bytes.size() && !failure;) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -143,10 +133,11 @@ bool AppendToRegularFile(const fs::path& file, std::string_view bytes, std::stri
         if (n > 0) done += static_cast<size_t>(n);
     }
     if (::close(fd) != 0 && !failure) failure = errno;
-    return failure ? Fail(error, SystemText(failure)) : true;
+    if (failure) return Fail(SystemText(failure));
+    return {};
 }
 
-std::optional<fs::path> MoveAsideDamaged(const fs::path& file, std::string* error) {
+Result<fs::path> MoveAsideDamaged(const fs::path& file) {
     const std::string stamp = ".damaged-" + UtcStamp();
     for (int n = 1; n < 1000; ++n) {
         fs::path target = file;
@@ -155,31 +146,29 @@ std::optional<fs::path> MoveAsideDamaged(const fs::path& file, std::string* erro
         if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) continue;
         fs::rename(file, target, ec);
         if (ec) {
-            Fail(error, ec.message());
-            return std::nullopt;
+            return Fail(ec.message());
         }
         return target;
     }
-    Fail(error, "every name for it is taken");
-    return std::nullopt;
+    return Fail("every name for it is taken");
 }
 
-bool WriteOutputFile(const fs::path& file, std::string_view bytes, std::string* error) {
+Result<void> WriteOutputFile(const fs::path& file, std::string_view bytes) {
     const fs::path name = file.filename();
-    if (name.empty() || name == "." || name == "..") return Fail(error, "not a file name");
+    if (name.empty() || name == "." || name == "..") return Fail("not a file name");
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0)
-        return Fail(error, errno == ENOENT ? "folder " + folder.string() + " does not exist"
-                                           : folder.string() + ": " + SystemText(errno));
-    if (!S_ISDIR(st.st_mode)) return Fail(error, folder.string() + " is not a folder");
+        return Fail(errno == ENOENT ? "folder " + folder.string() + " does not exist"
+                                    : folder.string() + ": " + SystemText(errno));
+    if (!S_ISDIR(st.st_mode)) return Fail(folder.string() + " is not a folder");
     // The target itself, not what a link points to: a link is not replaced, nor written through.
     mode_t mode = 0;
     if (::lstat(file.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return Fail(error, Kind(st) + " stands there; only a regular file is replaced");
+        if (!S_ISREG(st.st_mode)) return Fail(Kind(st) + " stands there; only a regular file is replaced");
         mode = st.st_mode & 0777;
     } else if (errno != ENOENT) {
-        return Fail(error, SystemText(errno));
+        return Fail(SystemText(errno));
     }
 
     static std::atomic<unsigned> counter{0};
@@ -190,9 +179,9 @@ bool WriteOutputFile(const fs::path& file, std::string_view bytes, std::string* 
                               std::string(kPartSuffix));
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
-            return Fail(error, "cannot make a file in " + folder.string() + ": " + SystemText(errno));
+            return Fail("cannot make a file in " + folder.string() + ": " + SystemText(errno));
     }
-    if (fd < 0) return Fail(error, "cannot make a file in " + folder.string() + ": " + SystemText(EEXIST));
+    if (fd < 0) return Fail("cannot make a file in " + folder.string() + ": " + SystemText(EEXIST));
 
     int failure = 0;
     for (size_t done = 0; done < bytes.size() && !failure;) {
@@ -206,9 +195,9 @@ bool WriteOutputFile(const fs::path& file, std::string_view bytes, std::string* 
     if (!failure && ::rename(temporary.c_str(), file.c_str()) != 0) failure = errno;
     if (failure) {
         ::unlink(temporary.c_str());
-        return Fail(error, SystemText(failure));
+        return Fail(SystemText(failure));
     }
-    return true;
+    return {};
 }
 
 int RemoveLeftOutputFiles(const fs::path& folder) {

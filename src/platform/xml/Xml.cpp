@@ -82,7 +82,7 @@ XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 XmlDocument::~XmlDocument() = default;
 
-std::optional<XmlDocument> XmlDocument::Parse(std::string_view text, std::string* error) {
+Result<XmlDocument> XmlDocument::Parse(std::string_view text) {
     XmlDocument doc;
     // The default set (escapes, CDATA, end-of-line normalisation) and the top-level nodes that are
     // not elements, so that their places count; a document type's entities are still never read.
@@ -90,24 +90,18 @@ std::optional<XmlDocument> XmlDocument::Parse(std::string_view text, std::string
         pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
     const pugi::xml_parse_result result = doc.document_->load_buffer(text.data(), text.size(), options);
     if (!result) {
-        if (error) {
-            const auto at = static_cast<size_t>(std::clamp<ptrdiff_t>(result.offset, 0, text.size()));
-            const std::string_view before = text.substr(0, at);
-            const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
-            const size_t lineStart = before.rfind('\n');
-            const size_t column = at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
-            *error =
-                "XML line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + result.description();
-        }
-        return std::nullopt;
+        const auto at = static_cast<size_t>(std::clamp<ptrdiff_t>(result.offset, 0, text.size()));
+        const std::string_view before = text.substr(0, at);
+        const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+        const size_t lineStart = before.rfind('\n');
+        const size_t column = at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+        return Fail("XML line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                    result.description());
     }
     // pugixml takes fragments; a document has exactly one root.
     int roots = 0;
     for (pugi::xml_node c : doc.document_->children()) roots += c.type() == pugi::node_element;
-    if (roots != 1) {
-        if (error) *error = roots ? "XML has more than one root element" : "XML has no root element";
-        return std::nullopt;
-    }
+    if (roots != 1) return Fail(roots ? "XML has more than one root element" : "XML has no root element");
     return doc;
 }
 

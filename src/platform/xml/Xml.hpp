@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Result.hpp"
+
 namespace pugi {
 struct xml_node_struct;
 class xml_document;
@@ -50,9 +52,9 @@ private:
 // names a file or an address is never read.
 class XmlDocument {
 public:
-    // None, with the place and cause in `error`, when the text is not well-formed XML or does not
-    // have exactly one root element.
-    static std::optional<XmlDocument> Parse(std::string_view text, std::string* error = nullptr);
+    // The place and cause as the reason there is none, when the text is not well-formed XML or
+    // does not have exactly one root element.
+    static Result<XmlDocument> Parse(std::string_view text);
 
     XmlDocument(XmlDocument&&) noexcept;
     XmlDocument& operator=(XmlDocument&&) noexcept;

@@ -173,11 +173,12 @@ void API::InitAPI() {
     configRead_ = true;
     const std::string text = CorrectString(started);
     ApiDebug("Remote config " + GetKey() + ":\n" + text);
-    std::string error;
-    if (!ApiInfor::Parse(text, &apiInfor, &error)) {
-        Log::Error("ads configuration under " + GetKey() + " unusable (" + error + "); no adverts this run");
+    auto parsed = ApiInfor::Parse(text);
+    if (!parsed) {
+        Log::Error("ads configuration under " + GetKey() + " unusable (" + parsed.error() + "); no adverts this run");
         return;
     }
+    apiInfor = std::move(*parsed);
     InitAds();
 }
 

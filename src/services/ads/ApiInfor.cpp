@@ -105,18 +105,13 @@ ApiInfor ApiInfor::FromJson(const Json& j) {
     return r;
 }
 
-bool ApiInfor::Parse(const std::string& text, ApiInfor* out, std::string* error) {
+Result<ApiInfor> ApiInfor::Parse(const std::string& text) {
     // The text comes with the remote configuration: bounded as its answer is.
-    std::string why;
-    std::optional<Json> read =
-        ParseBoundedJson(text, {.maxBytes = RemoteConfig::kMaxAnswerBytes, .maxDepth = RemoteConfig::kMaxDepth}, &why);
-    if (!read || !read->is_object()) {
-        *error = read ? "the text is not a JSON object" : why;
-        return false;
-    }
-    const Json& j = *read;
-    *out = FromJson(j);
-    return true;
+    Result<Json> read =
+        ParseBoundedJson(text, {.maxBytes = RemoteConfig::kMaxAnswerBytes, .maxDepth = RemoteConfig::kMaxDepth});
+    if (!read) return Fail(read.error());
+    if (!read->is_object()) return Fail("the text is not a JSON object");
+    return FromJson(*read);
 }
 
 }  // namespace mirello

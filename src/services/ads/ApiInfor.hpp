@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Json.hpp"
+#include "platform/core/Result.hpp"
 
 namespace mirello {
 
@@ -34,8 +35,8 @@ struct ApiInfor {
     Json ToJson() const;
     // Members of the wrong type keep their initial values too (one warning line names them).
     static ApiInfor FromJson(const Json& j);
-    // False, with the reason, when the text is not a JSON object.
-    static bool Parse(const std::string& text, ApiInfor* out, std::string* error);
+    // The reason there is none when the text is not a JSON object.
+    static Result<ApiInfor> Parse(const std::string& text);
 };
 
 // "G", "PG", "T", "MA"; empty for None.

@@ -35,11 +35,11 @@ std::string FeedURL(std::string_view script) {
 namespace {
 // The answer of a feed request as a document, or the reason it is none in the debug log.
 std::optional<XmlDocument> ReadFeed(const std::string& feed, const WebResponse& r) {
-    std::string error;
+    std::string error = r.error;
     if (r.ok()) {
-        if (auto document = XmlDocument::Parse(r.body, &error)) return document;
-    } else {
-        error = r.error;
+        auto document = XmlDocument::Parse(r.body);
+        if (document) return std::move(*document);
+        error = document.error();
     }
     Log::Debug(feed + " feed not read (" + error + "): " + Excerpt(r.ok() ? r.body : std::string()));
     return std::nullopt;

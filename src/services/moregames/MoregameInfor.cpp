@@ -36,15 +36,12 @@ Json MoregameInfors::ToJson() const {
     return {{"Moregames", list}};
 }
 
-bool MoregameInfors::Parse(const std::string& text, MoregameInfors* out, std::string* error) {
+Result<MoregameInfors> MoregameInfors::Parse(const std::string& text) {
     // The text comes with the remote configuration: bounded as its answer is.
-    std::string why;
-    std::optional<Json> read =
-        ParseBoundedJson(text, {.maxBytes = RemoteConfig::kMaxAnswerBytes, .maxDepth = RemoteConfig::kMaxDepth}, &why);
-    if (!read || !read->is_object()) {
-        *error = read ? "the text is not a JSON object" : why;
-        return false;
-    }
+    Result<Json> read =
+        ParseBoundedJson(text, {.maxBytes = RemoteConfig::kMaxAnswerBytes, .maxDepth = RemoteConfig::kMaxDepth});
+    if (!read) return Fail(read.error());
+    if (!read->is_object()) return Fail("the text is not a JSON object");
     const Json& j = *read;
     MoregameInfors parsed;
     if (j.contains("Moregames") && j["Moregames"].is_array()) {
@@ -56,8 +53,7 @@ bool MoregameInfors::Parse(const std::string& text, MoregameInfors* out, std::st
             parsed.Moregames.push_back(MoregameInfor::FromJson(e));
         }
     }
-    *out = std::move(parsed);
-    return true;
+    return parsed;
 }
 
 MoregameInfors MoregameInfors::FromSheetRows(const std::vector<std::vector<std::string>>& rows) {

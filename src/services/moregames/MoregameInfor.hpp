@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Json.hpp"
+#include "platform/core/Result.hpp"
 
 namespace mirello {
 
@@ -29,9 +30,9 @@ struct MoregameInfors {
     std::vector<MoregameInfor> Moregames;
 
     Json ToJson() const;
-    // False, with the reason, for a text that is not a JSON object. Entries that are not objects
+    // The reason there is none for a text that is not a JSON object. Entries that are not objects
     // are left out.
-    static bool Parse(const std::string& text, MoregameInfors* out, std::string* error);
+    static Result<MoregameInfors> Parse(const std::string& text);
     // The published spreadsheet's rows: row 0 is the heading; every further row whose first cell is
     // not empty is a game (name, link, icon, feature, full picture).
     static MoregameInfors FromSheetRows(const std::vector<std::vector<std::string>>& rows);

@@ -98,10 +98,11 @@ void MoregameManager::LoadMoregame() {
     API* api = API::Existing();
     const std::string text = CorrectString(RemoteConfig::Shared().GetString(GetKey()));
     if (api) api->ApiDebug("Moregame " + GetKey() + ":\n" + text);
-    std::string error;
     MoregameInfors parsed;
-    if (!MoregameInfors::Parse(text, &parsed, &error))
-        Log::Warning("more games under " + GetKey() + " unusable (" + error + "); no games offered");
+    if (auto read = MoregameInfors::Parse(text))
+        parsed = std::move(*read);
+    else
+        Log::Warning("more games under " + GetKey() + " unusable (" + read.error() + "); no games offered");
     // The built-in catalogue shown meanwhile stays, hand-outs and all, when the fetch brought the same.
     const bool same = interim_ && parsed.ToJson() == moregameInfors.ToJson();
     if (!same) Use(std::move(parsed));

@@ -41,8 +41,8 @@ void NativeShareMgr::ShareScreenshotWithText(const std::string& text, const std:
 Routine NativeShareMgr::CaptureScreen(std::string path) {
     co_await WaitForEndOfFrame{};
     Engine& engine = Engine::Current();
-    std::string why = "nothing draws the screen";
-    if (!engine.screenshot || !engine.screenshot(path, &why)) Log::Warning("share: no screenshot: " + why);
+    const Result<void> shot = engine.screenshot ? engine.screenshot(path) : Fail("nothing draws the screen");
+    if (!shot) Log::Warning("share: no screenshot: " + shot.error());
 }
 
 Routine NativeShareMgr::ShareWhenWritten(std::string text, std::string path, std::string subject) {

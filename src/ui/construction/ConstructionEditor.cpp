@@ -182,9 +182,9 @@ void ConstructionEditor::TypeName() {
         }
         // A saved level is renamed on the disk too; a new one just takes the name for its first save.
         bool saved = std::any_of(shelf_.begin(), shelf_.end(), [this](const auto& e) { return e.name == name; });
-        std::string why;
-        if (saved && !LevelShelf::Rename(name, typed_, &why)) {
-            Say("EditorRefused", why);
+        const Result<void> renamed = saved ? LevelShelf::Rename(name, typed_) : Result<void>{};
+        if (!renamed) {
+            Say("EditorRefused", renamed.error());
         } else if (!saved && !LevelShelf::IsGoodName(typed_)) {
             Say("EditorRefused", "not a name for a level");
         } else {
@@ -207,11 +207,10 @@ void ConstructionEditor::TypeName() {
 }
 
 void ConstructionEditor::Save() {
-    std::string why;
-    if (LevelShelf::Save(name, editor.grid(), editor.roster(), &why))
+    if (auto saved = LevelShelf::Save(name, editor.grid(), editor.roster()))
         Say("EditorSaved", name);
     else
-        Say("EditorRefused", why);
+        Say("EditorRefused", saved.error());
     shelf_ = LevelShelf::List();
     Refresh();
 }
@@ -278,11 +277,10 @@ void ConstructionEditor::OpenSelected() {
 
 void ConstructionEditor::CopySelected() {
     if (selected_ < 0 || selected_ >= static_cast<int>(shelf_.size())) return;
-    std::string why;
-    if (auto copy = LevelShelf::Duplicate(shelf_[static_cast<size_t>(selected_)].name, &why))
+    if (auto copy = LevelShelf::Duplicate(shelf_[static_cast<size_t>(selected_)].name))
         Say("EditorSaved", *copy);
     else
-        Say("EditorRefused", why);
+        Say("EditorRefused", copy.error());
     shelf_ = LevelShelf::List();
     Refresh();
 }
@@ -295,8 +293,8 @@ void ConstructionEditor::AskDelete() {
 void ConstructionEditor::DeleteAnswered(bool yes) {
     if (deleteQuestion) deleteQuestion->SetActive(false);
     if (!yes || selected_ < 0 || selected_ >= static_cast<int>(shelf_.size())) return;
-    std::string why;
-    if (!LevelShelf::Delete(shelf_[static_cast<size_t>(selected_)].name, &why)) Say("EditorRefused", why);
+    if (auto deleted = LevelShelf::Delete(shelf_[static_cast<size_t>(selected_)].name); !deleted)
+        Say("EditorRefused", deleted.error());
     shelf_ = LevelShelf::List();
     selected_ = std::min(selected_, static_cast<int>(shelf_.size()) - 1);
     Refresh();
@@ -309,11 +307,10 @@ void ConstructionEditor::StartRename() {
 }
 
 void ConstructionEditor::Import(const std::string& path) {
-    std::string why;
-    if (auto imported = LevelShelf::Import(path, &why))
+    if (auto imported = LevelShelf::Import(path))
         Say("EditorImported", *imported);
     else
-        Say("EditorRefused", why);
+        Say("EditorRefused", imported.error());
     shelf_ = LevelShelf::List();
     Refresh();
 }

@@ -39,34 +39,22 @@ bool LevelShelf::IsGoodName(const std::string& name) {
     });
 }
 
-std::optional<LevelGrid> LevelShelf::ReadPicture(const fs::path& file, std::string* why) {
-    std::string error;
-    auto bytes = ReadInputFile(file, kMaxPictureBytes, &error);
-    if (!bytes) {
-        *why = error;
-        return std::nullopt;
-    }
+Result<LevelGrid> LevelShelf::ReadPicture(const fs::path& file) {
+    auto bytes = ReadInputFile(file, kMaxPictureBytes);
+    if (!bytes) return Fail(bytes.error());
     if (bytes->size() < 24 || !std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes->begin(),
-                                          [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); })) {
-        *why = "not a PNG picture";
-        return std::nullopt;
-    }
+                                          [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); }))
+        return Fail("not a PNG picture");
     const uint32_t width = BigEndian(*bytes, 16), height = BigEndian(*bytes, 20);
-    if (width != static_cast<uint32_t>(level::kFieldSize) || height != static_cast<uint32_t>(level::kFieldSize)) {
-        *why = "the picture is " + std::to_string(width) + " x " + std::to_string(height) + ", not " +
-               std::to_string(level::kFieldSize) + " x " + std::to_string(level::kFieldSize);
-        return std::nullopt;
-    }
+    if (width != static_cast<uint32_t>(level::kFieldSize) || height != static_cast<uint32_t>(level::kFieldSize))
+        return Fail("the picture is " + std::to_string(width) + " x " + std::to_string(height) + ", not " +
+                    std::to_string(level::kFieldSize) + " x " + std::to_string(level::kFieldSize));
     auto picture = Picture::DecodePng(bytes->data(), bytes->size(), level::kFieldSize, level::kFieldSize);
-    if (!picture || picture->Width() != level::kFieldSize || picture->Height() != level::kFieldSize) {
-        *why = "the picture is damaged";
-        return std::nullopt;
-    }
+    if (!picture || picture->Width() != level::kFieldSize || picture->Height() != level::kFieldSize)
+        return Fail("the picture is damaged");
     auto pixel = [&picture](int x, int y) { return picture->GetPixel(x, y); };
-    if (!ValidateColours(picture->Width(), picture->Height(), pixel).empty()) {
-        *why = "the picture has colours that are not blocks";
-        return std::nullopt;
-    }
+    if (!ValidateColours(picture->Width(), picture->Height(), pixel).empty())
+        return Fail("the picture has colours that are not blocks");
     return CodesOfPicture(picture->Width(), picture->Height(), pixel);
 }
 
@@ -79,10 +67,12 @@ std::vector<LevelShelf::Entry> LevelShelf::List() {
         Entry e;
         e.name = p.stem().string();
         if (!IsGoodName(e.name)) continue;  // not one of ours: the editor could not name it back
-        if (auto grid = ReadPicture(p, &e.problem)) {
+        if (auto grid = ReadPicture(p)) {
             e.readable = true;
             e.grid = std::move(*grid);
             e.playable = CheckLevel(e.grid).empty();
+        } else {
+            e.problem = grid.error();
         }
         entries.push_back(std::move(e));
     }
@@ -92,8 +82,7 @@ std::vector<LevelShelf::Entry> LevelShelf::List() {
 
 std::optional<LevelShelf::Roster> LevelShelf::ReadRoster(const std::string& name) {
     if (!IsGoodName(name)) return std::nullopt;
-    std::string error;
-    auto text = ReadInputFile(RosterOf(name), kMaxRosterBytes, &error);
+    auto text = ReadInputFile(RosterOf(name), kMaxRosterBytes);
     if (!text) return std::nullopt;
     Json json = Json::parse(*text, nullptr, false);
     if (!json.is_object() || !json.contains("roster") || !json["roster"].is_array() ||
@@ -109,11 +98,8 @@ std::optional<LevelShelf::Roster> LevelShelf::ReadRoster(const std::string& name
     return roster;
 }
 
-bool LevelShelf::Save(const std::string& name, const LevelGrid& grid, const Roster& roster, std::string* why) {
-    if (!IsGoodName(name)) {
-        *why = "not a name for a level";
-        return false;
-    }
+Result<void> LevelShelf::Save(const std::string& name, const LevelGrid& grid, const Roster& roster) {
+    if (!IsGoodName(name)) return Fail("not a name for a level");
     std::vector<Color32> topDown;
     for (int y = level::kFieldSize - 1; y >= 0; --y)
         for (int x = 0; x < level::kFieldSize; ++x) {
@@ -121,33 +107,22 @@ bool LevelShelf::Save(const std::string& name, const LevelGrid& grid, const Rost
             topDown.push_back(kind ? kind->colour : kBlockPalette[0].colour);
         }
     auto png = Picture::FromPixels(level::kFieldSize, level::kFieldSize, std::move(topDown)).EncodePng();
-    if (!png) {
-        *why = "the picture could not be made";
-        return false;
-    }
+    if (!png) return Fail("the picture could not be made");
     std::error_code ec;
     fs::create_directories(Folder(), ec);
     Json json = {{"roster", roster}};
-    return WriteOutputFile(PictureOf(name), *png, why) && WriteOutputFile(RosterOf(name), json.dump() + "\n", why);
+    if (auto written = WriteOutputFile(PictureOf(name), *png); !written) return written;
+    return WriteOutputFile(RosterOf(name), json.dump() + "\n");
 }
 
-bool LevelShelf::Rename(const std::string& from, const std::string& to, std::string* why) {
-    if (!IsGoodName(from) || !IsGoodName(to)) {
-        *why = "not a name for a level";
-        return false;
-    }
-    if (Exists(PictureOf(to))) {
-        *why = "a level of that name is there already";
-        return false;
-    }
+Result<void> LevelShelf::Rename(const std::string& from, const std::string& to) {
+    if (!IsGoodName(from) || !IsGoodName(to)) return Fail("not a name for a level");
+    if (Exists(PictureOf(to))) return Fail("a level of that name is there already");
     std::error_code ec;
     fs::rename(PictureOf(from), PictureOf(to), ec);
-    if (ec) {
-        *why = ec.message();
-        return false;
-    }
+    if (ec) return Fail(ec.message());
     if (Exists(RosterOf(from))) fs::rename(RosterOf(from), RosterOf(to), ec);
-    return true;
+    return {};
 }
 
 std::string LevelShelf::FreeName(const std::string& base) {
@@ -159,36 +134,27 @@ std::string LevelShelf::FreeName(const std::string& base) {
     }
 }
 
-std::optional<std::string> LevelShelf::Duplicate(const std::string& name, std::string* why) {
-    if (!IsGoodName(name)) {
-        *why = "not a name for a level";
-        return std::nullopt;
-    }
-    auto grid = ReadPicture(PictureOf(name), why);
-    if (!grid) return std::nullopt;
+Result<std::string> LevelShelf::Duplicate(const std::string& name) {
+    if (!IsGoodName(name)) return Fail("not a name for a level");
+    auto grid = ReadPicture(PictureOf(name));
+    if (!grid) return Fail(grid.error());
     Roster roster = ReadRoster(name).value_or(LevelEditor().roster());
     std::string copy = FreeName(name);
-    if (!Save(copy, *grid, roster, why)) return std::nullopt;
+    if (auto saved = Save(copy, *grid, roster); !saved) return Fail(saved.error());
     return copy;
 }
 
-bool LevelShelf::Delete(const std::string& name, std::string* why) {
-    if (!IsGoodName(name)) {
-        *why = "not a name for a level";
-        return false;
-    }
+Result<void> LevelShelf::Delete(const std::string& name) {
+    if (!IsGoodName(name)) return Fail("not a name for a level");
     std::error_code ec;
-    if (!fs::remove(PictureOf(name), ec)) {
-        *why = ec ? ec.message() : "no such level";
-        return false;
-    }
+    if (!fs::remove(PictureOf(name), ec)) return Fail(ec ? ec.message() : "no such level");
     fs::remove(RosterOf(name), ec);
-    return true;
+    return {};
 }
 
-std::optional<std::string> LevelShelf::Import(const fs::path& file, std::string* why) {
-    auto grid = ReadPicture(file, why);
-    if (!grid) return std::nullopt;
+Result<std::string> LevelShelf::Import(const fs::path& file) {
+    auto grid = ReadPicture(file);
+    if (!grid) return Fail(grid.error());
     std::string base;
     for (char c : file.stem().string())
         if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ' ') base += c;
@@ -196,7 +162,7 @@ std::optional<std::string> LevelShelf::Import(const fs::path& file, std::string*
     if (base.empty()) base = "imported";
     std::string name = FreeName(base.substr(0, kMaxNameLength - 4));
     while (!name.empty() && name.back() == ' ') name.pop_back();
-    if (!Save(name, *grid, LevelEditor().roster(), why)) return std::nullopt;
+    if (auto saved = Save(name, *grid, LevelEditor().roster()); !saved) return Fail(saved.error());
     return name;
 }
 

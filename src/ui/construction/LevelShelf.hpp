@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/map/LevelValidator.hpp"
+#include "platform/core/Result.hpp"
 #include "ui/construction/LevelEditor.hpp"
 
 namespace mirello {
@@ -38,16 +39,17 @@ public:
     static std::vector<Entry> List();
     // A picture file read as the game reads a level, refused with the reason when it is not a
     // 26 x 26 picture of the block catalogue's colours.
-    static std::optional<LevelGrid> ReadPicture(const std::filesystem::path& file, std::string* why);
+    static Result<LevelGrid> ReadPicture(const std::filesystem::path& file);
     static std::optional<Roster> ReadRoster(const std::string& name);
 
-    static bool Save(const std::string& name, const LevelGrid& grid, const Roster& roster, std::string* why);
-    static bool Rename(const std::string& from, const std::string& to, std::string* why);
-    // A copy under a free name ("name 2", "name 3", ...); the new name, or none.
-    static std::optional<std::string> Duplicate(const std::string& name, std::string* why);
-    static bool Delete(const std::string& name, std::string* why);
+    // Each says why when it could not.
+    static Result<void> Save(const std::string& name, const LevelGrid& grid, const Roster& roster);
+    static Result<void> Rename(const std::string& from, const std::string& to);
+    // A copy under a free name ("name 2", "name 3", ...); the new name.
+    static Result<std::string> Duplicate(const std::string& name);
+    static Result<void> Delete(const std::string& name);
     // A picture from anywhere, checked, then saved under its file's name (made good); the name.
-    static std::optional<std::string> Import(const std::filesystem::path& file, std::string* why);
+    static Result<std::string> Import(const std::filesystem::path& file);
     // A name no level has yet: base, "base 2", ...
     static std::string FreeName(const std::string& base);
 
