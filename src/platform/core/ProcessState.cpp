@@ -3,6 +3,7 @@
 #include "platform/core/EngineServices.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/MainThreadQueue.hpp"
+#include "platform/core/Random.hpp"
 #include "platform/core/WorkerAnswers.hpp"
 #include "platform/services/Analytics.hpp"
 #include "platform/services/LocalAds.hpp"
@@ -20,10 +21,10 @@ void ProcessState::ResetForTests() {
     EngineServices::ResetStandby();
     LocalAdNetwork::ResetForTests();
     LocalAdNetwork::Configure({});
-    OsBridge::SetOpenHook({});
-    OsBridge::SetInstalledHook({});
+    OsBridge::ResetForTests();
     Analytics::ResetForTests();
     ServiceConfig::ResetForTests();
+    Random::Seed(0);  // the stream a fresh process draws from
     Log::SetConsoleEnabled(true);
     Log::SetConsoleLevel(LogLevel::Warning);
 }
