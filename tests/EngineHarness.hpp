@@ -9,13 +9,25 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/ProcessState.hpp"
 
 namespace mirello::testing {
+
+// What outlives an engine, as a fresh process has it, before the test's engine is made and
+// again once it is gone (ProcessState's one reset).
+struct FreshProcess {
+    FreshProcess() { ProcessState::ResetForTests(); }
+    ~FreshProcess() { ProcessState::ResetForTests(); }
+    FreshProcess(const FreshProcess&) = delete;
+    FreshProcess& operator=(const FreshProcess&) = delete;
+};
 
 // The least engine: no window, fixed 1/60 s frames.
 class EngineTest : public ::testing::Test {
 protected:
     static constexpr double kFrame = 1.0 / 60.0;
+    // First, so that its second reset comes after the engine has gone.
+    FreshProcess freshProcess;
     // Declared before the engine: components still write to it while the engine tears down.
     std::vector<std::string> journal;
     Engine engine;

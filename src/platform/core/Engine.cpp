@@ -111,6 +111,7 @@ void RoutineScheduler::Clear() {
 Engine::Engine() : physics_(std::make_unique<PhysicsSystem>()) {
     if (gCurrent) Log::Warning("a second engine replaces the running one");
     gCurrent = this;
+    MainThreadQueue::Route(&services_);
 }
 
 Engine::~Engine() {
@@ -122,7 +123,10 @@ Engine::~Engine() {
     objects_.clear();
     routines_.Clear();
     physics_.reset();
-    if (gCurrent == this) gCurrent = nullptr;
+    if (gCurrent == this) {
+        gCurrent = nullptr;
+        MainThreadQueue::Route(nullptr);  // what this engine left untaken goes with it
+    }
 }
 
 Engine& Engine::Current() { return *gCurrent; }

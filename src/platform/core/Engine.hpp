@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/EngineServices.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Result.hpp"
 #include "platform/core/Routine.hpp"
@@ -41,8 +42,9 @@ private:
     void ResumeAwaitersOfEnded();
 };
 
-// The frame loop, the objects of the running scene and the clock. One engine runs at a time;
-// game code reaches it through the static helpers (GameObject::Find, Time, SceneManager...).
+// The frame loop, the objects of the running scene, the clock and the services its parts keep
+// (EngineServices). One engine runs at a time; game code reaches it through the static helpers
+// (GameObject::Find, Time, SceneManager, Screen, Input...).
 class Engine {
 public:
     Engine();
@@ -110,6 +112,7 @@ public:
     bool RunsDuringHold(const GameObject* object) const;
 
     RoutineScheduler& routines() { return routines_; }
+    EngineServices& services() { return services_; }
     PhysicsSystem& physics() { return *physics_; }
 
     struct Clock {
@@ -130,6 +133,8 @@ public:
     const Clock& clock() const { return clock_; }
 
 private:
+    // First, so it goes last: objects still reach their registries as the engine tears down.
+    EngineServices services_;
     Clock clock_;
     bool quitRequested_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;

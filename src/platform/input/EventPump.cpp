@@ -64,122 +64,136 @@ int EventPump::TouchPointerId(int64_t finger, bool lifted) {
 // Keys queued by QueueKeyEvent carry this in a field SDL leaves at 0.
 constexpr Uint32 kQueuedKeyMark = 0x4d4b4559;
 
+namespace {
+void Notify(const std::vector<std::function<void(bool)>>& hooks, bool value) {
+    for (size_t i = 0; i < hooks.size(); ++i) hooks[i](value);
+}
+}  // namespace
+
+void EventPump::Move::Flush() {
+    if (pending) Input::QueuePointer(at, 1);
+    pending = false;
+}
+
 void EventPump::Pump() {
     SDL_Event e;
-    bool moved = false;
-    Vec2 lastMove;
-    auto flushMove = [&] {
-        if (moved) Input::QueuePointer(lastMove, 1);
-        moved = false;
-    };
-    auto notify = [](std::vector<std::function<void(bool)>>& hooks, bool value) {
-        for (size_t i = 0; i < hooks.size(); ++i) hooks[i](value);
-    };
+    Move move;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT:
-                if (onQuit) onQuit();
-                break;
-            case SDL_DROPFILE:
-                // A file dragged onto the window: the construction editor imports level pictures so.
-                if (e.drop.file) {
-                    Input::QueueDroppedFile(e.drop.file);
-                    SDL_free(e.drop.file);
-                }
-                break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                bool down = e.type == SDL_KEYDOWN;
-                SDL_Scancode sc = e.key.keysym.scancode;
-                if (down && !e.key.repeat &&
-                    (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
-                    if (onToggleFullscreen) onToggleFullscreen();
-                    if (sc == SDL_SCANCODE_RETURN) break;  // Alt+Enter is the window's, not the game's
-                }
-                if (e.key.repeat) break;
-                std::string name = KeyName(sc);
-                // A script speaks the game's keys already: only a real keyboard's are remapped.
-                if (auto remapped = keyRemap.find(name);
-                    remapped != keyRemap.end() && e.key.keysym.unused != kQueuedKeyMark)
-                    name = remapped->second;
-                if (!name.empty()) Input::QueueKey(std::move(name), down);
-                break;
-            }
+            case SDL_KEYUP: TakeKey(e); break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 // Only the last position of a burst matters to the game.
-                moved = true;
-                lastMove = {e.motion.x * pointScale.x, e.motion.y * pointScale.y};
+                move.pending = true;
+                move.at = {e.motion.x * pointScale.x, e.motion.y * pointScale.y};
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // Each finger is a pointer numbered from 1 (0 is the mouse), kept while it touches:
-                // the joystick under one thumb and a fire button under the other.
-                int id = TouchPointerId(e.tfinger.fingerId, e.type == SDL_FINGERUP);
-                Vec2 at{e.tfinger.x * static_cast<float>(Screen::width()),
-                        e.tfinger.y * static_cast<float>(Screen::height())};
-                flushMove();
-                Input::QueuePointer(at, e.type == SDL_FINGERDOWN ? 0 : e.type == SDL_FINGERUP ? 2 : 1, id);
-                break;
-            }
+            case SDL_FINGERUP: TakeFinger(e, move); break;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                if (e.button.button == SDL_BUTTON_RIGHT) {
-                    // The right button is read as a key at the pointer's place (the editor erases with it).
-                    flushMove();
-                    Input::QueuePointer({e.button.x * pointScale.x, e.button.y * pointScale.y}, 1);
-                    Input::QueueKey("MouseRight", e.type == SDL_MOUSEBUTTONDOWN);
-                    break;
-                }
-                if (e.button.button != SDL_BUTTON_LEFT) break;
-                flushMove();
-                Input::QueuePointer({e.button.x * pointScale.x, e.button.y * pointScale.y},
-                                    e.type == SDL_MOUSEBUTTONDOWN ? 0 : 2);
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED:
-                        if (onResized) onResized();
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        Log::Debug("render: window focus gained");
-                        notify(focusHooks, true);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        Log::Debug("render: window focus lost");
-                        notify(focusHooks, false);
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        Log::Debug("render: window minimised");
-                        notify(pauseHooks, true);
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                        Log::Debug("render: window restored");
-                        notify(pauseHooks, false);
-                        break;
-                    default: break;
-                }
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                Log::Debug("render: app goes to the background");
-                notify(pauseHooks, true);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                Log::Debug("render: app back in the foreground");
-                notify(pauseHooks, false);
-                break;
-            case SDL_RENDER_DEVICE_RESET:
-                // The textures went with the device; they are made again as they are drawn.
-                Log::Debug("render: device reset, textures rebuilt");
-                if (onDeviceReset) onDeviceReset();
-                break;
-            default: break;
+            case SDL_MOUSEBUTTONUP: TakeMouseButton(e, move); break;
+            case SDL_WINDOWEVENT: TakeWindowEvent(e); break;
+            default: TakeAppEvent(e); break;
         }
     }
-    flushMove();
+    move.Flush();
+}
+
+void EventPump::TakeKey(const SDL_Event& e) {
+    const bool down = e.type == SDL_KEYDOWN;
+    const SDL_Scancode sc = e.key.keysym.scancode;
+    if (down && !e.key.repeat &&
+        (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+        if (onToggleFullscreen) onToggleFullscreen();
+        if (sc == SDL_SCANCODE_RETURN) return;  // Alt+Enter is the window's, not the game's
+    }
+    if (e.key.repeat) return;
+    std::string name = KeyName(sc);
+    // A script speaks the game's keys already: only a real keyboard's are remapped.
+    if (auto remapped = keyRemap.find(name); remapped != keyRemap.end() && e.key.keysym.unused != kQueuedKeyMark)
+        name = remapped->second;
+    if (!name.empty()) Input::QueueKey(std::move(name), down);
+}
+
+void EventPump::TakeFinger(const SDL_Event& e, Move& move) {
+    // Each finger is a pointer numbered from 1 (0 is the mouse), kept while it touches: the
+    // joystick under one thumb and a fire button under the other.
+    const int id = TouchPointerId(e.tfinger.fingerId, e.type == SDL_FINGERUP);
+    const Vec2 at{e.tfinger.x * static_cast<float>(Screen::width()),
+                  e.tfinger.y * static_cast<float>(Screen::height())};
+    move.Flush();
+    Input::QueuePointer(at, e.type == SDL_FINGERDOWN ? 0 : e.type == SDL_FINGERUP ? 2 : 1, id);
+}
+
+void EventPump::TakeMouseButton(const SDL_Event& e, Move& move) {
+    if (e.button.which == SDL_TOUCH_MOUSEID) return;
+    const Vec2 at{e.button.x * pointScale.x, e.button.y * pointScale.y};
+    if (e.button.button == SDL_BUTTON_RIGHT) {
+        // The right button is read as a key at the pointer's place (the editor erases with it).
+        move.Flush();
+        Input::QueuePointer(at, 1);
+        Input::QueueKey("MouseRight", e.type == SDL_MOUSEBUTTONDOWN);
+        return;
+    }
+    if (e.button.button != SDL_BUTTON_LEFT) return;
+    move.Flush();
+    Input::QueuePointer(at, e.type == SDL_MOUSEBUTTONDOWN ? 0 : 2);
+}
+
+void EventPump::TakeWindowEvent(const SDL_Event& e) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            if (onResized) onResized();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Log::Debug("render: window focus gained");
+            Notify(focusHooks, true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Log::Debug("render: window focus lost");
+            Notify(focusHooks, false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            Log::Debug("render: window minimised");
+            Notify(pauseHooks, true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            Log::Debug("render: window restored");
+            Notify(pauseHooks, false);
+            break;
+        default: break;
+    }
+}
+
+void EventPump::TakeAppEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            if (onQuit) onQuit();
+            break;
+        case SDL_DROPFILE:
+            // A file dragged onto the window: the construction editor imports level pictures so.
+            if (e.drop.file) {
+                Input::QueueDroppedFile(e.drop.file);
+                SDL_free(e.drop.file);
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            Log::Debug("render: app goes to the background");
+            Notify(pauseHooks, true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            Log::Debug("render: app back in the foreground");
+            Notify(pauseHooks, false);
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // The textures went with the device; they are made again as they are drawn.
+            Log::Debug("render: device reset, textures rebuilt");
+            if (onDeviceReset) onDeviceReset();
+            break;
+        default: break;
+    }
 }
 
 bool EventPump::QueueKeyEvent(uint32_t windowId, const std::string& key, bool down) {

@@ -9,6 +9,8 @@
 #include "platform/core/Math.hpp"
 #include "platform/core/Result.hpp"
 
+union SDL_Event;
+
 namespace mirello {
 
 // The desktop's event queue, emptied once a frame: keys, the mouse and touches go to Input (screen
@@ -49,6 +51,20 @@ private:
     // Touch fingers and the pointer ids they were given, while they touch.
     std::vector<std::pair<int64_t, int>> fingers_;
     int TouchPointerId(int64_t finger, bool lifted);
+
+    // A burst of mouse moves, passed on as its last place before the next pointer event.
+    struct Move {
+        bool pending = false;
+        Vec2 at;
+        void Flush();
+    };
+    // The stages of one Pump, by the kind of event.
+    void TakeKey(const SDL_Event& e);
+    void TakeFinger(const SDL_Event& e, Move& move);
+    void TakeMouseButton(const SDL_Event& e, Move& move);
+    void TakeWindowEvent(const SDL_Event& e);
+    // Quitting, a dropped file, going to the background and back, a lost render device.
+    void TakeAppEvent(const SDL_Event& e);
 };
 
 // The engine's key name for an SDL scancode; empty when the game has no name for it.

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/core/EngineServices.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/input/InputState.hpp"
 #include "platform/resources/Assets.hpp"
 #include "platform/storage/DesktopConfig.hpp"
 
@@ -31,28 +33,7 @@ void LoadControllerMappings() {
     }
 }
 
-struct KeyState {
-    bool held = false, down = false, up = false;
-    bool spent = false;      // taken by a panel: reads released until the key is let go
-    bool swallowed = false;  // went down while captured: the game does not see it held
-};
-struct InputState {
-    std::map<std::string, KeyState, std::less<>> keys;  // found by string_view, no copies
-    std::vector<std::pair<std::string, bool>> queuedKeys;
-    std::vector<Input::PointerEvent> queuedPointer, framePointer;
-    std::vector<std::string> queuedDrops, frameDrops;
-    Vec2 pointer{};
-    Vec2 stick{}, queuedStick{};
-    bool stickQueued = false;
-    bool pointerHeld = false;
-    bool suppressed = false;  // after a reset, everything reads released for the rest of the frame
-    bool anyDown = false;
-    bool captured = false;
-};
-InputState& S() {
-    static InputState s;
-    return s;
-}
+InputState& S() { return EngineServices::Current().input(); }
 constexpr std::array<std::string_view, 52> kKeys = {
     "Space", "LeftCtrl", "RightCtrl", "LeftShift", "RightShift", "Return", "Escape",     "Backspace", "Tab",
     "Left",  "Right",    "Up",        "Down",      "F11",        "Alt",    "P",          "A",         "B",

@@ -11,6 +11,7 @@ namespace mirello {
 
 // Keys by name ("Space", "LeftCtrl", "Left", "A", "Escape"...), pressed this frame, held, or
 // released this frame. Device and script events are queued and applied at the start of a frame.
+// Keys, queues and pointer are the running engine's (EngineServices); the watchers are the app's.
 class Input {
 public:
     static bool GetKey(std::string_view key);

@@ -22,7 +22,7 @@ public:
     enum class Kind : uint8_t { Sprite, Text };
     Kind kind() const { return kind_; }
 
-    // Every drawable that exists, in no particular order; the renderer filters and sorts.
+    // Every drawable of the running engine, in no particular order; the renderer filters and sorts.
     static const std::vector<Drawable*>& All();
 
 protected:
@@ -31,7 +31,9 @@ protected:
 private:
     uint64_t creationOrder_ = 0;
     Kind kind_;
-    size_t index_ = 0;  // position in the registry, for removal without a search
+    // The registry of the engine it was made in, and its place there, for removal without a search.
+    std::vector<Drawable*>* registry_ = nullptr;
+    size_t index_ = 0;
 };
 
 }  // namespace mirello

@@ -311,6 +311,8 @@ void Renderer::Detach() {
 void Renderer::Attach(Engine& engine, bool drawEveryFrame) {
     Detach();
     engine_ = &engine;
+    // Each engine keeps its own screen size: the attached one's is this window's from now on.
+    RefreshScreen();
     std::weak_ptr<bool> alive = alive_;
     engine.frameStartHooks.push_back([this, alive] {
         if (auto a = alive.lock(); a && *a) PumpEvents();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/EngineServices.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/resources/Assets.hpp"
@@ -12,8 +13,6 @@
 namespace mirello {
 namespace {
 std::atomic<uint64_t> gNextId{0};
-std::shared_ptr<const SpriteAtlas> gShared;
-bool gSharedTried = false;
 }  // namespace
 
 Result<SpriteAtlas> SpriteAtlas::Parse(Picture picture, std::string_view json) {
@@ -94,24 +93,26 @@ const SpriteAnimation* SpriteAtlas::FindAnimation(std::string_view name) const {
 }
 
 const std::shared_ptr<const SpriteAtlas>& SpriteAtlas::Shared() {
-    if (!gShared && !gSharedTried) {
-        gSharedTried = true;
+    EngineServices& services = EngineServices::Current();
+    if (!services.atlas && !services.atlasTried) {
+        services.atlasTried = true;
         auto loaded = Load(Assets());
         if (loaded) {
-            gShared = std::make_shared<const SpriteAtlas>(std::move(*loaded));
+            services.atlas = std::make_shared<const SpriteAtlas>(std::move(*loaded));
         } else {
             Log::Error("atlas: " + loaded.error() + "; every sprite draws as a missing one");
             SpriteAtlas empty;
             empty.id_ = ++gNextId;
-            gShared = std::make_shared<const SpriteAtlas>(std::move(empty));
+            services.atlas = std::make_shared<const SpriteAtlas>(std::move(empty));
         }
     }
-    return gShared;
+    return services.atlas;
 }
 
 void SpriteAtlas::SetShared(std::shared_ptr<const SpriteAtlas> atlas) {
-    gShared = std::move(atlas);
-    gSharedTried = gShared != nullptr;
+    EngineServices& services = EngineServices::Current();
+    services.atlas = std::move(atlas);
+    services.atlasTried = services.atlas != nullptr;
 }
 
 }  // namespace mirello

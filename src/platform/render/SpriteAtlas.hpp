@@ -45,8 +45,8 @@ public:
     // Distinct for every parsed atlas, so a renderer knows when to upload a new texture.
     uint64_t id() const { return id_; }
 
-    // The atlas sprites draw from: loaded from the game's assets on first use (an empty atlas,
-    // logged once, when it cannot be). Tests put their own in place.
+    // The atlas the running engine's sprites draw from: loaded from the game's assets on its first
+    // use (an empty atlas, logged once, when it cannot be). Tests put their own in place.
     static const std::shared_ptr<const SpriteAtlas>& Shared();
     static void SetShared(std::shared_ptr<const SpriteAtlas> atlas);
 

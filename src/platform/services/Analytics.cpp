@@ -85,4 +85,10 @@ void Analytics::ClearRecent() {
     S().recent.clear();
 }
 
+void Analytics::ResetForTests() {
+    std::lock_guard lock(S().mutex);
+    S().recent.clear();
+    S().warned = false;
+}
+
 }  // namespace mirello

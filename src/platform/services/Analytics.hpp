@@ -25,6 +25,8 @@ public:
     // The lines logged by this run, oldest first (at most the last 1000).
     static std::vector<Json> Recent();
     static void ClearRecent();
+    // No recent lines and no warning given yet, as in a fresh process (ProcessState's reset).
+    static void ResetForTests();
 };
 
 }  // namespace mirello

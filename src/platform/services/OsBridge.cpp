@@ -367,6 +367,15 @@ void OsBridge::SetInstalledHook(InstalledHook hook) {
     State().installedHook = std::move(hook);
 }
 
+void OsBridge::ResetForTests() {
+    OpenHook open;
+    InstalledHook installed;  // both let go outside the lock: they may hold a test's state
+    std::lock_guard lock(State().mutex);
+    open = std::exchange(State().openHook, {});
+    installed = std::exchange(State().installedHook, {});
+    State().clipboard.clear();
+}
+
 bool OsBridge::IsAppInstalled(std::string_view packageId) {
     InstalledHook hook;
     {

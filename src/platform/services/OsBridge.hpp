@@ -62,6 +62,10 @@ public:
     // While set, IsAppInstalled asks the hook (tests); an empty hook goes back to "none".
     using InstalledHook = std::function<bool(std::string_view packageId)>;
     static void SetInstalledHook(InstalledHook hook);
+
+    // No hooks and an empty clipboard of the process's own, as in a fresh process (ProcessState's
+    // reset).
+    static void ResetForTests();
 };
 
 }  // namespace mirello

@@ -143,6 +143,15 @@ void RemoteConfig::ConfigureShared(Options options) {
     old.reset();
 }
 
+void RemoteConfig::ResetShared() {
+    std::unique_ptr<RemoteConfig> old;
+    {
+        std::lock_guard lock(Slot().mutex);
+        old = std::move(Slot().service);
+    }
+    old.reset();
+}
+
 void RemoteConfig::Post(Task task) {
     {
         std::lock_guard lock(pace_->mutex);

@@ -63,6 +63,8 @@ public:
     static RemoteConfig& Shared();
     // Replaces the game's service (the old one stops first); tests and the app's start-up.
     static void ConfigureShared(Options options);
+    // No game's service until the next use makes one (the old one stops first; ProcessState's reset).
+    static void ResetShared();
     static constexpr const char* kStoreFileName = "remote-config.json";
 
     // Status 0: the service can be used. `done` runs on the worker thread.

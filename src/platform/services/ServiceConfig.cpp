@@ -73,4 +73,10 @@ std::filesystem::path ServiceConfig::DataFolder() {
     return S().dataFolder;
 }
 
+void ServiceConfig::ResetForTests() {
+    std::lock_guard lock(S().mutex);
+    S().shipped.reset();
+    S().dataFolder.clear();
+}
+
 }  // namespace mirello

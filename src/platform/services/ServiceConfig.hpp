@@ -31,6 +31,9 @@ public:
     // then keep everything in memory.
     static void SetDataFolder(std::filesystem::path folder);
     static std::filesystem::path DataFolder();
+
+    // The shipped settings read again at their next use, and no data folder (ProcessState's reset).
+    static void ResetForTests();
 };
 
 }  // namespace mirello

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/EngineServices.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/ui/EventSystemState.hpp"
 #include "platform/ui/FocusRows.hpp"
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/ModalPanel.hpp"
@@ -21,29 +23,8 @@
 
 namespace mirello {
 namespace {
-struct Press {
-    Ref<GameObject> press;
-    Ref<GameObject> drag;
-    PointerEventData data;
-    Vec2 last;
-};
-
-struct State {
-    std::map<int, Press> presses;
-    Ref<Selectable> selected;
-    // The focus a panel took the keys from, given back when it closes.
-    Ref<Selectable> beneath;
-    // The x a run of Up and Down moves over rows keeps to.
-    std::optional<float> column;
-    // Alive while the hooks of the engine they were hung into are.
-    std::weak_ptr<int> installed;
-    const Engine* engine = nullptr;
-};
-
-State& S() {
-    static State s;
-    return s;
-}
+using Press = EventSystemState::Press;
+EventSystemState& S() { return EngineServices::Current().eventSystem(); }
 
 template <class H>
 bool Handles(const GameObject* o) {
@@ -185,12 +166,10 @@ void Use(std::string_view a, std::string_view b) {
 }  // namespace
 
 void EventSystem::Install(Engine& engine) {
-    auto& s = S();
-    if (s.engine == &engine && !s.installed.expired()) return;
+    auto& s = engine.services().eventSystem();
+    if (!s.installed.expired()) return;
     auto token = std::make_shared<int>(0);
     s.installed = token;
-    s.engine = &engine;
-    s.presses.clear();
     // Behind the hooks already there. Where input takes its events in a later hook, they reach
     // the UI one frame late, yet still exactly once.
     engine.frameStartHooks.push_back([token] { RouteFrame(); });
@@ -347,6 +326,114 @@ struct Rows {
         return next >= 0 && next < static_cast<std::ptrdiff_t>(row.size()) ? row[static_cast<size_t>(next)] : from;
     }
 };
+
+// This frame's keys for the focus: an arrow (keyboard or d-pad) and Return (or gamepad A).
+struct FocusKeys {
+    struct Move {
+        const char *key, *pad;
+        Vec2 direction;  // on the screen, y down
+    };
+    const Move* move = nullptr;
+    bool submit = false;
+
+    static FocusKeys Read() {
+        static constexpr Move kMoves[] = {{"Up", "GamepadUp", {0, -1}},
+                                          {"Down", "GamepadDown", {0, 1}},
+                                          {"Left", "GamepadLeft", {-1, 0}},
+                                          {"Right", "GamepadRight", {1, 0}}};
+        FocusKeys keys;
+        for (const Move& k : kMoves)
+            if (Down(k.key, k.pad)) keys.move = &k;
+        keys.submit = Down("Return", "GamepadA");
+        return keys;
+    }
+};
+
+// A panel on top has every key: none reaches what lies under it, now or once it closes.
+void RouteToPanel(EventSystemState& s, ModalPanel& panel, const Reachable& ui, Selectable* focus,
+                  const FocusKeys& keys) {
+    GameObject* area = panel.gameObject();
+    auto inside = [&](Selectable* c) { return c && Within(c->gameObject(), area) && ui.Takes(c); };
+    if (focus && !Within(focus->gameObject(), area)) s.beneath = focus;
+    if (!inside(focus)) focus = FirstWithin(ui, area);
+    const bool back = Input::GetKeyDown("Escape") || Input::GetKeyDown("GamepadB") || Input::GetKeyDown("GamepadBack");
+    Pressable* pressed = nullptr;
+    if (back) {
+        pressed = dynamic_cast<Pressable*>(panel.cancel.get());
+    } else if (keys.move && focus) {
+        if (Selectable* next = ui.Next(focus, keys.move->direction); inside(next)) focus = next;
+    } else if (keys.submit && focus) {
+        pressed = dynamic_cast<Pressable*>(focus);
+    }
+    s.selected = focus;
+    Input::HoldPressedUntilReleased();
+    Input::ResetInputAxes();
+    if (!pressed) return;
+    pressed->Press();
+    // The answer may have closed the panel: the keys go back to where they were under it.
+    Reachable after;
+    if (!after.Takes(s.selected.get())) {
+        Selectable* under = s.beneath.get();
+        s.selected = after.Takes(under) ? under : nullptr;
+    }
+}
+
+// A screen of rows, while it can be seen; false when it does not take the keys.
+bool RouteToRows(EventSystemState& s, FocusRows& screen, const Reachable& ui, Selectable* focus,
+                 const FocusKeys& keys) {
+    Rows rows(screen);
+    // A focus outside the rows that can still be reached keeps the keys (a control over them).
+    const bool takes = rows.AnyReachable(ui) && (!focus || rows.Has(focus) || !ui.Takes(focus));
+    if (!takes) return false;
+    if (!rows.Has(focus)) {
+        Selectable* back = s.beneath.get();
+        focus = rows.Has(back) ? back : screen.start ? screen.start() : nullptr;
+        if (!rows.Has(focus)) focus = nullptr;
+    }
+    s.beneath = nullptr;
+    if (keys.move) {
+        Use(keys.move->key, keys.move->pad);
+        if (focus) focus = rows.Move(screen, focus, keys.move->direction, s.column);
+    }
+    s.selected = focus;
+    if (keys.submit && focus) {
+        Use("Return", "GamepadA");
+        if (auto* pressable = dynamic_cast<Pressable*>(focus)) pressable->Press();
+    }
+    return true;
+}
+
+// Any other screen: the arrows go to the nearest control that way, a focused slider takes Left
+// and Right as its value.
+void RouteToControls(EventSystemState& s, const Reachable& ui, Selectable* focus, const FocusKeys& keys) {
+    if (!s.selected && !keys.move) return;
+    if (focus && !ui.Takes(focus)) focus = nullptr;
+    if (const FocusKeys::Move* move = keys.move) {
+        const bool vertical = move->direction.x == 0;
+        if (!focus) {
+            // Left, Right and Return with nothing in focus stay the screen's own (the level cursor).
+            if (vertical) focus = ui.First();
+            if (focus) Use(move->key, move->pad);
+        } else if (auto* slider = dynamic_cast<Slider*>(focus); slider && !vertical) {
+            float step = (slider->maxValue - slider->minValue) / 10;
+            bool rising = (move->direction.x > 0) == (slider->direction != Slider::Direction::RightToLeft);
+            slider->SetValue(slider->value() + (rising ? step : -step));
+            Use(move->key, move->pad);
+        } else {
+            Selectable* next = ui.Next(focus, move->direction);
+            if (next || vertical) focus = next;
+            Use(move->key, move->pad);
+        }
+    }
+    s.selected = focus;
+    if (keys.submit && focus) {
+        Use("Return", "GamepadA");
+        if (auto* pressable = dynamic_cast<Pressable*>(focus)) pressable->Press();
+        // The press may have closed the panel or opened another: the keys follow into it.
+        Reachable after;
+        if (!after.Takes(s.selected.get())) s.selected = after.First();
+    }
+}
 }  // namespace
 
 void EventSystem::Navigate(Vec2 direction) {
@@ -371,101 +458,13 @@ void EventSystem::RouteKeys() {
     const bool panels = !ModalPanel::Showing().empty();
     // Nothing to look at: the common frame of play costs no walk over the UI.
     if (!s.selected && !Input::anyKeyDown() && !screen && !panels) return;
-    struct Key {
-        const char *key, *pad;
-        Vec2 direction;  // on the screen, y down
-    } static constexpr kMoves[] = {{"Up", "GamepadUp", {0, -1}},
-                                   {"Down", "GamepadDown", {0, 1}},
-                                   {"Left", "GamepadLeft", {-1, 0}},
-                                   {"Right", "GamepadRight", {1, 0}}};
-    const Key* move = nullptr;
-    for (const Key& k : kMoves)
-        if (Down(k.key, k.pad)) move = &k;
-    const bool submit = Down("Return", "GamepadA");
-    if (!s.selected && !move && !screen && !panels) return;
+    const FocusKeys keys = FocusKeys::Read();
+    if (!s.selected && !keys.move && !screen && !panels) return;
     Reachable ui;
     Selectable* focus = s.selected.get();
-
-    // A panel on top has every key: none reaches what lies under it, now or once it closes.
-    if (ModalPanel* panel = panels ? TopPanel(ui) : nullptr) {
-        GameObject* area = panel->gameObject();
-        auto inside = [&](Selectable* c) { return c && Within(c->gameObject(), area) && ui.Takes(c); };
-        if (focus && !Within(focus->gameObject(), area)) s.beneath = focus;
-        if (!inside(focus)) focus = FirstWithin(ui, area);
-        const bool back =
-            Input::GetKeyDown("Escape") || Input::GetKeyDown("GamepadB") || Input::GetKeyDown("GamepadBack");
-        Pressable* pressed = nullptr;
-        if (back) {
-            pressed = dynamic_cast<Pressable*>(panel->cancel.get());
-        } else if (move && focus) {
-            if (Selectable* next = ui.Next(focus, move->direction); inside(next)) focus = next;
-        } else if (submit && focus) {
-            pressed = dynamic_cast<Pressable*>(focus);
-        }
-        s.selected = focus;
-        Input::HoldPressedUntilReleased();
-        Input::ResetInputAxes();
-        if (!pressed) return;
-        pressed->Press();
-        // The answer may have closed the panel: the keys go back to where they were under it.
-        Reachable after;
-        if (!after.Takes(s.selected.get())) {
-            Selectable* under = s.beneath.get();
-            s.selected = after.Takes(under) ? under : nullptr;
-        }
-        return;
-    }
-
-    // A screen of rows, while it can be seen.
-    if (screen) {
-        Rows rows(*screen);
-        if (rows.AnyReachable(ui) && (!focus || rows.Has(focus) || !ui.Takes(focus))) {
-            if (!rows.Has(focus)) {
-                Selectable* back = s.beneath.get();
-                focus = rows.Has(back) ? back : screen->start ? screen->start() : nullptr;
-                if (!rows.Has(focus)) focus = nullptr;
-            }
-            s.beneath = nullptr;
-            if (move) {
-                Use(move->key, move->pad);
-                if (focus) focus = rows.Move(*screen, focus, move->direction, s.column);
-            }
-            s.selected = focus;
-            if (submit && focus) {
-                Use("Return", "GamepadA");
-                if (auto* pressable = dynamic_cast<Pressable*>(focus)) pressable->Press();
-            }
-            return;
-        }
-    }
-
-    if (!s.selected && !move) return;
-    if (focus && !ui.Takes(focus)) focus = nullptr;
-    if (move) {
-        const bool vertical = move->direction.x == 0;
-        if (!focus) {
-            // Left, Right and Return with nothing in focus stay the screen's own (the level cursor).
-            if (vertical) focus = ui.First();
-            if (focus) Use(move->key, move->pad);
-        } else if (auto* slider = dynamic_cast<Slider*>(focus); slider && !vertical) {
-            float step = (slider->maxValue - slider->minValue) / 10;
-            bool rising = (move->direction.x > 0) == (slider->direction != Slider::Direction::RightToLeft);
-            slider->SetValue(slider->value() + (rising ? step : -step));
-            Use(move->key, move->pad);
-        } else {
-            Selectable* next = ui.Next(focus, move->direction);
-            if (next || vertical) focus = next;
-            Use(move->key, move->pad);
-        }
-    }
-    s.selected = focus;
-    if (submit && focus) {
-        Use("Return", "GamepadA");
-        if (auto* pressable = dynamic_cast<Pressable*>(focus)) pressable->Press();
-        // The press may have closed the panel or opened another: the keys follow into it.
-        Reachable after;
-        if (!after.Takes(s.selected.get())) s.selected = after.First();
-    }
+    if (ModalPanel* panel = panels ? TopPanel(ui) : nullptr) return RouteToPanel(s, *panel, ui, focus, keys);
+    if (screen && RouteToRows(s, *screen, ui, focus, keys)) return;
+    RouteToControls(s, ui, focus, keys);
 }
 
 }  // namespace mirello

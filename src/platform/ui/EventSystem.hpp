@@ -12,7 +12,8 @@ class Selectable;
 // highest canvas, then the latest in tree order) and from there up to the first object that
 // handles it; that object keeps hearing the pointer's drags and its release wherever they happen.
 // Inactive objects, disabled components, graphics that are no raycast targets and branches under a
-// group that does not block raycasts are passed over.
+// group that does not block raycasts are passed over. Presses and focus are the running engine's
+// (EngineServices).
 class EventSystem {
 public:
     // Hangs the routing of Input's pointer events (the mouse as pointer 0, touches by their ids)
