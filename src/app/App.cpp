@@ -1,5 +1,6 @@
 #include "app/App.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -207,6 +208,7 @@ private:
             case K::Stick: Input::QueueStick(c.point); break;
             case K::Drop: Input::QueueDroppedFile(c.argument); break;
             case K::Answer: break;  // handed to the worker answers' replay before the run
+            case K::WindowSize: Resize(c.size); break;
             case K::Quit: engine_.RequestQuit(); break;
         }
     }
@@ -220,7 +222,20 @@ private:
             Log::Warning("script: a focus change is dropped (" + why + "); later ones dropped are not reported");
     }
     int focusRefusals_ = 0;
+
+    // The window asks the desktop for the size; an offscreen one simply takes it.
+    void Resize(std::pair<int, int> size) {
+        if (window_)
+            window_->SetWindowSize(size.first, size.second);
+        else
+            Log::Warning("script: no window to give a size");
+    }
 };
+
+// The window's size as a recording writes it and the script reads it.
+std::string WindowSizeCommand(std::pair<int, int> size) {
+    return "window-size " + std::to_string(size.first) + " " + std::to_string(size.second);
+}
 
 // The process's resident memory now, in KiB (0 where the system does not say): the soak follows it
 // level by level.
@@ -339,9 +354,15 @@ int RunApp(int argc, char** argv) {
         options.headless ? DesktopConfig{} : DesktopConfig::Load(DesktopConfig::DefaultFolder());
     view.vsync = desktop.vsync;
     view.fullscreen = options.fullscreen || (!options.windowed && desktop.fullscreen.value_or(false));
+    // A recording opens as its window did: its first line gives the size before the first frame.
+    const auto recordedSize = std::find_if(script.begin(), script.end(), [](const ScriptCommand& c) {
+        return c.kind == ScriptCommand::Kind::WindowSize && c.frame == 0;
+    });
     if (options.windowSize) {
         view.width = options.windowSize->width;
         view.height = options.windowSize->height;
+    } else if (recordedSize != script.end()) {
+        std::tie(view.width, view.height) = recordedSize->size;
     } else if (desktop.window) {
         std::tie(view.width, view.height) = *desktop.window;
     } else {
@@ -423,6 +444,17 @@ int RunApp(int argc, char** argv) {
         if (renderer)
             renderer->events().focusHooks.push_back(
                 [r, taking](bool focused) { r->Input(taking(), focused ? "focus gained" : "focus lost"); });
+        // A window's size as it opened, and each size it takes from then on (the person's drag, the
+        // desktop's own, a script's), seen at the start of the frame that draws for it.
+        if (renderer && !options.headless) {
+            Renderer* window = renderer.get();
+            r->Input(0, WindowSizeCommand(window->WindowSize()));
+            engine.frameStartHooks.push_back([r, window, taking, last = window->WindowSize()]() mutable {
+                if (window->WindowSize() == last) return;
+                last = window->WindowSize();
+                r->Input(taking(), WindowSizeCommand(last));
+            });
+        }
     }
     // The bot's keys take the script's path, the keyboard's own.
     std::unique_ptr<Autoplay> bot;
