@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/Script.hpp"
+#include "platform/render/Renderer.hpp"
 
 namespace {
 
@@ -44,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& command : result.commands) {
         Require(std::isfinite(command.at) && command.line >= 1 && command.line <= lines);
         Require(std::isfinite(command.point.x) && std::isfinite(command.point.y));
+        // A window's size is one a frame can have.
+        if (command.kind == mirello::ScriptCommand::Kind::WindowSize)
+            Require(command.size.first >= 1 && command.size.first <= mirello::RenderOptions::kMaxWidth &&
+                    command.size.second >= 1 && command.size.second <= mirello::RenderOptions::kMaxHeight);
         if (command.frame < 0) {
             Require(lastFrame < 0 && command.at >= last);
             last = command.at;

@@ -1,5 +1,6 @@
 #include "app/App.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +209,7 @@ private:
             case K::Stick: Input::QueueStick(c.point); break;
             case K::Drop: Input::QueueDroppedFile(c.argument); break;
             case K::Answer: break;  // handed to the worker answers' replay before the run
+            case K::WindowSize: Resize(c.size); break;
             case K::Quit: engine_.RequestQuit(); break;
         }
     }
@@ -223,7 +225,20 @@ private:
                          "); later ones dropped are not reported");
     }
     int focusRefusals_ = 0;
+
+    // The window asks the desktop for the size; an offscreen one simply takes it.
+    void Resize(std::pair<int, int> size) {
+        if (window_)
+            window_->SetWindowSize(size.first, size.second);
+        else
+            Log::Warning("script: no window to give a size");
+    }
 };
+
+// The window's size as a recording writes it and the script reads it.
+std::string WindowSizeCommand(std::pair<int, int> size) {
+    return "window-size " + std::to_string(size.first) + " " + std::to_string(size.second);
+}
 
 // The process's resident memory now, in KiB (0 where the system does not say): the soak follows it
 // level by level.
@@ -300,14 +315,20 @@ void OpenStores(Engine& engine, const Options& options, const std::vector<Script
 }
 
 // The window as the player's last run left it, unless this run's flags say otherwise.
-RenderOptions ViewOf(const Options& options, const DesktopConfig& desktop) {
+RenderOptions ViewOf(const Options& options, const DesktopConfig& desktop, const std::vector<ScriptCommand>& script) {
     RenderOptions view;
     view.headless = options.headless;
     view.vsync = desktop.vsync;
     view.fullscreen = options.fullscreen || (!options.windowed && desktop.fullscreen.value_or(false));
+    // A recording opens as its window did: its first line gives the size before the first frame.
+    const auto recordedSize = std::find_if(script.begin(), script.end(), [](const ScriptCommand& c) {
+        return c.kind == ScriptCommand::Kind::WindowSize && c.frame == 0;
+    });
     if (options.windowSize) {
         view.width = options.windowSize->width;
         view.height = options.windowSize->height;
+    } else if (recordedSize != script.end()) {
+        std::tie(view.width, view.height) = recordedSize->size;
     } else if (desktop.window) {
         std::tie(view.width, view.height) = *desktop.window;
     } else {
@@ -318,8 +339,9 @@ RenderOptions ViewOf(const Options& options, const DesktopConfig& desktop) {
 
 // The window, or for a headless run the offscreen frame (none when it cannot be made: the run is
 // still good for dumps). The reason when a window run has no window.
-Result<std::unique_ptr<Renderer>> OpenWindow(Engine& engine, const Options& options, const DesktopConfig& desktop) {
-    auto made = Renderer::Create(ViewOf(options, desktop));
+Result<std::unique_ptr<Renderer>> OpenWindow(Engine& engine, const Options& options, const DesktopConfig& desktop,
+                                             const std::vector<ScriptCommand>& script) {
+    auto made = Renderer::Create(ViewOf(options, desktop, script));
     if (!made) {
         if (!options.headless) return made;
         // Only screenshots are lost, and they say so.
@@ -380,7 +402,7 @@ void StartGame(Engine& engine, const Options& options) {
 
 // Every input of the run into the recording. What the frame takes in at its start is stamped with
 // the frame before it, whose end is when the replay's line runs.
-void RecordInputs(Engine& engine, Recorder& recorder, Renderer* renderer) {
+void RecordInputs(Engine& engine, Recorder& recorder, Renderer* renderer, bool headless) {
     Recorder* r = &recorder;
     auto taking = [&engine] { return engine.clock().frame > 0 ? engine.clock().frame - 1 : 0; };
     Input::keyWatchers.push_back([r, taking](const std::string& key, bool down) {
@@ -395,6 +417,16 @@ void RecordInputs(Engine& engine, Recorder& recorder, Renderer* renderer) {
     if (renderer)
         renderer->events().focusHooks.push_back(
             [r, taking](bool focused) { r->Input(taking(), focused ? "focus gained" : "focus lost"); });
+    // A window's size as it opened, and each size it takes from then on (the person's drag, the
+    // desktop's own, a script's), seen at the start of the frame that draws for it.
+    if (renderer && !headless) {
+        r->Input(0, WindowSizeCommand(renderer->WindowSize()));
+        engine.frameStartHooks.push_back([r, renderer, taking, last = renderer->WindowSize()]() mutable {
+            if (renderer->WindowSize() == last) return;
+            last = renderer->WindowSize();
+            r->Input(taking(), WindowSizeCommand(last));
+        });
+    }
 }
 
 // The bot at the keys, and its levels told on stdout, one line each, for the soak's table.
@@ -543,7 +575,7 @@ int RunApp(int argc, char** argv) {
     // The window comes before the scenes: they size their cameras from the screen.
     const DesktopConfig desktop =
         options.headless ? DesktopConfig{} : DesktopConfig::Load(DesktopConfig::DefaultFolder());
-    auto window = OpenWindow(engine, options, desktop);
+    auto window = OpenWindow(engine, options, desktop, *script);
     if (!window) {
         std::fprintf(stderr, "mirello: cannot open a window: %s\n", window.error().c_str());
         Settings::Close();
@@ -553,7 +585,7 @@ int RunApp(int argc, char** argv) {
     StartGame(engine, options);
 
     ScriptPlayer player(engine, renderer.get(), std::move(*script), recorder.get());
-    if (recorder) RecordInputs(engine, *recorder, renderer.get());
+    if (recorder) RecordInputs(engine, *recorder, renderer.get(), options.headless);
     AutoplayRun autoplay;
     if (options.autoplay) autoplay.Start(player);
     player.RunDue();

@@ -8,6 +8,7 @@
 #include "app/Records.hpp"
 #include "platform/core/Printable.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/render/Renderer.hpp"
 
 namespace mirello {
 namespace {
@@ -42,6 +43,137 @@ std::vector<std::string> Words(const std::string& line) {
     for (std::string w; in >> w;) words.push_back(w);
     return words;
 }
+
+bool ParseWhole(const std::string& word, int64_t& out) {
+    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return ec == std::errc() && ptr == word.data() + word.size();
+}
+
+// A recording's header line, taken into the result; false for any other line. A header that
+// cannot be read gives its reason in `why`.
+bool ReadHeader(const std::string& raw, ParsedScript& result, std::string* why) {
+    if (raw.rfind(kRecordedSeed, 0) == 0) {
+        const std::string value = raw.substr(std::string_view(kRecordedSeed).size());
+        uint64_t seed = 0;
+        auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+        if (ec != std::errc() || ptr != value.data() + value.size())
+            *why = "bad recorded seed";
+        else
+            result.recordedSeed = seed;
+        return true;
+    }
+    if (raw.rfind(kRecordedFlags, 0) == 0) {
+        result.recordedFlags = raw.substr(std::string_view(kRecordedFlags).size());
+        return true;
+    }
+    return false;
+}
+
+// "at <seconds>" or "at frame <frame>" into c; the words left as a timed line's ("at" first, the
+// command third). The reason when it is neither.
+std::string ReadStamp(std::vector<std::string>& w, ScriptCommand& c) {
+    if (w.size() >= 2 && w[0] == "at" && w[1] == "frame") {
+        if (w.size() < 4 || !ParseWhole(w[2], c.frame) || c.frame < 0)
+            return "expected \"at frame <frame number> <command>\"";
+        w.erase(w.begin() + 1);
+        return {};
+    }
+    if (w[0] != "at" || w.size() < 3) return "expected \"at <seconds> <command>\"";
+    if (!ParseNumber(w[1], c.at) || c.at < 0) return "bad time";
+    return {};
+}
+
+// The commands a person's hands or the desktop give: keys, presses, the pointer, the stick,
+// focus, dropped files and the window's size. false when the command is none of these.
+bool ReadInput(const std::vector<std::string>& w, ScriptCommand& c, std::string* why) {
+    using K = ScriptCommand::Kind;
+    const std::string& cmd = w[2];
+    const auto args = static_cast<int>(w.size()) - 3;
+    // A bad line of an input command: read, and refused for `text`.
+    auto bad = [why](std::string text) {
+        *why = std::move(text);
+        return true;
+    };
+    if (cmd == "key") {
+        if (args != 2 || (w[3] != "down" && w[3] != "up")) return bad("expected \"key down|up <key>\"");
+        if (!Input::IsKnownKey(w[4])) return bad("unknown key " + Printable(w[4], 40));
+        c.kind = w[3] == "down" ? K::KeyDown : K::KeyUp;
+        c.argument = w[4];
+    } else if (cmd == "press" || cmd == "drop") {
+        if (args != 1) return bad("expected \"" + cmd + (cmd == "press" ? " <object name>\"" : " <file>\""));
+        c.kind = cmd == "press" ? K::Press : K::Drop;
+        c.argument = w[3];
+    } else if (cmd == "pointer") {
+        static const std::pair<const char*, K> kPhases[] = {
+            {"down", K::PointerDown}, {"move", K::PointerMove}, {"up", K::PointerUp}};
+        const auto* phase = std::find_if(std::begin(kPhases), std::end(kPhases),
+                                         [&](const auto& p) { return args == 3 && w[3] == p.first; });
+        if (phase == std::end(kPhases) || !ParseCoordinate(w[4], c.point.x) || !ParseCoordinate(w[5], c.point.y))
+            return bad("expected \"pointer down|move|up <x> <y>\"");
+        c.kind = phase->second;
+    } else if (cmd == "focus") {
+        if (args != 1 || (w[3] != "lost" && w[3] != "gained")) return bad("expected \"focus lost|gained\"");
+        c.kind = w[3] == "lost" ? K::FocusLost : K::FocusGained;
+    } else if (cmd == "stick") {
+        if (args != 2 || !ParseCoordinate(w[3], c.point.x) || !ParseCoordinate(w[4], c.point.y) ||
+            std::fabs(c.point.x) > 1 || std::fabs(c.point.y) > 1)
+            return bad("expected \"stick <x> <y>\", each from -1 to 1");
+        c.kind = K::Stick;
+    } else if (cmd == "window-size") {
+        int64_t width = 0, height = 0;
+        if (args != 2 || !ParseWhole(w[3], width) || !ParseWhole(w[4], height) || width < 1 ||
+            width > RenderOptions::kMaxWidth || height < 1 || height > RenderOptions::kMaxHeight)
+            return bad("expected \"window-size <width> <height>\", from 1 x 1 to " +
+                       std::to_string(RenderOptions::kMaxWidth) + " x " + std::to_string(RenderOptions::kMaxHeight));
+        c.kind = K::WindowSize;
+        c.size = {static_cast<int>(width), static_cast<int>(height)};
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The commands of the run itself: outputs, the playtest aids, a recording's frame lengths and
+// server answers, and the end. The reason when the command is bad or unknown.
+std::string ReadRunCommand(const std::vector<std::string>& w, ScriptCommand& c) {
+    using K = ScriptCommand::Kind;
+    const std::string& cmd = w[2];
+    const auto args = static_cast<int>(w.size()) - 3;
+    if (cmd == "dump" || cmd == "screenshot") {
+        if (args != 1) return "expected \"" + cmd + " <file>\"";
+        c.kind = cmd == "dump" ? K::Dump : K::Screenshot;
+        c.argument = w[3];
+    } else if (cmd == "set") {
+        if (args != 2) return "expected \"set <Record.field> <value>\"";
+        auto apply = ParseRecordSetting(w[3], w[4]);
+        if (!apply) return "cannot set " + Printable(w[3], 40) + " to " + Printable(w[4], 40) + ": " + apply.error();
+        c.apply = std::move(*apply);
+        c.kind = K::Set;
+        c.argument = w[3];
+    } else if (cmd == "bonus") {
+        if (args != 3 || !ParseCoordinate(w[4], c.point.x) || !ParseCoordinate(w[5], c.point.y))
+            return "expected \"bonus <type> <x> <y>\"";
+        if (!ParseBonusType(w[3], c.bonusType)) return "unknown bonus type " + Printable(w[3], 40);
+        c.kind = K::Bonus;
+    } else if (cmd == "frame-time") {
+        if (args != 1 || !ParseNumber(w[3], c.seconds) || c.seconds <= 0 || c.seconds > 1)
+            return "expected \"frame-time <seconds>\", more than 0 and at most 1";
+        c.kind = K::FrameTime;
+    } else if (cmd == "answer") {
+        // A recording's note of the frame a server's answer was taken at; only by frame.
+        const std::string& n = args == 1 ? w[3] : cmd;
+        auto [ptr, ec] = std::from_chars(n.data(), n.data() + n.size(), c.request);
+        if (args != 1 || c.frame < 0 || ec != std::errc() || ptr != n.data() + n.size() || c.request == 0)
+            return "expected \"at frame <frame number> answer <request number>\"";
+        c.kind = K::Answer;
+    } else if (cmd == "quit") {
+        if (args != 0) return "\"quit\" takes no arguments";
+        c.kind = K::Quit;
+    } else {
+        return "unknown command " + Printable(cmd, 40);
+    }
+    return {};
+}
 }  // namespace
 
 Result<ParsedScript> ParseScript(const std::string& text) {
@@ -59,107 +191,18 @@ Result<ParsedScript> ParseScript(const std::string& text) {
         if (lineNo == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0)
             return fail("the script starts with a byte-order mark; save it as UTF-8 without one");
         if (raw.find('\0') != std::string::npos) return fail("NUL byte in the line; a script is plain text");
-        if (raw.rfind(kRecordedSeed, 0) == 0) {
-            const std::string value = raw.substr(std::string_view(kRecordedSeed).size());
-            uint64_t seed = 0;
-            auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
-            if (ec != std::errc() || ptr != value.data() + value.size()) return fail("bad recorded seed");
-            result.recordedSeed = seed;
+        std::string why;
+        if (ReadHeader(raw, result, &why)) {
+            if (!why.empty()) return fail(why);
             continue;
         }
-        if (raw.rfind(kRecordedFlags, 0) == 0) {
-            result.recordedFlags = raw.substr(std::string_view(kRecordedFlags).size());
-            continue;
-        }
-        std::string line = raw.substr(0, raw.find('#'));
-        auto w = Words(line);
+        auto w = Words(raw.substr(0, raw.find('#')));
         if (w.empty()) continue;
         ScriptCommand c;
         c.line = lineNo;
-        if (w.size() >= 2 && w[0] == "at" && w[1] == "frame") {
-            const std::string& n = w.size() > 2 ? w[2] : w[1];
-            auto [ptr, ec] = std::from_chars(n.data(), n.data() + n.size(), c.frame);
-            if (w.size() < 4 || ec != std::errc() || ptr != n.data() + n.size() || c.frame < 0)
-                return fail("expected \"at frame <frame number> <command>\"");
-            w.erase(w.begin() + 1);  // the rest reads as a timed line's
-        } else {
-            if (w[0] != "at" || w.size() < 3) return fail("expected \"at <seconds> <command>\"");
-            if (!ParseNumber(w[1], c.at) || c.at < 0) return fail("bad time");
-        }
-        const std::string& cmd = w[2];
-        auto args = static_cast<int>(w.size()) - 3;
-        if (cmd == "key") {
-            if (args != 2 || (w[3] != "down" && w[3] != "up")) return fail("expected \"key down|up <key>\"");
-            if (!Input::IsKnownKey(w[4])) return fail("unknown key " + Printable(w[4], 40));
-            c.kind = w[3] == "down" ? ScriptCommand::Kind::KeyDown : ScriptCommand::Kind::KeyUp;
-            c.argument = w[4];
-        } else if (cmd == "press") {
-            if (args != 1) return fail("expected \"press <object name>\"");
-            c.kind = ScriptCommand::Kind::Press;
-            c.argument = w[3];
-        } else if (cmd == "pointer") {
-            float x = 0, y = 0;
-            if (args != 3 || !ParseCoordinate(w[4], x) || !ParseCoordinate(w[5], y))
-                return fail("expected \"pointer down|move|up <x> <y>\"");
-            if (w[3] == "down")
-                c.kind = ScriptCommand::Kind::PointerDown;
-            else if (w[3] == "move")
-                c.kind = ScriptCommand::Kind::PointerMove;
-            else if (w[3] == "up")
-                c.kind = ScriptCommand::Kind::PointerUp;
-            else
-                return fail("expected \"pointer down|move|up <x> <y>\"");
-            c.point = {x, y};
-        } else if (cmd == "focus") {
-            if (args != 1 || (w[3] != "lost" && w[3] != "gained")) return fail("expected \"focus lost|gained\"");
-            c.kind = w[3] == "lost" ? ScriptCommand::Kind::FocusLost : ScriptCommand::Kind::FocusGained;
-        } else if (cmd == "dump" || cmd == "screenshot") {
-            if (args != 1) return fail("expected \"" + cmd + " <file>\"");
-            c.kind = cmd == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Screenshot;
-            c.argument = w[3];
-        } else if (cmd == "set") {
-            if (args != 2) return fail("expected \"set <Record.field> <value>\"");
-            auto apply = ParseRecordSetting(w[3], w[4]);
-            if (!apply)
-                return fail("cannot set " + Printable(w[3], 40) + " to " + Printable(w[4], 40) + ": " + apply.error());
-            c.apply = std::move(*apply);
-            c.kind = ScriptCommand::Kind::Set;
-            c.argument = w[3];
-        } else if (cmd == "bonus") {
-            float x = 0, y = 0;
-            if (args != 3 || !ParseCoordinate(w[4], x) || !ParseCoordinate(w[5], y))
-                return fail("expected \"bonus <type> <x> <y>\"");
-            if (!ParseBonusType(w[3], c.bonusType)) return fail("unknown bonus type " + Printable(w[3], 40));
-            c.kind = ScriptCommand::Kind::Bonus;
-            c.point = {x, y};
-        } else if (cmd == "frame-time") {
-            if (args != 1 || !ParseNumber(w[3], c.seconds) || c.seconds <= 0 || c.seconds > 1)
-                return fail("expected \"frame-time <seconds>\", more than 0 and at most 1");
-            c.kind = ScriptCommand::Kind::FrameTime;
-        } else if (cmd == "stick") {
-            float x = 0, y = 0;
-            if (args != 2 || !ParseCoordinate(w[3], x) || !ParseCoordinate(w[4], y) || std::fabs(x) > 1 ||
-                std::fabs(y) > 1)
-                return fail("expected \"stick <x> <y>\", each from -1 to 1");
-            c.kind = ScriptCommand::Kind::Stick;
-            c.point = {x, y};
-        } else if (cmd == "drop") {
-            if (args != 1) return fail("expected \"drop <file>\"");
-            c.kind = ScriptCommand::Kind::Drop;
-            c.argument = w[3];
-        } else if (cmd == "answer") {
-            // A recording's note of the frame a server's answer was taken at; only by frame.
-            const std::string& n = args == 1 ? w[3] : cmd;
-            auto [ptr, ec] = std::from_chars(n.data(), n.data() + n.size(), c.request);
-            if (args != 1 || c.frame < 0 || ec != std::errc() || ptr != n.data() + n.size() || c.request == 0)
-                return fail("expected \"at frame <frame number> answer <request number>\"");
-            c.kind = ScriptCommand::Kind::Answer;
-        } else if (cmd == "quit") {
-            if (args != 0) return fail("\"quit\" takes no arguments");
-            c.kind = ScriptCommand::Kind::Quit;
-        } else {
-            return fail("unknown command " + Printable(cmd, 40));
-        }
+        if (why = ReadStamp(w, c); !why.empty()) return fail(why);
+        if (!ReadInput(w, c, &why)) why = ReadRunCommand(w, c);
+        if (!why.empty()) return fail(why);
         for (size_t k = 2; k < w.size(); ++k) c.source += (k > 2 ? " " : "") + w[k];
         result.commands.push_back(std::move(c));
     }

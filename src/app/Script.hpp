@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.hpp"
@@ -30,6 +31,7 @@ struct ScriptCommand {
         Stick,
         Drop,
         Answer,
+        WindowSize,
         Quit
     };
     double at = 0;
@@ -42,6 +44,7 @@ struct ScriptCommand {
     std::string argument;  // key name, object name or file
     Vec2 point{};          // screen pixels, or the world position of a bonus
     int bonusType = 0;
+    std::pair<int, int> size{};   // "window-size": the window's width and height, in screen coordinates
     std::function<void()> apply;  // "set": the checked assignment
     int line = 0;
     std::string source;  // the command and its arguments as written, for a recording

@@ -147,6 +147,28 @@ TEST_F(AutoplayRun, ABotRunRecordedWithoutInputFails) {
     EXPECT_GT(LinesWith(Read(dir / "full.txt"), "key down"), 0);
 }
 
+// Levels where an enemy at the middle spawn point could shoot straight down an open lane to the
+// base ring: the bot never won them at any of eight seeds. With the lane broken by steel it wins
+// them at some seeds, as it does the levels around them.
+TEST_F(AutoplayRun, TheLevelsWithAnOpenLaneToTheBaseAreWonAgain) {
+    for (const auto& [world, level] : {std::pair{1, 15}, std::pair{1, 17}, std::pair{2, 5}}) {
+        SCOPED_TRACE("world " + std::to_string(world) + " level " + std::to_string(level));
+        int won = 0;
+        for (int seed = 1; seed <= 8; ++seed) {
+            std::filesystem::remove_all(dir / "data");
+            std::filesystem::create_directories(dir / "data");
+            std::string out;
+            const auto r =
+                Play("--world " + std::to_string(world) + " --level " + std::to_string(level) +
+                         " --ads no-fill --autoplay --autoplay-levels 1 --run-for 900 --seed " + std::to_string(seed),
+                     &out);
+            ASSERT_EQ(r.status, 0) << r.err;
+            won += LinesWith(out, " won frame ");
+        }
+        EXPECT_GE(won, 2) << "of eight seeds";
+    }
+}
+
 TEST_F(AutoplayRun, TheLevelCountNeedsTheBot) {
     auto r = Run("--autoplay-levels 2 --run-for 1");
     EXPECT_EQ(r.status, 2);

@@ -47,7 +47,8 @@ TEST(Script, FramedLinesAndARecordingsHeader) {
         "at frame 129 frame-time 0.0171\n"
         "at frame 200 stick -0.5 1\n"
         "at frame 250 press AdsNoButton   # answered\n"
-        "at frame 251 set GameLevelProgress.playerLifes 2\n");
+        "at frame 251 set GameLevelProgress.playerLifes 2\n"
+        "at frame 0 window-size 1024 640\n");
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r->recordedSeed, 42u);
     EXPECT_EQ(r->recordedFlags, "--world 1 --level 3 --ads no-fill");
@@ -57,6 +58,7 @@ TEST(Script, FramedLinesAndARecordingsHeader) {
         int64_t frame;
         std::string source;
     } want[] = {{K::Quit, -1, "quit"},
+                {K::WindowSize, 0, "window-size 1024 640"},
                 {K::KeyDown, 129, "key down Space"},
                 {K::FrameTime, 129, "frame-time 0.0171"},
                 {K::KeyUp, 130, "key up Space"},
@@ -70,8 +72,9 @@ TEST(Script, FramedLinesAndARecordingsHeader) {
         EXPECT_EQ(r->commands[i].frame, want[i].frame);
         EXPECT_EQ(r->commands[i].source, want[i].source);
     }
-    EXPECT_DOUBLE_EQ(r->commands[2].seconds, 0.0171);
-    EXPECT_EQ(r->commands[4].point, (Vec2{-0.5f, 1}));
+    EXPECT_EQ(r->commands[1].size, (std::pair{1024, 640}));
+    EXPECT_DOUBLE_EQ(r->commands[3].seconds, 0.0171);
+    EXPECT_EQ(r->commands[5].point, (Vec2{-0.5f, 1}));
     // A plain script has no header.
     EXPECT_FALSE(ParseScript("at 1 quit\n")->recordedSeed);
 }
@@ -115,16 +118,21 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
         {"at 1 bonus Bonus_Cake 10 10"},
         {"at 1 bonus 3 10"},  // missing y
         {"at 1 bonus 3 10 inf"},
-        {"at frame quit"},           // no frame number
-        {"at frame -3 quit"},        // negative frame
-        {"at frame 2.5 quit"},       // frames are whole
-        {"at frame 12"},             // no command
-        {"at frame 1 jump"},         // unknown command after a frame, too
-        {"at 1 frame-time 0"},       // a frame lasts some time
-        {"at 1 frame-time 2"},       // and less than a second
-        {"at 1 stick 0.5"},          // missing y
-        {"at 1 stick 2 0"},          // past the stick's reach
-        {"# recorded seed twelve"},  // a recording's seed is a whole number
+        {"at frame quit"},               // no frame number
+        {"at frame -3 quit"},            // negative frame
+        {"at frame 2.5 quit"},           // frames are whole
+        {"at frame 12"},                 // no command
+        {"at frame 1 jump"},             // unknown command after a frame, too
+        {"at 1 frame-time 0"},           // a frame lasts some time
+        {"at 1 frame-time 2"},           // and less than a second
+        {"at 1 stick 0.5"},              // missing y
+        {"at 1 stick 2 0"},              // past the stick's reach
+        {"# recorded seed twelve"},      // a recording's seed is a whole number
+        {"at 1 window-size 800"},        // missing height
+        {"at 1 window-size 0 600"},      // a window has some width
+        {"at 1 window-size 800 60.5"},   // whole screen coordinates
+        {"at 1 window-size 99999 600"},  // past the largest frame
+        {"at 1 window-size 800 600 2"},  // extra words
     };
     for (auto& c : cases) {
         auto r = ParseScript(std::string("at 0 quit\n# fine\n") + c.line + "\n");

@@ -88,6 +88,27 @@ protected:
         const Json* o = Object(dump, name);
         return o && (*o)["activeInHierarchy"].get<bool>();
     }
+    // Records, settings, the grid, and the tanks and the bullets where they stand.
+    static void ExpectTheSameGame(const Json& window, const Json& headless) {
+        EXPECT_EQ(window["time"]["frame"], headless["time"]["frame"]);
+        EXPECT_EQ(window["state"]["GameLevelProgress"], headless["state"]["GameLevelProgress"]);
+        EXPECT_EQ(window["state"]["PlayerController"], headless["state"]["PlayerController"]);
+        EXPECT_EQ(window["state"]["SpawnManager"], headless["state"]["SpawnManager"]);
+        EXPECT_EQ(window["settings"], headless["settings"]);
+        EXPECT_EQ(window["grid"], headless["grid"]);
+        for (const Json& o : window["objects"]) {
+            const std::string name = o["name"];
+            if (name != "PlayerTank" && name.rfind("Enemy", 0) != 0 && name.rfind("Bullet", 0) != 0) continue;
+            bool found = false;
+            for (const Json& h : headless["objects"])
+                if (h["id"] == o["id"]) {
+                    found = true;
+                    EXPECT_EQ(h["position"], o["position"]) << name;
+                    EXPECT_EQ(h["activeInHierarchy"], o["activeInHierarchy"]) << name;
+                }
+            EXPECT_TRUE(found) << name;
+        }
+    }
     static float TankY(const Json& dump) {
         for (const Json& o : dump["objects"])
             if (o["name"] == "PlayerTank") return o["position"][1].get<float>();
@@ -336,25 +357,42 @@ TEST_F(WindowRun, ARecordedWindowRunReplaysHeadlessToTheSameGame) {
     const int raw = std::system(replay.c_str());
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Read("replay-err.txt");
     const Json window = Dump("window.json"), headless = Dump("replay.json");
-    EXPECT_EQ(window["time"]["frame"], headless["time"]["frame"]);
-    EXPECT_EQ(window["state"]["GameLevelProgress"], headless["state"]["GameLevelProgress"]);
-    EXPECT_EQ(window["state"]["PlayerController"], headless["state"]["PlayerController"]);
-    EXPECT_EQ(window["state"]["SpawnManager"], headless["state"]["SpawnManager"]);
-    EXPECT_EQ(window["settings"], headless["settings"]);
-    EXPECT_EQ(window["grid"], headless["grid"]);
-    // The tanks and the bullets where they stand.
-    for (const Json& o : window["objects"]) {
-        const std::string name = o["name"];
-        if (name != "PlayerTank" && name.rfind("Enemy", 0) != 0 && name.rfind("Bullet", 0) != 0) continue;
-        bool found = false;
-        for (const Json& h : headless["objects"])
-            if (h["id"] == o["id"]) {
-                found = true;
-                EXPECT_EQ(h["position"], o["position"]) << name;
-                EXPECT_EQ(h["activeInHierarchy"], o["activeInHierarchy"]) << name;
-            }
-        EXPECT_TRUE(found) << name;
-    }
+    ExpectTheSameGame(window, headless);
+    EXPECT_NE(TankY(window), 32) << "the keys drove the tank";
+}
+
+// A window's size is an input like a key: the recording keeps the size the window opened at and
+// each size it took after, and the headless replay draws at those sizes, the same game going on.
+// The window's focus changes are in the recording too.
+TEST_F(WindowRun, ARecordedWindowsSizesAndFocusReplayHeadless) {
+    const std::string start = "--world 1 --level 1 --seed 12 --ads no-fill";
+    const int status =
+        Run("at 2.5 key down Up\nat 3.2 key up Up\nat 3.4 window-size 1280 720\nat 3.6 key down Right\n"
+            "at 4.2 key up Right\nat 4.3 focus lost\nat 4.8 focus gained\nat 5 key down Space\nat 5.05 key up Space\n"
+            "at 5.2 window-size 800 600\nat 6 quit\n",
+            start + " --window-size 1024x640 --record '" + Path("rec.txt") + "' --dump-state '" + Path("window.json") +
+                "'");
+    ASSERT_EQ(status, 0) << Read("stderr.txt");
+    const std::string recording = Read("rec.txt");
+    for (const std::string line : {"at frame 0 window-size 1024 640", " window-size 1280 720\n",
+                                   " window-size 800 600\n", " focus lost\n", " focus gained\n"})
+        EXPECT_NE(recording.find(line), std::string::npos) << line << "\n" << recording.substr(0, 600);
+
+    // The replay, with a screenshot between the two new sizes and one at the end.
+    std::ofstream(dir / "rec.txt", std::ios::app) << "at 4.5 screenshot " << Path("between.png") << "\n";
+    const std::string replay = std::string("'") + MIRELLO_EXE + "' --headless " + start + " --data-dir '" +
+                               Path("replay-data") + "' --script '" + Path("rec.txt") + "' --dump-state '" +
+                               Path("replay.json") + "' --screenshot '" + Path("end.png") + "' 2>'" +
+                               Path("replay-err.txt") + "' >/dev/null";
+    const int raw = std::system(replay.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Read("replay-err.txt");
+    EXPECT_EQ(Picture::PngSize(dir / "between.png"), (std::pair{1280, 720}));
+    EXPECT_EQ(Picture::PngSize(dir / "end.png"), (std::pair{800, 600}));
+    const Json window = Dump("window.json"), headless = Dump("replay.json");
+    ExpectTheSameGame(window, headless);
+    EXPECT_FLOAT_EQ(window["state"]["InitializeMenu"]["Aspect"].get<float>(), 1.6f)
+        << "the window opened at 1024 x 640";
+    EXPECT_EQ(window["state"]["InitializeMenu"], headless["state"]["InitializeMenu"]);
     EXPECT_NE(TankY(window), 32) << "the keys drove the tank";
 }
 

@@ -22,6 +22,23 @@
 #include "platform/ui/RectTransform.hpp"
 
 namespace mirello {
+namespace autoplay {
+struct Dir {
+    const char* key;
+    int dr, dc;
+    float degrees;  // the tank's picture turned this way
+};
+
+struct Seen {
+    const Grid& map = Map::map;
+    std::vector<std::pair<int, int>> enemies;   // anchors (row, column)
+    std::vector<int> aims;                      // the way each enemy's gun points: an index of kDirs
+    std::vector<std::pair<Vec2, int>> bullets;  // an enemy bullet's cell position and heading
+    std::vector<std::pair<int, int>> bonuses;   // cells
+    std::pair<int, int> base{-100, -100};
+};
+}  // namespace autoplay
+
 namespace {
 constexpr int32_t kField = 26;
 // The tank stands on a 2 x 2 footprint whose top-left cell is (row, column): rows row - 1 and row.
@@ -31,6 +48,7 @@ constexpr int kEscalatorCost = 6;  // it carries the tank off its path
 constexpr int kGuardRadius = 8;    // an enemy this near the base is hunted first
 constexpr int kBonusReach = 24;    // a bonus this far along the way is worth the detour
 constexpr int kDangerCells = 7;    // an enemy bullet this near in the tank's lanes is answered
+constexpr int kShotReach = 14;     // cells a shot is aimed over
 constexpr int kStuckFrames = 40;
 constexpr int64_t kBoldAfterFrames = 30 * 60;
 constexpr int kAim = 1;      // cells off the centre line a shot still meets a tank
@@ -39,11 +57,8 @@ constexpr int kDetourFrames = 24;
 constexpr float kStickDeadZone = 0.2f;
 constexpr int kMenuPause = 20;  // frames between two presses on a menu, as a hand would
 
-struct Dir {
-    const char* key;
-    int dr, dc;
-    float degrees;  // the tank's picture turned this way
-};
+using autoplay::Dir;
+using autoplay::Seen;
 constexpr std::array<Dir, 4> kDirs{{{"Up", 1, 0, 0}, {"Down", -1, 0, 180}, {"Left", 0, -1, 90}, {"Right", 0, 1, 270}}};
 
 bool Wall(int32_t code) {
@@ -58,15 +73,6 @@ std::array<std::pair<int, int>, 2> Entering(int r, int c, const Dir& d) {
     if (d.dc > 0) return {{{r, c + 2}, {r - 1, c + 2}}};
     return {{{r, c - 1}, {r - 1, c - 1}}};
 }
-
-struct Seen {
-    const Grid& map = Map::map;
-    std::vector<std::pair<int, int>> enemies;   // anchors (row, column)
-    std::vector<int> aims;                      // the way each enemy's gun points: an index of kDirs
-    std::vector<std::pair<Vec2, int>> bullets;  // an enemy bullet's cell position and heading
-    std::vector<std::pair<int, int>> bonuses;   // cells
-    std::pair<int, int> base{-100, -100};
-};
 
 Seen Look() {
     Seen s;
@@ -115,7 +121,7 @@ bool InLine(const Seen& s, int r, int c, const Dir& d, std::pair<int, int> e, in
         for (int row = from; d.dr > 0 ? row < to : row > to; row += d.dr)
             for (int col : {c, c + 1})
                 if (Wall(s.map.At(row, col, block::kSteel))) return false;
-        return std::abs(er - r) <= 14;
+        return std::abs(er - r) <= kShotReach;
     }
     if (std::abs(er - r) > aim) return false;
     if ((ec - c) * d.dc <= 0) return false;
@@ -123,7 +129,7 @@ bool InLine(const Seen& s, int r, int c, const Dir& d, std::pair<int, int> e, in
     for (int col = from; d.dc > 0 ? col < to : col > to; col += d.dc)
         for (int row : {r, r - 1})
             if (Wall(s.map.At(row, col, block::kSteel))) return false;
-    return std::abs(ec - c) <= 14;
+    return std::abs(ec - c) <= kShotReach;
 }
 
 // How dangerous standing at (r, c) is: in front of an enemy's gun, one cell off its centre line
@@ -143,6 +149,9 @@ int Danger(const Seen& s, int r, int c) {
 }
 
 bool Inside(int r, int c) { return r >= kMinRow && r <= kMaxRow && c >= 0 && c <= kMaxColumn; }
+
+int Opposite(int way) { return way ^ 1; }
+
 int Index(int r, int c) { return r * kField + c; }
 }  // namespace
 
@@ -201,9 +210,10 @@ void Autoplay::Think(int64_t frame, double gameTime) {
             world_ = GameLevelProgress::currWorld ? std::atoi(GameLevelProgress::currWorld->c_str()) : world_;
         }
         // The end of a level: the score screen after a clear, or the game-over caption after a loss.
-        if ((screen_ == "playing" || screen_ == "offer") && (screen == "score" || screen == "gameOver"))
+        if ((screen_ == "playing" || screen_ == "offer") && (screen == "score" || screen == "gameOver")) {
             outcomes_.push_back(
                 {world_, targetLevel_, GameLevelProgress::playerLifes >= 0, frame, gameTime - levelStartedAt_});
+        }
         screen_ = screen;
         menuWait_ = kMenuPause;
         lastHighlight_ = -1;
@@ -290,21 +300,21 @@ bool Autoplay::SafeShot(int way) const {
     return true;
 }
 
-void Autoplay::Play() {
+// The tank's cell and the way its gun points, or false while there is no tank to drive.
+bool Autoplay::SenseTank() {
     const PlayerController* tank = FindObjectOfType<PlayerController>();
-    if (!tank || GameLevelProgress::playerLifes < 0 || Map::map.rows() < kField || Map::map.columns() < kField) {
-        Drive(nullptr, false);
-        return;
-    }
-    const Seen s = Look();
-    const int r = PlayerController::playerY, c = PlayerController::playerX;
+    if (!tank || GameLevelProgress::playerLifes < 0 || Map::map.rows() < kField || Map::map.columns() < kField ||
+        !Inside(PlayerController::playerY, PlayerController::playerX))
+        return false;
     const float facingDegrees = tank->playerSprite ? tank->playerSprite->rotation() : 0;
-    const Dir* facing = &kDirs[0];
-    for (const Dir& d : kDirs)
-        if (std::abs(std::remainder(facingDegrees - d.degrees, 360.0f)) < 1) facing = &d;
-    facing_ = static_cast<int>(facing - kDirs.data());
+    for (size_t i = 0; i < kDirs.size(); ++i)
+        if (std::abs(std::remainder(facingDegrees - kDirs[i].degrees, 360.0f)) < 1) facing_ = static_cast<int>(i);
+    return true;
+}
 
-    // An enemy bullet coming down one of the tank's lanes: shoot it when facing it, else step aside.
+// An enemy bullet coming down one of the tank's lanes: shoot it when facing it, else step aside.
+bool Autoplay::AnswerBullets(const Seen& s) {
+    const int r = PlayerController::playerY, c = PlayerController::playerX;
     for (const auto& [p, heading] : s.bullets) {
         // Heading from the bullet's turn: 0 up, 1 left, 2 down, 3 right (counter-clockwise).
         static constexpr int kToDir[4] = {0, 2, 1, 3};
@@ -332,50 +342,56 @@ void Autoplay::Play() {
                            s.map.At(er, ec, block::kSteel) != block::kBrick && !Enemy(s.map.At(er, ec, block::kSteel));
                 if (open && Inside(r + d.dr, c + d.dc)) {
                     Drive(d.key, false);
-                    return;
+                    return true;
                 }
             }
         }
-        for (const Dir& d : kDirs)
-            if (d.dr == -travel.dr && d.dc == -travel.dc) {
-                Drive(facing == &d ? nullptr : d.key, true);
-                return;
-            }
+        const Dir& back = kDirs[Opposite(kToDir[heading])];
+        Drive(&kDirs[static_cast<size_t>(facing_)] == &back ? nullptr : back.key, true);
+        return true;
     }
+    return false;
+}
 
-    // A long while without a kill (a heavy tank it keeps clear of): it takes the risks for a while.
+// What the tank goes for: the enemies near the base first, the others only while there are none
+// of those.
+std::vector<std::pair<int, int>> Autoplay::Targets(const Seen& s) {
     if (GameLevelProgress::aiCount != lastEnemiesLeft_) {
         lastEnemiesLeft_ = GameLevelProgress::aiCount;
         lastKillFrame_ = frame_;
     }
-    const bool bold = frame_ - lastKillFrame_ > kBoldAfterFrames;
-
-    // Guard the base first: an enemy near it is the only one hunted.
-    std::vector<std::pair<int, int>> targets;
+    bold_ = frame_ - lastKillFrame_ > kBoldAfterFrames;
+    std::vector<std::pair<int, int>> threats;
     for (auto e : s.enemies)
         if (std::max(std::abs(e.first - s.base.first), std::abs(e.second - s.base.second)) <= kGuardRadius)
-            targets.push_back(e);
-    if (targets.empty()) targets = s.enemies;
+            threats.push_back(e);
+    return threats.empty() ? s.enemies : threats;
+}
 
-    // An enemy in line now: turn to it and fire.
-    for (const Dir& d : kDirs)
+// An enemy in line now: turn to it and fire.
+bool Autoplay::ShootInLine(const Seen& s, const std::vector<std::pair<int, int>>& targets) {
+    const int r = PlayerController::playerY, c = PlayerController::playerX;
+    const int aim = !bold_ && Danger(s, r, c) >= 10 ? 0 : kAim;
+    for (size_t i = 0; i < kDirs.size(); ++i)
         for (auto e : targets)
-            if (InLine(s, r, c, d, e, !bold && Danger(s, r, c) >= 10 ? 0 : kAim)) {
-                Drive(facing == &d ? nullptr : d.key, true);
-                return;
+            if (InLine(s, r, c, kDirs[i], e, aim)) {
+                Drive(static_cast<int>(i) == facing_ ? nullptr : kDirs[i].key, true);
+                return true;
             }
+    return false;
+}
 
-    // Cheapest way over the grid at the tank's own resolution, bricks costing the shots.
+// The first step of the cheapest way over the grid, at the tank's own resolution, bricks costing
+// the shots: to a cell a target can be shot from, or to a bonus along the way; -1 for none.
+int Autoplay::FindWay(const Seen& s, const std::vector<std::pair<int, int>>& targets) const {
+    const int r = PlayerController::playerY, c = PlayerController::playerX;
     std::vector<int> cost(kField * kField, 1 << 30), first(kField * kField, -1);
     using Node = std::pair<int, int>;
     std::priority_queue<Node, std::vector<Node>, std::greater<>> open;
-    if (!Inside(r, c)) {
-        Drive(nullptr, false);
-        return;
-    }
     cost[Index(r, c)] = 0;
     open.push({0, Index(r, c)});
     int goal = -1, bonusGoal = -1;
+    const int aim = bold_ ? kAim : kGoalAim;
     while (!open.empty()) {
         auto [k, at] = open.top();
         open.pop();
@@ -383,28 +399,18 @@ void Autoplay::Play() {
         const int ar = at / kField, ac = at % kField;
         bool hunted = false;
         for (const Dir& d : kDirs)
-            for (auto e : targets) hunted = hunted || InLine(s, ar, ac, d, e, bold ? kAim : kGoalAim);
+            for (auto e : targets) hunted = hunted || InLine(s, ar, ac, d, e, aim);
         if (bonusGoal < 0 && k <= kBonusReach)
             for (auto b : s.bonuses)
                 if ((b.first == ar || b.first == ar - 1) && (b.second == ac || b.second == ac + 1)) bonusGoal = at;
         if (hunted && goal < 0) goal = at;
         if (goal >= 0 && (bonusGoal >= 0 || k > kBonusReach)) break;
         for (int i = 0; i < 4; ++i) {
-            const Dir& d = kDirs[i];
+            const Dir& d = kDirs[static_cast<size_t>(i)];
             const int nr = ar + d.dr, nc = ac + d.dc;
             if (!Inside(nr, nc)) continue;
-            int step = 1;
-            bool blocked = false;
-            for (auto [er, ec] : Entering(ar, ac, d)) {
-                const int32_t code = s.map.At(er, ec, block::kSteel);
-                if (Wall(code)) blocked = true;
-                if (code == block::kBrick) step = std::max(step, kBrickCost);
-                if (code == block::kEscalator) step = std::max(step, kEscalatorCost);
-                // Another tank is there now; it will move, so the way is only dearer.
-                if (Enemy(code)) step = std::max(step, 8);
-            }
-            if (blocked) continue;
-            if (!bold) step += Danger(s, nr, nc);
+            const int step = StepCost(s, ar, ac, d);
+            if (step < 0) continue;
             const int n = Index(nr, nc);
             if (k + step < cost[n]) {
                 cost[n] = k + step;
@@ -414,8 +420,28 @@ void Autoplay::Play() {
         }
     }
     const int chosen = bonusGoal >= 0 ? bonusGoal : goal;
+    return chosen < 0 ? -1 : first[chosen];
+}
 
-    // Stuck where it should move: fire at whatever is in the way and try a side way for a while.
+// What one step in direction d from (r, c) costs: -1 through a wall, more through bricks (the
+// shots), over escalators (they carry the tank off) and into tanks, and in front of guns.
+int Autoplay::StepCost(const Seen& s, int r, int c, const Dir& d) const {
+    int step = 1;
+    for (auto [er, ec] : Entering(r, c, d)) {
+        const int32_t code = s.map.At(er, ec, block::kSteel);
+        if (Wall(code)) return -1;
+        if (code == block::kBrick) step = std::max(step, kBrickCost);
+        if (code == block::kEscalator) step = std::max(step, kEscalatorCost);
+        // Another tank is there now; it will move, so the way is only dearer.
+        if (Enemy(code)) step = std::max(step, 8);
+    }
+    if (!bold_) step += Danger(s, r + d.dr, d.dc + c);
+    return step;
+}
+
+// Stuck where it should move: fire at whatever is in the way and try a side way for a while.
+bool Autoplay::Unstick() {
+    const int r = PlayerController::playerY, c = PlayerController::playerX;
     if (r == lastCellY_ && c == lastCellX_)
         ++stillFrames_;
     else
@@ -426,21 +452,33 @@ void Autoplay::Play() {
         stillFrames_ = 0;
         detour_ = kDetourFrames;
     }
-    if (detour_ > 0) {
-        --detour_;
-        const Dir& side = kDirs[static_cast<size_t>((frame_ / 97 + (facing->dr != 0 ? 2 : 0)) % 4)];
-        Drive(side.key, true);
+    if (detour_ <= 0) return false;
+    --detour_;
+    const Dir& side =
+        kDirs[static_cast<size_t>((frame_ / 97 + (kDirs[static_cast<size_t>(facing_)].dr != 0 ? 2 : 0)) % 4)];
+    Drive(side.key, true);
+    return true;
+}
+
+void Autoplay::Play() {
+    if (!SenseTank()) {
+        Drive(nullptr, false);
         return;
     }
-
-    if (chosen < 0 || first[chosen] < 0) {
-        // Nothing to go for: wait facing up the field, shooting what comes.
+    const Seen s = Look();
+    if (AnswerBullets(s)) return;
+    const std::vector<std::pair<int, int>> targets = Targets(s);
+    if (ShootInLine(s, targets)) return;
+    const int way = FindWay(s, targets);
+    if (Unstick()) return;
+    if (way < 0) {
+        // Nothing to go for: it waits, shooting what comes.
         Drive(nullptr, (frame_ & 15) == 0);
         return;
     }
-    const Dir& d = kDirs[first[chosen]];
+    const Dir& d = kDirs[static_cast<size_t>(way)];
     bool brick = false, enemy = false;
-    for (auto [er, ec] : Entering(r, c, d)) {
+    for (auto [er, ec] : Entering(PlayerController::playerY, PlayerController::playerX, d)) {
         brick = brick || s.map.At(er, ec) == block::kBrick;
         enemy = enemy || Enemy(s.map.At(er, ec));
     }

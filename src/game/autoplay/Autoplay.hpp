@@ -8,6 +8,10 @@
 #include "platform/core/Math.hpp"
 
 namespace mirello {
+namespace autoplay {
+struct Dir;
+struct Seen;
+}  // namespace autoplay
 
 // A player that needs no hands: after every frame it looks at what is on screen (the grid, the
 // tanks, the bullets, the bonuses, the screens) and presses and releases keys for the next frame,
@@ -70,11 +74,22 @@ private:
     void Hold(const std::string& key, bool down);
     void Tap(const std::string& key);
     void ReleaseAll();
+    bool bold_ = false;  // long without a kill: it takes the risks for a while
+    int facing_ = 0;     // the way the tank's gun points, an index of the four ways
+
+    // The stages of a frame's play, in order; each that acts says so and ends the frame's play.
     void Play();
+    bool SenseTank();
+    bool AnswerBullets(const autoplay::Seen& s);
+    std::vector<std::pair<int, int>> Targets(const autoplay::Seen& s);
+    bool ShootInLine(const autoplay::Seen& s, const std::vector<std::pair<int, int>>& targets);
+    int FindWay(const autoplay::Seen& s, const std::vector<std::pair<int, int>>& targets) const;
+    int StepCost(const autoplay::Seen& s, int r, int c, const autoplay::Dir& d) const;
+    bool Unstick();
+
     void ChooseLevel();
     void Drive(const char* direction, bool fire);
     bool SafeShot(int way) const;  // an index of the four ways
-    int facing_ = 0;               // the way the tank's gun points, an index of the four ways
 };
 
 }  // namespace mirello
