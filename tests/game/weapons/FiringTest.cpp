@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "GameHarness.hpp"
+#include "game/GameHarness.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerInput.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GameHarness.hpp"
+#include "game/GameHarness.hpp"
 #include "base/Tags.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"

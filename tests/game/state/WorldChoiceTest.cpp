@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "GameHarness.hpp"
+#include "game/GameHarness.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "GameHarness.hpp"
-#include "WeightMapReference.hpp"
+#include "game/GameHarness.hpp"
+#include "game/WeightMapReference.hpp"
 #include "game/enemies/WeightMap.hpp"
 #include "game/map/BlockPalette.hpp"
 #include "game/map/Loader.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "GameHarness.hpp"
+#include "game/GameHarness.hpp"
 #include "RenderHarness.hpp"
 #include "base/StoredKeys.hpp"
 #include "game/map/BlockPalette.hpp"

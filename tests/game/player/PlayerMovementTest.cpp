@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "GameHarness.hpp"
+#include "game/GameHarness.hpp"
 #include "base/StoredKeys.hpp"
 #include "base/Tags.hpp"
 #include "game/map/Map.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GameHarness.hpp"
+#include "game/GameHarness.hpp"
 #include "app/Records.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "platform/core/Diagnostics.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "BattleHarness.hpp"
+#include "game/BattleHarness.hpp"
 #include "base/StoredKeys.hpp"
 #include "game/bonuses/BonusesSpawn.hpp"
 #include "game/bonuses/KorablikBonus.hpp"

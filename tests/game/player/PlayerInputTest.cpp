@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "GameHarness.hpp"
+#include "game/GameHarness.hpp"
 #include "base/StoredKeys.hpp"
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerInput.hpp"

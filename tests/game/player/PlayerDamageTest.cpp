@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "BattleHarness.hpp"
+#include "game/BattleHarness.hpp"
 #include "base/StoredKeys.hpp"
 #include "game/bonuses/KorablikBonus.hpp"
 #include "game/bonuses/PistoletBonus.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "GameHarness.hpp"
+#include "game/GameHarness.hpp"
 #include "base/StoredKeys.hpp"
 #include "base/Tags.hpp"
 #include "game/bonuses/KorablikBonus.hpp"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "GameHarness.hpp"
+#include "game/GameHarness.hpp"
 #include "base/Tags.hpp"
 #include "game/map/BlockPalette.hpp"
 #include "game/map/Map.hpp"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "GameHarness.hpp"
+#include "game/GameHarness.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/GameStateChanges.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "BattleHarness.hpp"
+#include "game/BattleHarness.hpp"
 #include "game/terrain/BaseTrigger.hpp"
 #include "game/terrain/WallCleanse.hpp"
 #include "game/terrain/WallTrigger.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "MapFixture.hpp"
+#include "game/MapFixture.hpp"
 #include "game/terrain/Wall.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/ui/Button.hpp"

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "MapFixture.hpp"
+#include "game/MapFixture.hpp"
 #include "game/map/LevelData.hpp"
 
 namespace mirello {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "GameHarness.hpp"
+#include "game/GameHarness.hpp"
 #include "game/bonuses/BonusesTrigger.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"

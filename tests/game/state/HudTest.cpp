@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GameHarness.hpp"
+#include "game/GameHarness.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/InterfaceAI.hpp"
 #include "game/state/InterfaceLevelsNDLifes.hpp"

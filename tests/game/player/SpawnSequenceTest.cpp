@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GameHarness.hpp"
+#include "game/GameHarness.hpp"
 #include "base/StoredKeys.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
