@@ -12,8 +12,17 @@ class Loader;
 class Button;
 class GameObject;
 
+// The level's picture reader and the two buttons the map build frees.
+struct MapLinks {
+    Loader* loader = nullptr;
+    Button* Pause = nullptr;
+    Button* Menu = nullptr;
+
+    void Require(LinkCheck& check) const { check("loader", loader)("Pause", Pause)("Menu", Menu); }
+};
+
 // Builds the level when it is created: the picture into the grids, a block copy into every cell.
-class Map : public Component {
+class Map : public Linked<Component, MapLinks> {
 public:
     // One level at a time; the battlefield sweep empties the lists.
     static inline std::vector<Ref<GameObject>> allObject;
@@ -23,9 +32,6 @@ public:
     static inline int32_t mapWidth = 0;
     static inline int32_t mapHeight = 0;
 
-    Loader* loader = nullptr;
-    Button* Pause = nullptr;
-    Button* Menu = nullptr;
 
     void Awake() override;
 

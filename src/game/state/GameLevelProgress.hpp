@@ -15,10 +15,28 @@ class Button;
 class GameObject;
 class PlayerTrigger;
 
+// The level's watcher's scene links: the screens it hands over to, the controls it locks, the ads facade's video.
+struct GameLevelProgressLinks {
+    // The level's watcher.
+    GameObject* ScreenScore = nullptr;
+    GameObject* PlayController = nullptr;
+    GameObject* GameOverSprite = nullptr;
+    GameObject* adsMenu = nullptr;
+    Button* menuBtn = nullptr;
+    Button* pauseBtn = nullptr;
+    // The ads facade's rewarded video. Stand-in until the facade is in the game: with neither set
+    // no video is ever ready, and asking for one answers "not watched". showReward calls its
+    // callback once: true when the video was watched to the end.
+    std::function<bool()> rewardReady;
+    std::function<void(std::function<void(bool)>)> showReward;
+
+    void Require(LinkCheck& check) const { check("ScreenScore", ScreenScore)("PlayController", PlayController)("GameOverSprite", GameOverSprite)("adsMenu", adsMenu)("menuBtn", menuBtn)("pauseBtn", pauseBtn)("rewardReady", rewardReady)("showReward", showReward); }
+};
+
 // Everything that outlives one load of the game scene, and what several parts of a level share
 // (the statics): the scene is reloaded for every level; only these and stored settings carry over.
 // As a component in the game scene it watches a level from its build to its end.
-class GameLevelProgress : public Component {
+class GameLevelProgress : public Linked<Component, GameLevelProgressLinks> {
 public:
     static inline bool gameOverState = false;
     static inline std::optional<std::string> currWorld;  // "1".."5"; "0" right after a lost game
@@ -70,19 +88,7 @@ public:
     static void ResetToInitial();
     static Json Dump();
 
-    // The level's watcher.
-    GameObject* ScreenScore = nullptr;
-    GameObject* PlayController = nullptr;
-    GameObject* GameOverSprite = nullptr;
-    GameObject* adsMenu = nullptr;
-    Button* menuBtn = nullptr;
-    Button* pauseBtn = nullptr;
     bool clearStarted = false;
-    // The ads facade's rewarded video. Stand-in until the facade is in the game: with neither set
-    // no video is ever ready, and asking for one answers "not watched". showReward calls its
-    // callback once: true when the video was watched to the end.
-    std::function<bool()> rewardReady;
-    std::function<void(std::function<void(bool)>)> showReward;
 
     void Start() override;
     void FixedUpdate() override;

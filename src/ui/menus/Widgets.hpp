@@ -13,11 +13,17 @@ namespace mirello {
 class Button;
 class Image;
 
-// Locks the menu and pause buttons and blacks out three cartridge pictures when first shown.
-class DisableMenuPause : public Component {
-public:
+// The two buttons the loading overlay locks.
+struct DisableMenuPauseLinks {
     Button* menuBtn = nullptr;
     Button* pauseBtn = nullptr;
+
+    void Require(LinkCheck& check) const { check("menuBtn", menuBtn)("pauseBtn", pauseBtn); }
+};
+
+// Locks the menu and pause buttons and blacks out three cartridge pictures when first shown.
+class DisableMenuPause : public Linked<Component, DisableMenuPauseLinks> {
+public:
     Image* Catrige1 = nullptr;
     Image* Catrige2 = nullptr;
     Image* Catrige3 = nullptr;
