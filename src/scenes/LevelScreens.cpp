@@ -225,8 +225,8 @@ GameOverLinks BuildGameOverScreens(LevelScreens& screens, const std::function<vo
     auto* hiScore = high->AddComponent<HiScore>();
     auto* highLoader = high->AddComponent<Loader>();
     highLoader->blocks = catalogue;
-    hiScore->Wire({.loader = highLoader,
-                   .Score = Label(high, "Score", "", {0, -560}, 64, kGold, TextAnchor::MiddleCenter, 600)});
+    hiScore->Wire(
+        {.loader = highLoader, .Score = Label(high, "Score", "", {0, -560}, 64, kGold, TextAnchor::MiddleCenter, 600)});
     high->SetActive(false);
     screens.gameOverScreen = over;
     screens.gameOver = gameOver;

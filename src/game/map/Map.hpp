@@ -32,7 +32,6 @@ public:
     static inline int32_t mapWidth = 0;
     static inline int32_t mapHeight = 0;
 
-
     void Awake() override;
 
     static void ResetToInitial();

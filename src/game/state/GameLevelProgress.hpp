@@ -17,7 +17,6 @@ class PlayerTrigger;
 
 // The level's watcher's scene links: the screens it hands over to, the controls it locks, the ads facade's video.
 struct GameLevelProgressLinks {
-    // The level's watcher.
     GameObject* ScreenScore = nullptr;
     GameObject* PlayController = nullptr;
     GameObject* GameOverSprite = nullptr;
@@ -30,7 +29,11 @@ struct GameLevelProgressLinks {
     std::function<bool()> rewardReady;
     std::function<void(std::function<void(bool)>)> showReward;
 
-    void Require(LinkCheck& check) const { check("ScreenScore", ScreenScore)("PlayController", PlayController)("GameOverSprite", GameOverSprite)("adsMenu", adsMenu)("menuBtn", menuBtn)("pauseBtn", pauseBtn)("rewardReady", rewardReady)("showReward", showReward); }
+    void Require(LinkCheck& check) const {
+        check("ScreenScore", ScreenScore)("PlayController", PlayController)("GameOverSprite", GameOverSprite)(
+            "adsMenu", adsMenu)("menuBtn", menuBtn)("pauseBtn", pauseBtn)("rewardReady", rewardReady)("showReward",
+                                                                                                      showReward);
+    }
 };
 
 // Everything that outlives one load of the game scene, and what several parts of a level share

@@ -33,7 +33,10 @@ struct GameOverLinks {
     // The ads facade's interstitial. Stand-in until the facade is in the game: empty, no advert.
     std::function<void()> showFull;
 
-    void Require(LinkCheck& check) const { check("loader", loader)("ScreenScore", ScreenScore)("HighScore", HighScore)("Loading", Loading)("gameOver", gameOver)("SoundHighScore", SoundHighScore)("showFull", showFull); }
+    void Require(LinkCheck& check) const {
+        check("loader", loader)("ScreenScore", ScreenScore)("HighScore", HighScore)("Loading", Loading)(
+            "gameOver", gameOver)("SoundHighScore", SoundHighScore)("showFull", showFull);
+    }
 };
 
 // After the score screen of a lost game (or a world's last level won with a record): the

@@ -17,9 +17,6 @@
 
 namespace mirello {
 namespace {
-void SetActive(GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
 void SetInteractable(Selectable* control, bool on) {
     if (control) control->interactable = on;
 }
@@ -36,23 +33,22 @@ void GameStart::Start() {
     Input::ResetInputAxes();
     if (GameLevelProgress::WordSelected && GameLevelProgress::LevelSelected) {
         StartRoutine("StartScreen", StartScreen());
-        if (currLevel)
-            currLevel->text = Localisation::GetString("Level") + " " + std::to_string(GameLevelProgress::currLevel);
-        if (currLevel && OwnLevel::active) currLevel->text = OwnLevel::name;
-        SetActive(newcomerHint, GameLevelProgress::currLevel == 1 && !OwnLevel::active);
+        currLevel->text = Localisation::GetString("Level") + " " + std::to_string(GameLevelProgress::currLevel);
+        if (OwnLevel::active) currLevel->text = OwnLevel::name;
+        newcomerHint->SetActive(GameLevelProgress::currLevel == 1 && !OwnLevel::active);
         StartRoutine("WaitNDStartLevel", WaitNDStartLevel());
-        if (GameStartSound) GameStartSound->Play();
+        GameStartSound->Play();
         return;
     }
     if (GameLevelProgress::WordSelected) {
-        SetActive(menuChangeLevel, true);
-        SetActive(ButtonsForPeople, true);
-        SetActive(menuBackground, true);
+        menuChangeLevel->SetActive(true);
+        ButtonsForPeople->SetActive(true);
+        menuBackground->SetActive(true);
     } else {
-        SetActive(menuBackground, true);
-        SetActive(menuWordUI, true);
+        menuBackground->SetActive(true);
+        menuWordUI->SetActive(true);
     }
-    SetActive(StartLevel, false);
+    StartLevel->SetActive(false);
     SetInteractable(menuButton, true);
     SetInteractable(pauseButton, false);
     SetInteractable(Fire, false);
@@ -83,8 +79,8 @@ Routine GameStart::WaitNDStartLevel() {
     co_await WaitForSeconds{kStartDelay};
     SetInteractable(menuButton, true);
     SetInteractable(pauseButton, true);
-    SetActive(StartLevel, false);
-    SetActive(Scripts, true);
+    StartLevel->SetActive(false);
+    Scripts->SetActive(true);
 }
 
 std::string GameStart::Showing() {

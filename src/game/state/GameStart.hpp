@@ -38,7 +38,14 @@ struct GameStartLinks {
     GameObject* HighScore = nullptr;
     GameObject* Loading = nullptr;
 
-    void Require(LinkCheck& check) const { check("StartLevel", StartLevel)("menuWordUI", menuWordUI)("menuBackground", menuBackground)("menuChangeLevel", menuChangeLevel)("ButtonsForPeople", ButtonsForPeople)("menuButton", menuButton)("pauseButton", pauseButton)("Fire", Fire)("FireTILLENDOFTIMES", FireTILLENDOFTIMES)("currLevel", currLevel)("newcomerHint", newcomerHint)("Scripts", Scripts)("GameStartSound", GameStartSound)("Upper", Upper)("Bottom", Bottom)("adsMenu", adsMenu)("ScreenScore", ScreenScore)("GameOverScreen", GameOverScreen)("HighScore", HighScore)("Loading", Loading); }
+    void Require(LinkCheck& check) const {
+        check("StartLevel", StartLevel)("menuWordUI", menuWordUI)("menuBackground", menuBackground)(
+            "menuChangeLevel", menuChangeLevel)("ButtonsForPeople", ButtonsForPeople)("menuButton", menuButton)(
+            "pauseButton", pauseButton)("Fire", Fire)("FireTILLENDOFTIMES", FireTILLENDOFTIMES)("currLevel", currLevel)(
+            "newcomerHint", newcomerHint)("Scripts", Scripts)("GameStartSound", GameStartSound)("Upper", Upper)(
+            "Bottom", Bottom)("adsMenu", adsMenu)("ScreenScore", ScreenScore)("GameOverScreen", GameOverScreen)(
+            "HighScore", HighScore)("Loading", Loading);
+    }
 };
 
 // Every load of the game scene passes through here: it shows the world choice, the level choice
@@ -49,7 +56,6 @@ public:
     float sY = 0;
     bool y = false;  // the bars are closing
     bool s = false;  // the bars hold still
-
 
     static constexpr float kBarWidth = 5.75f;
     static constexpr float kBarSpeed = 7;

@@ -19,12 +19,12 @@ void HiScore::Start() {
     if (loader) map = loader->GetLevelMap(kHighScoreCaption);
     mapWidth = map.columns();
     mapHeight = map.rows();
-    if (Score) Score->text = std::to_string(InitializeMenu::currScore);
+    Score->text = std::to_string(InitializeMenu::currScore);
     StartRoutine("CreateMap", CreateMap());
 }
 
 Routine HiScore::CreateMap() {
-    if (loader) PlaceCaption(*loader, map, Shift(InitializeMenu::Aspect()), &spawnPosition, &GameOverLoader);
+    PlaceCaption(*loader, map, Shift(InitializeMenu::Aspect()), &spawnPosition, &GameOverLoader);
     co_await NextFrame{};
 }
 

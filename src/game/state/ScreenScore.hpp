@@ -31,7 +31,12 @@ struct ScreenScoreLinks {
     // The ads facade's interstitial. Stand-in until the facade is in the game: empty, no advert.
     std::function<void()> showFull;
 
-    void Require(LinkCheck& check) const { check("FirstAIDead", FirstAIDead)("SecondAIDead", SecondAIDead)("ThirdAIDead", ThirdAIDead)("FourthAIDead", FourthAIDead)("FAIPts", FAIPts)("SAIPts", SAIPts)("TAIPts", TAIPts)("FrthAIPts", FrthAIPts)("AllScore", AllScore)("AllAIDead", AllAIDead)("HiScore", HiScore)("Interface", Interface)("GameOverScreen", GameOverScreen)("Loading", Loading)("soundScore", soundScore)("showFull", showFull); }
+    void Require(LinkCheck& check) const {
+        check("FirstAIDead", FirstAIDead)("SecondAIDead", SecondAIDead)("ThirdAIDead", ThirdAIDead)(
+            "FourthAIDead", FourthAIDead)("FAIPts", FAIPts)("SAIPts", SAIPts)("TAIPts", TAIPts)("FrthAIPts", FrthAIPts)(
+            "AllScore", AllScore)("AllAIDead", AllAIDead)("HiScore", HiScore)("Interface", Interface)(
+            "GameOverScreen", GameOverScreen)("Loading", Loading)("soundScore", soundScore)("showFull", showFull);
+    }
 };
 
 // After every level, won or lost: counts up the level's kills kind by kind, then records the won

@@ -14,8 +14,7 @@ int ReportEmptyLinks(const std::vector<std::unique_ptr<GameObject>>& objects, st
             LinkCheck check;
             component->CheckLinks(check);
             for (const std::string& link : check.empty()) {
-                Log::Error(component->TypeName() + " on \"" + object.name + "\": required link " + link +
-                           " is empty");
+                Log::Error(component->TypeName() + " on \"" + object.name + "\": required link " + link + " is empty");
                 ++count;
             }
         }
