@@ -24,7 +24,9 @@ struct LinkedProbeLinks {
     // May be empty: nothing uses it.
     GameObject* spare = nullptr;
 
-    void Require(LinkCheck& check) const { check("needed", needed); }
+    void Require(LinkCheck& check) const {
+        check("needed", needed);
+    }
 };
 class LinkedProbe : public Linked<Component, LinkedProbeLinks> {};
 

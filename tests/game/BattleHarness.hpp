@@ -43,7 +43,7 @@ protected:
         Map::mapWidth = Map::mapHeight = 26;
         GameObject* o = GameObject::Create("Joystick");
         o->SetTag(tags::kJoystick);
-        stick = o->AddComponent<Joystick>();
+        stick = WithStandIns(o->AddComponent<Joystick>());
         GameObject::Create("Base Manager")->AddComponent<BaseManager>();
         GameObject::Create("Bonuses Manager")->AddComponent<BonusesManager>();
         scoreScreen = GameObject::Create("Score Screen");

@@ -40,7 +40,7 @@ protected:
         pause->pauseButtonClicked = look;
         pause->BigPauseButtonClicked = bigLook;
         pause->soundPause = GameObject::Create("sound")->AddComponent<AudioSource>();
-        stick = GameObject::Create("Joystick")->AddComponent<Joystick>();
+        stick = WithStandIns(GameObject::Create("Joystick")->AddComponent<Joystick>());
         menu = GameObject::Create("Menu")->AddComponent<MenuNavigate>();
         menu->scriptPause = pause;
         menu->scriptJoystick = stick;

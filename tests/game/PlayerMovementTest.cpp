@@ -44,7 +44,7 @@ protected:
         Map::mapWidth = Map::mapHeight = 26;
         GameObject* o = GameObject::Create("Joystick");
         o->SetTag(tags::kJoystick);
-        stick = o->AddComponent<Joystick>();
+        stick = WithStandIns(o->AddComponent<Joystick>());
     }
     // Driving is the subject here, not the entrance that holds the tank for its first second.
     void PlaceTank(Vec3 at) {

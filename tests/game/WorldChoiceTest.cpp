@@ -557,7 +557,7 @@ TEST_F(WorldLabelsTest, BothLabellersNameTheChosenWorldInTheMiddleAndLeaveOtherV
 }
 
 TEST_F(WorldLabelsTest, TheSequenceLiftsThePauseSwapsTheCamerasAndWakesTheDropThenTheLight) {
-    auto* pause = GameObject::Create("Pause")->AddComponent<Pause>();
+    auto* pause = WithStandIns(GameObject::Create("Pause")->AddComponent<Pause>());
     Frames(1);
     pause->PauseMethod();
     ASSERT_EQ(Time::timeScale(), 0);

@@ -18,7 +18,11 @@ struct MapLinks {
     Button* Pause = nullptr;
     Button* Menu = nullptr;
 
-    void Require(LinkCheck& check) const { check("loader", loader)("Pause", Pause)("Menu", Menu); }
+    void Require(LinkCheck& check) const {
+        check("loader", loader);
+        check("Pause", Pause);
+        check("Menu", Menu);
+    }
 };
 
 // Builds the level when it is created: the picture into the grids, a block copy into every cell.

@@ -30,9 +30,14 @@ struct GameLevelProgressLinks {
     std::function<void(std::function<void(bool)>)> showReward;
 
     void Require(LinkCheck& check) const {
-        check("ScreenScore", ScreenScore)("PlayController", PlayController)("GameOverSprite", GameOverSprite)(
-            "adsMenu", adsMenu)("menuBtn", menuBtn)("pauseBtn", pauseBtn)("rewardReady", rewardReady)("showReward",
-                                                                                                      showReward);
+        check("ScreenScore", ScreenScore);
+        check("PlayController", PlayController);
+        check("GameOverSprite", GameOverSprite);
+        check("adsMenu", adsMenu);
+        check("menuBtn", menuBtn);
+        check("pauseBtn", pauseBtn);
+        check("rewardReady", rewardReady);
+        check("showReward", showReward);
     }
 };
 

@@ -34,8 +34,13 @@ struct GameOverLinks {
     std::function<void()> showFull;
 
     void Require(LinkCheck& check) const {
-        check("loader", loader)("ScreenScore", ScreenScore)("HighScore", HighScore)("Loading", Loading)(
-            "gameOver", gameOver)("SoundHighScore", SoundHighScore)("showFull", showFull);
+        check("loader", loader);
+        check("ScreenScore", ScreenScore);
+        check("HighScore", HighScore);
+        check("Loading", Loading);
+        check("gameOver", gameOver);
+        check("SoundHighScore", SoundHighScore);
+        check("showFull", showFull);
     }
 };
 

@@ -39,12 +39,26 @@ struct GameStartLinks {
     GameObject* Loading = nullptr;
 
     void Require(LinkCheck& check) const {
-        check("StartLevel", StartLevel)("menuWordUI", menuWordUI)("menuBackground", menuBackground)(
-            "menuChangeLevel", menuChangeLevel)("ButtonsForPeople", ButtonsForPeople)("menuButton", menuButton)(
-            "pauseButton", pauseButton)("Fire", Fire)("FireTILLENDOFTIMES", FireTILLENDOFTIMES)("currLevel", currLevel)(
-            "newcomerHint", newcomerHint)("Scripts", Scripts)("GameStartSound", GameStartSound)("Upper", Upper)(
-            "Bottom", Bottom)("adsMenu", adsMenu)("ScreenScore", ScreenScore)("GameOverScreen", GameOverScreen)(
-            "HighScore", HighScore)("Loading", Loading);
+        check("StartLevel", StartLevel);
+        check("menuWordUI", menuWordUI);
+        check("menuBackground", menuBackground);
+        check("menuChangeLevel", menuChangeLevel);
+        check("ButtonsForPeople", ButtonsForPeople);
+        check("menuButton", menuButton);
+        check("pauseButton", pauseButton);
+        check("Fire", Fire);
+        check("FireTILLENDOFTIMES", FireTILLENDOFTIMES);
+        check("currLevel", currLevel);
+        check("newcomerHint", newcomerHint);
+        check("Scripts", Scripts);
+        check("GameStartSound", GameStartSound);
+        check("Upper", Upper);
+        check("Bottom", Bottom);
+        check("adsMenu", adsMenu);
+        check("ScreenScore", ScreenScore);
+        check("GameOverScreen", GameOverScreen);
+        check("HighScore", HighScore);
+        check("Loading", Loading);
     }
 };
 

@@ -17,7 +17,10 @@ struct HiScoreLinks {
     Loader* loader = nullptr;
     Text* Score = nullptr;
 
-    void Require(LinkCheck& check) const { check("loader", loader)("Score", Score); }
+    void Require(LinkCheck& check) const {
+        check("loader", loader);
+        check("Score", Score);
+    }
 };
 
 // The high-score screen after a game with a new record: a second block caption and the score.

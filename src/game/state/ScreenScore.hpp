@@ -32,10 +32,22 @@ struct ScreenScoreLinks {
     std::function<void()> showFull;
 
     void Require(LinkCheck& check) const {
-        check("FirstAIDead", FirstAIDead)("SecondAIDead", SecondAIDead)("ThirdAIDead", ThirdAIDead)(
-            "FourthAIDead", FourthAIDead)("FAIPts", FAIPts)("SAIPts", SAIPts)("TAIPts", TAIPts)("FrthAIPts", FrthAIPts)(
-            "AllScore", AllScore)("AllAIDead", AllAIDead)("HiScore", HiScore)("Interface", Interface)(
-            "GameOverScreen", GameOverScreen)("Loading", Loading)("soundScore", soundScore)("showFull", showFull);
+        check("FirstAIDead", FirstAIDead);
+        check("SecondAIDead", SecondAIDead);
+        check("ThirdAIDead", ThirdAIDead);
+        check("FourthAIDead", FourthAIDead);
+        check("FAIPts", FAIPts);
+        check("SAIPts", SAIPts);
+        check("TAIPts", TAIPts);
+        check("FrthAIPts", FrthAIPts);
+        check("AllScore", AllScore);
+        check("AllAIDead", AllAIDead);
+        check("HiScore", HiScore);
+        check("Interface", Interface);
+        check("GameOverScreen", GameOverScreen);
+        check("Loading", Loading);
+        check("soundScore", soundScore);
+        check("showFull", showFull);
     }
 };
 

@@ -12,9 +12,8 @@ class GameObject;
 class LinkCheck {
 public:
     template <class T>
-    LinkCheck& operator()(const char* name, const T& link) {
+    void operator()(const char* name, const T& link) {
         if (IsEmpty(link)) empty_.emplace_back(name);
-        return *this;
     }
     const std::vector<std::string>& empty() const { return empty_; }
 

@@ -18,7 +18,10 @@ struct DisableMenuPauseLinks {
     Button* menuBtn = nullptr;
     Button* pauseBtn = nullptr;
 
-    void Require(LinkCheck& check) const { check("menuBtn", menuBtn)("pauseBtn", pauseBtn); }
+    void Require(LinkCheck& check) const {
+        check("menuBtn", menuBtn);
+        check("pauseBtn", pauseBtn);
+    }
 };
 
 // Locks the menu and pause buttons and blacks out three cartridge pictures when first shown.
