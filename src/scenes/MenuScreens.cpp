@@ -133,9 +133,9 @@ void Answers(GameObject* panel, std::function<void()> no, std::function<void()> 
     panel->parent()->AddComponent<ModalPanel>()->cancel = safe;
 }
 
-void BuildInGameMenu(GameObject* root, MenuNavigate* menu) {
+void BuildInGameMenu(GameObject* root, MenuNavigate* menu, MenuNavigateLinks& links) {
     GameObject* panel = Window(root, "Menu", {780, 520}, false);
-    menu->menuUI = panel->parent();
+    links.menuUI = panel->parent();
     Label(panel, "Title", "MENU", 40, {0.5f, 1}, {400, 60}, {0, -50}, kGold);
     float y = -124;
     auto row = [&](const char* name, const char* caption, std::function<void()> click) {
@@ -143,35 +143,35 @@ void BuildInGameMenu(GameObject* root, MenuNavigate* menu) {
         y -= 72;
         return b;
     };
-    menu->Continue = row("Continue", "CONTINUE", [menu] { menu->ButtonContinue(); });
-    menu->Continue->selectFirst = true;
+    links.Continue = row("Continue", "CONTINUE", [menu] { menu->ButtonContinue(); });
+    links.Continue->selectFirst = true;
     row("PlayAgain", "PLAY AGAIN", [menu] { menu->PlayAgainThisLevel(); });
     row("ChangeLevel", "CHOOSE LEVEL", [menu] { menu->ChangeLevel(); });
     Button* layout = row("BigButtons", "", [menu] {
         menu->bigButtons();
         menu->SwitchBSMenuButton();  // the pressed looks are showing while the menu is open
     });
-    menu->TextButtons = Label(layout->gameObject(), "Caption", "bigButtons", 29, kCentre, {320, 50}, {},
+    links.TextButtons = Label(layout->gameObject(), "Caption", "bigButtons", 29, kCentre, {320, 50}, {},
                               kButtonInk);  // the menu's texts write it
     row("Leave", "LEAVE", [menu] { menu->closeGame(); });
 
     // The right column: the sound switch and the two volumes.
     LocaliseLabel(Label(panel, "Sound Label", "SOUND", 26, {0.5f, 1}, {200, 48}, {150, -124}, kDim), "Sound");
-    menu->soundToogle = MakeToggle(panel, "Sound", {0.5f, 1}, {300, -124});
-    menu->soundToogle->onValueChanged.Subscribe([menu](bool on) { menu->SoundToogle(on); });
+    links.soundToogle = MakeToggle(panel, "Sound", {0.5f, 1}, {300, -124});
+    links.soundToogle->onValueChanged.Subscribe([menu](bool on) { menu->SoundToogle(on); });
     LocaliseLabel(Label(panel, "Music Label", "MUSIC", 24, {0.5f, 1}, {240, 36}, {220, -196}, kDim), "Music");
     VolumeSlider(panel, "MusicVolume", {0.5f, 1}, {220, -236}, true);
     LocaliseLabel(Label(panel, "Effects Label", "EFFECTS", 24, {0.5f, 1}, {240, 36}, {220, -292}, kDim), "Effects");
     VolumeSlider(panel, "EffectsVolume", {0.5f, 1}, {220, -332}, false);
 
     GameObject* leave = Window(root, "Leave Question", {560, 280}, false);
-    menu->menuAreUSure = leave->parent();
+    links.menuAreUSure = leave->parent();
     Label(leave, "Question", "Leave this level for the level choice?", 28, {0.5f, 1}, {500, 100}, {0, -80});
     Answers(
         leave, [menu] { menu->AreUSureNo(); }, [menu] { menu->AreUSureYes(); });
 
     GameObject* again = Window(root, "Again Question", {560, 280}, false);
-    menu->menuPlayLevelAgain = again->parent();
+    links.menuPlayLevelAgain = again->parent();
     Label(again, "Question", "Play this level again from the start?", 28, {0.5f, 1}, {500, 100}, {0, -80});
     Answers(
         again, [menu] { menu->AreUSureNo(); }, [menu] { menu->PlayAgainThisLevelYesButton(); });
@@ -363,27 +363,28 @@ MenuScreens BuildMenuScreens(const BattleControls& controls) {
 
     auto* menu = GameObject::Create("In-game Menu")->AddComponent<MenuNavigate>();
     screens.navigate = menu;
-    menu->menuBackground = screens.menuBackground;
+    MenuNavigateLinks& links = screens.navigateLinks;
+    links.menuBackground = screens.menuBackground;
     BuildStartMenu(root, screens);
     cover->menuWordUI = screens.menuWordUI;
     BuildLevelChoice(root, menu, screens);
     BuildChooser(root, menu, screens);
-    BuildInGameMenu(root, menu);
-    menu->menuWordUI = screens.menuWordUI;
-    menu->menuChangeLevel = screens.menuChangeLevel;
-    menu->ButtonsForPeople = screens.ButtonsForPeople;
+    BuildInGameMenu(root, menu, links);
+    links.menuWordUI = screens.menuWordUI;
+    links.menuChangeLevel = screens.menuChangeLevel;
+    links.ButtonsForPeople = screens.ButtonsForPeople;
 
-    menu->scriptPause = controls.pause;
-    menu->scriptJoystick = controls.joystick;
-    menu->PauseButton = controls.pauseButton;
-    menu->MenuButton = controls.menuButton;
+    links.scriptPause = controls.pause;
+    links.scriptJoystick = controls.joystick;
+    links.PauseButton = controls.pauseButton;
+    links.MenuButton = controls.menuButton;
     if (controls.menuButton) controls.menuButton->onClick.Subscribe([menu] { menu->MenuClicked(); });
-    menu->Fire = controls.fire;
-    menu->FireTILLENDOFTIMES = controls.fireTillEnd;
-    menu->canvas = controls.stickSide;
-    if (controls.fire) menu->FireButton1 = controls.fire->gameObject();
-    if (controls.fireTillEnd) menu->FireButton2 = controls.fireTillEnd->gameObject();
-    if (controls.pause) menu->pauseSprite = controls.pause->pauseSprite;
+    links.Fire = controls.fire;
+    links.FireTILLENDOFTIMES = controls.fireTillEnd;
+    links.canvas = controls.stickSide;
+    if (controls.fire) links.FireButton1 = controls.fire->gameObject();
+    if (controls.fireTillEnd) links.FireButton2 = controls.fireTillEnd->gameObject();
+    if (controls.pause) links.pauseSprite = controls.pause->pauseSprite;
 
     // The frame around the screen, over the field and under the controls.
     GameObject* frameRoot = GameObject::Create("Screen Frame");
@@ -391,12 +392,12 @@ MenuScreens BuildMenuScreens(const BattleControls& controls) {
     frameCanvas->referenceResolution = {1280, 720};
     frameCanvas->sortingOrder = 5;
     frameRoot->AddComponent<RectTransform>()->Stretch();
-    menu->PixoraScreen = FullScreen(frameRoot, "PixoraScreen")->AddComponent<Image>(menu->PixoraScreenStandart);
-    menu->PixoraScreen->raycastTarget = false;
+    links.PixoraScreen = FullScreen(frameRoot, "PixoraScreen")->AddComponent<Image>(menu->PixoraScreenStandart);
+    links.PixoraScreen->raycastTarget = false;
     // Off: the picture is stretched over the whole screen, and its opaque sides (a fifth of the
     // width each) would hide the side panel, which is drawn in the world under every canvas, at any
     // aspect. The layouts still swap its picture.
-    menu->PixoraScreen->SetEnabled(false);
+    links.PixoraScreen->SetEnabled(false);
 
     BuildFader();
     return screens;
@@ -404,35 +405,33 @@ MenuScreens BuildMenuScreens(const BattleControls& controls) {
 
 void ConnectMenus(const MenuScreens& menus, GameObject* camera, GameObject* field, const LevelScreens& screens) {
     MenuNavigate* menu = menus.navigate;
-    if (!menu) return;
-    menu->menuADS = screens.adsMenu;
-    menu->Loading = screens.Loading;
-    menu->scoreScreen = screens.scoreScreen;
-    menu->gameOverScreen = screens.gameOverScreen;
-    menu->gameoverSprite = screens.gameOverSprite;
-    menu->recordScreen = screens.highScore;
+    MenuNavigateLinks links = menus.navigateLinks;
+    links.menuADS = screens.adsMenu;
+    links.Loading = screens.Loading;
+    links.scoreScreen = screens.scoreScreen;
+    links.gameOverScreen = screens.gameOverScreen;
+    links.gameoverSprite = screens.gameOverSprite;
+    links.recordScreen = screens.highScore;
     if (InitializeMenu* start = menus.startMenu)
         for (int i = 0; i < start->gameObject()->childCount(); ++i)
             if (GameObject* child = start->gameObject()->GetChild(i); child->name == "MenuCoin")
                 start->MenuCoin = child;
-    if (camera) {
-        menu->mainCameraLook = camera;
-        if (auto* fit = camera->GetComponent<CameraAspect>()) {
-            fit->bigButtons = menu;
-            // The start screen's level number stays over the field the big layout shifts right.
-            if (screens.levelLabel) fit->gameStart2 = screens.levelLabel->gameObject();
-        }
+    links.mainCameraLook = camera;
+    if (auto* fit = camera->GetComponent<CameraAspect>()) {
+        fit->bigButtons = menu;
+        // The start screen's level number stays over the field the big layout shifts right.
+        if (screens.levelLabel) fit->gameStart2 = screens.levelLabel->gameObject();
     }
-    if (!field) return;
     for (int i = 0; i < field->childCount(); ++i) {
         GameObject* child = field->GetChild(i);
         auto* hud = child->GetComponent<InterfaceLevelsNDLifes>();
         if (!hud) continue;
-        menu->interfacePos = child;
+        links.interfacePos = child;
         hud->ButtonClicked = menu;
         for (auto [button, label] : menus.levelButtons)
             button->onClick.Subscribe([hud, label = label] { hud->ButtonClick(label); });
     }
+    menu->Wire(links);
 }
 
 }  // namespace mirello

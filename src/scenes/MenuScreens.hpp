@@ -2,6 +2,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/menus/MenuNavigate.hpp"
+
 namespace mirello {
 
 class Button;
@@ -20,6 +22,7 @@ struct MenuScreens {
     GameObject* menuChangeLevel = nullptr;   // the level choice panel
     GameObject* ButtonsForPeople = nullptr;  // the directional level chooser
     MenuNavigate* navigate = nullptr;        // the in-game menu
+    MenuNavigateLinks navigateLinks;         // what the menus give it; ConnectMenus adds the rest
     InitializeMenu* startMenu = nullptr;     // on menuWordUI
     // The middle of the start menu, left free for the cartridge carousel.
     GameObject* cartridges = nullptr;

@@ -8,9 +8,13 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/storage/Settings.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/Toggle.hpp"
 #include "scenes/PlayerTank.hpp"
+#include "ui/menus/MenuNavigate.hpp"
 #include "ui/menus/Pause.hpp"
 
 namespace mirello::testing {
@@ -44,6 +48,7 @@ protected:
         return tank;
     }
 
+public:
     // Hidden plain objects stand in for the battle controls' pictures, for a fixture that drives a
     // control's component without the controls around it.
     static GameObject* StandIn(const std::string& name) {
@@ -82,6 +87,41 @@ protected:
                      .pauseButtonClicked = StandIn("pause pressed"),
                      .BigPauseButtonClicked = StandIn("big pause pressed")});
         return pause;
+    }
+    // The menu's panels hidden, its controls plain and interactable, its pause and stick stand-ins.
+    static MenuNavigate* WithStandIns(MenuNavigate* menu) {
+        auto button = [](const std::string& name) { return GameObject::Create(name)->AddComponent<Button>(); };
+        auto control = [](const std::string& name) { return GameObject::Create(name)->AddComponent<Selectable>(); };
+        menu->Wire({.menuBackground = StandIn("menu backdrop"),
+                    .menuUI = StandIn("menu panel"),
+                    .menuAreUSure = StandIn("leave question"),
+                    .menuPlayLevelAgain = StandIn("again question"),
+                    .menuChangeLevel = StandIn("level choice"),
+                    .ButtonsForPeople = StandIn("level chooser"),
+                    .menuADS = StandIn("extra life offer"),
+                    .Loading = StandIn("loading"),
+                    .menuWordUI = StandIn("world choice"),
+                    .scriptPause = WithStandIns(GameObject::Create("pause")->AddComponent<Pause>()),
+                    .scriptJoystick = WithStandIns(GameObject::Create("stick")->AddComponent<Joystick>()),
+                    .soundToogle = GameObject::Create("sound switch")->AddComponent<Toggle>(),
+                    .MenuButton = button("menu button"),
+                    .PauseButton = button("pause button"),
+                    .Continue = button("continue"),
+                    .Fire = control("fire 1"),
+                    .FireTILLENDOFTIMES = control("fire 2"),
+                    .PixoraScreen = StandInImage("screen frame"),
+                    .canvas = StandIn("stick side"),
+                    .mainCameraLook = StandIn("camera"),
+                    .interfacePos = StandIn("side panel"),
+                    .scoreScreen = StandIn("score screen"),
+                    .gameOverScreen = StandIn("game over screen"),
+                    .gameoverSprite = StandIn("game over caption"),
+                    .pauseSprite = StandIn("pause picture"),
+                    .recordScreen = StandIn("high score screen"),
+                    .FireButton1 = StandIn("fire button 1"),
+                    .FireButton2 = StandIn("fire button 2"),
+                    .TextButtons = GameObject::Create("layout caption")->AddComponent<Text>("")});
+        return menu;
     }
 };
 

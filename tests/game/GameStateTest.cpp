@@ -82,7 +82,7 @@ namespace mirello {
 using testing::EngineTest;
 
 TEST_F(EngineTest, ExplosionsGoOneSecondAfterTheyAreFirstSeen) {
-    GameObject::Create("In-game Menu")->AddComponent<MenuNavigate>();
+    testing::GameTest::WithStandIns(GameObject::Create("In-game Menu")->AddComponent<MenuNavigate>());
     Ref<GameObject> early = GameObject::Create("blast");
     early->SetTag("Blow");
     Frames(30);

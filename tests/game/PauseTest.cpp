@@ -41,7 +41,7 @@ protected:
         pause->BigPauseButtonClicked = bigLook;
         pause->soundPause = GameObject::Create("sound")->AddComponent<AudioSource>();
         stick = WithStandIns(GameObject::Create("Joystick")->AddComponent<Joystick>());
-        menu = GameObject::Create("Menu")->AddComponent<MenuNavigate>();
+        menu = WithStandIns(GameObject::Create("Menu")->AddComponent<MenuNavigate>());
         menu->scriptPause = pause;
         menu->scriptJoystick = stick;
         Frames(1);
