@@ -219,7 +219,7 @@ Battlefield BuildBattlefield(const BattleControls& controls) {
     b.field = GameObject::Create("Battlefield", b.scripts);
     auto* loader = b.field->AddComponent<Loader>();
     static const auto catalogue = BattlefieldCatalogue();
-    loader->blocks = catalogue;
+    loader->Wire({.blocks = catalogue});
     BuildBorder(b.field);
     BuildBorderTiles(b.field);
     b.sidePanel = BuildSidePanel(b.field);
@@ -317,7 +317,8 @@ void BuildGameScene() {
     RegisterBulletTemplate();
     BattleControls controls = BuildBattleControls();
     MenuScreens menus = BuildMenuScreens(controls);
-    if (social.shareButton) social.shareButton->gameObject()->AddComponent<ShadedByMenus>()->menu = menus.navigate;
+    if (social.shareButton)
+        social.shareButton->gameObject()->AddComponent<ShadedByMenus>()->Wire({.menu = menus.navigate});
     // The publisher's other games on the start menu.
     std::vector<MoregameItemUi*> moreGames = BuildMoregameRow(menus.menuWordUI);
     // The level start screen chooses among them.
@@ -343,9 +344,8 @@ void BuildGameScene() {
     // The record under the high-score caption, in the empty lower rows of its picture.
     if (HiScore* record = screens.highScore ? screens.highScore->GetComponent<HiScore>() : nullptr)
         if (record->Score) {
-            auto* place = record->Score->gameObject()->AddComponent<OnTheField>();
-            place->camera = camera;
-            place->point = {kField / 2, 136, 0};
+            record->Score->gameObject()->AddComponent<OnTheField>()->Wire(
+                {.camera = camera, .point = {kField / 2, 136, 0}});
         }
     GameStart* start = BuildGameStart(menus, controls, screens, battlefield.scripts);
     BuildCartridges(menus.menuWordUI, menus.menuChangeLevel, controls.pause, camera, start);

@@ -129,7 +129,7 @@ void BuildOffer(LevelScreens& screens, GameLevelProgress* progress) {
     auto* texts = root->AddComponent<ADSLocalisation>();
     Localised(Label(panel, "Question", "One more life?", {0, -60}, 40, kGold, TextAnchor::MiddleCenter, 600),
               "ExtraLife");
-    texts->adsMenu = Written(Label(panel, "Offer", "WatchADS", {0, -120}, 28, kInk, TextAnchor::MiddleCenter, 600));
+    Text* offer = Written(Label(panel, "Offer", "WatchADS", {0, -120}, 28, kInk, TextAnchor::MiddleCenter, 600));
     auto button = [&](const char* name, const char* caption, float x, void (GameLevelProgress::*answer)()) {
         GameObject* o = GameObject::Create(name, panel);
         o->AddComponent<RectTransform>()->Place({0.5f, 0}, {200, 72}, {x, 70});
@@ -143,8 +143,9 @@ void BuildOffer(LevelScreens& screens, GameLevelProgress* progress) {
         label->color = kNight;
         return Written(label);
     };
-    texts->adsYesBtn = button("AdsYesButton", "Yes", -130, &GameLevelProgress::adsYes);
-    texts->adsNoBtn = button("AdsNoButton", "No", 130, &GameLevelProgress::adsNo);
+    Text* yes = button("AdsYesButton", "Yes", -130, &GameLevelProgress::adsYes);
+    texts->Wire(
+        {.adsYesBtn = yes, .adsNoBtn = button("AdsNoButton", "No", 130, &GameLevelProgress::adsNo), .adsMenu = offer});
     root->SetActive(false);
     screens.adsMenu = root;
 }
@@ -215,7 +216,7 @@ GameOverLinks BuildGameOverScreens(LevelScreens& screens, const std::function<vo
     GameObject* over = GameObject::Create("Game Over Screen");
     auto* gameOver = over->AddComponent<GameOver>();
     auto* loader = over->AddComponent<Loader>();
-    loader->blocks = catalogue;
+    loader->Wire({.blocks = catalogue});
     AudioSource* jingle = Sound(over, "Sound - GameOver", "jingle_game_over");
     AudioSource* recordJingle = Sound(over, "Sound - HighScore", "jingle_new_record");
     over->SetActive(false);
@@ -224,7 +225,7 @@ GameOverLinks BuildGameOverScreens(LevelScreens& screens, const std::function<vo
     GameObject* high = CanvasRoot("High Score Screen", 26);
     auto* hiScore = high->AddComponent<HiScore>();
     auto* highLoader = high->AddComponent<Loader>();
-    highLoader->blocks = catalogue;
+    highLoader->Wire({.blocks = catalogue});
     hiScore->Wire(
         {.loader = highLoader, .Score = Label(high, "Score", "", {0, -560}, 64, kGold, TextAnchor::MiddleCenter, 600)});
     high->SetActive(false);

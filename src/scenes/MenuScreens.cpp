@@ -222,7 +222,7 @@ void BuildLevelChoice(GameObject* root, MenuNavigate* menu, MenuScreens& screens
         open->raycastTarget = false;
         button->targetGraphic = open;
         auto* enabler = o->AddComponent<ButtonEnabler>();
-        enabler->enabled = open->gameObject();
+        ButtonEnablerLinks looks{.enabled = open->gameObject()};
         if (n != 1) {
             auto* closed = Box(o, "Disabled", kCentre, size)->AddComponent<Image>("button_disabled");
             closed->type = ImageType::Sliced;
@@ -230,11 +230,12 @@ void BuildLevelChoice(GameObject* root, MenuNavigate* menu, MenuScreens& screens
             closed->borderScale = 2;
             closed->raycastTarget = false;
             closed->gameObject()->SetActive(false);
-            enabler->disabled = closed->gameObject();
+            looks.disabled = closed->gameObject();
             button->interactable = false;  // opened by the enabler once the level before is won
         }
         Text* number = Label(o, "Number", std::to_string(n), 30, kCentre, size);
-        enabler->highlight = Highlight(o, size);
+        looks.highlight = Highlight(o, size);
+        enabler->Wire(looks);
         screens.levelButtons.emplace_back(button, number);
     }
     Button* worlds =
@@ -245,7 +246,7 @@ void BuildLevelChoice(GameObject* root, MenuNavigate* menu, MenuScreens& screens
     if (!caption) caption = Label(worlds->gameObject(), "Caption", "", 28, kCentre, {280, 52})->gameObject();
     caption->GetComponent<Text>()->text = "WORLDS";
     auto* enabler36 = worlds->gameObject()->AddComponent<ButtonEnabler>();
-    enabler36->highlight = Highlight(worlds->gameObject(), {300, 60});
+    enabler36->Wire({.highlight = Highlight(worlds->gameObject(), {300, 60})});
 }
 
 // Four arrows and a select button beside the grid: the level chooser for those without a pointer
@@ -255,7 +256,7 @@ void BuildChooser(GameObject* root, MenuNavigate* menu, MenuScreens& screens) {
     chooser->SetActive(false);
     screens.ButtonsForPeople = chooser;
     auto* cursor = chooser->AddComponent<LevelCursor>();
-    cursor->menu = menu;
+    cursor->Wire({.menu = menu});
     struct Arrow {
         const char* name;
         const char* sprite;
@@ -287,14 +288,15 @@ void BuildStartMenu(GameObject* root, MenuScreens& screens) {
     screens.menuWordUI = start;
     auto* menu = start->AddComponent<InitializeMenu>();
     screens.startMenu = menu;
+    InitializeMenuLinks& links = screens.startMenuLinks;
     // Top to bottom: the title, the carousel (its own caption over the cartridges), the record and
     // the share of won levels under it, the exit and the coin in the bottom corners. Sized for the
     // lowest canvas, 2:1 (about 680 high), and the narrowest, 4:3 (about 1110 wide).
     Label(start, "Title", "MIRELLO", 48, {0.5f, 1}, {600, 52}, {0, -40}, kGold);
     Label(start, "Record Caption", "RECORD", 22, kCentre, {220, 30}, {-160, -80}, kDim);
-    menu->Hiscore = Label(start, "Hiscore", "20 000", 36, kCentre, {220, 44}, {-160, -116});
+    links.Hiscore = Label(start, "Hiscore", "20 000", 36, kCentre, {220, 44}, {-160, -116});
     Label(start, "Percent Caption", "LEVELS WON", 22, kCentre, {220, 30}, {160, -80}, kDim);
-    menu->PassedPercent = Label(start, "PassedPercent", "0%", 36, kCentre, {220, 44}, {160, -116});
+    links.PassedPercent = Label(start, "PassedPercent", "0%", 36, kCentre, {220, 44}, {160, -116});
 
     // The carousel of the worlds is built into this box.
     screens.cartridges = Box(start, "Cartridges", kCentre, {760, 340}, {0, 70});
@@ -302,9 +304,9 @@ void BuildStartMenu(GameObject* root, MenuScreens& screens) {
     // The cross-promotion client puts its coin at the bottom right (ConnectMenus finds it); the
     // top right corner is the battle screen's menu and pause buttons.
     LocaliseLabel(Label(start, "Sound Label", "SOUND", 24, {0, 1}, {120, 40}, {90, -60}), "Sound");
-    menu->soundToogle = MakeToggle(start, "Sound", {0, 1}, {206, -60});
-    menu->soundToogle->onValueChanged.Subscribe([menu](bool on) { menu->SoundToogle(on); });
-    menu->Exit = MakeButton(start, "Exit", "EXIT", {0, 0}, {120, 60}, {180, 60}, [menu] {
+    links.soundToogle = MakeToggle(start, "Sound", {0, 1}, {206, -60});
+    links.soundToogle->onValueChanged.Subscribe([menu](bool on) { menu->SoundToogle(on); });
+    links.Exit = MakeButton(start, "Exit", "EXIT", {0, 0}, {120, 60}, {180, 60}, [menu] {
                      menu->ButtonSureExit();
                  })->gameObject();
     // Bottom right, clear of the coin; for the keys it stands between the exit and Share, and the
@@ -312,10 +314,10 @@ void BuildStartMenu(GameObject* root, MenuScreens& screens) {
     Button* construction = MakeButton(start, "Construction", "CONSTRUCTION", {1, 0}, {-280, 60}, {220, 60},
                                       [] { SceneManager::LoadScene(OwnLevel::kEditorScene); });
     LocaliseLabel(construction->gameObject()->GetChild(0)->GetComponent<Text>(), "Construction");
-    menu->Construction = construction->gameObject();
+    links.Construction = construction->gameObject();
 
     GameObject* question = Window(start, "Quit Question", {520, 260}, true);
-    menu->ExitFromGame = question->parent();
+    links.ExitFromGame = question->parent();
     question->parent()->AddComponent<ExitScript>();
     LocaliseLabel(Label(question, "Question", "Quit Mirello?", 34, {0.5f, 1}, {460, 80}, {0, -70}), "QuitQuestion");
     Answers(
@@ -354,19 +356,17 @@ MenuScreens BuildMenuScreens(const BattleControls& controls) {
     // The battle screen's controls do not show through the menus; the menu button stays where it
     // opens or closes something.
     auto* cover = screens.menuBackground->AddComponent<MenuCover>();
-    if (controls.joystick) cover->covered.push_back(controls.joystick->gameObject());
-    for (Selectable* fire : {controls.fire, controls.fireTillEnd})
-        if (fire) cover->covered.push_back(fire->gameObject());
-    if (controls.pauseButton) cover->covered.push_back(controls.pauseButton->gameObject());
-    if (controls.pause) cover->covered.push_back(controls.pause->pauseSprite);
-    if (controls.menuButton) cover->startMenuOnly.push_back(controls.menuButton->gameObject());
 
     auto* menu = GameObject::Create("In-game Menu")->AddComponent<MenuNavigate>();
     screens.navigate = menu;
     MenuNavigateLinks& links = screens.navigateLinks;
     links.menuBackground = screens.menuBackground;
     BuildStartMenu(root, screens);
-    cover->menuWordUI = screens.menuWordUI;
+    cover->Wire(
+        {.covered = {controls.joystick->gameObject(), controls.fire->gameObject(), controls.fireTillEnd->gameObject(),
+                     controls.pauseButton->gameObject(), controls.pause->pauseSprite},
+         .startMenuOnly = {controls.menuButton->gameObject()},
+         .menuWordUI = screens.menuWordUI});
     BuildLevelChoice(root, menu, screens);
     BuildChooser(root, menu, screens);
     BuildInGameMenu(root, menu, links);
@@ -412,10 +412,10 @@ void ConnectMenus(const MenuScreens& menus, GameObject* camera, GameObject* fiel
     links.gameOverScreen = screens.gameOverScreen;
     links.gameoverSprite = screens.gameOverSprite;
     links.recordScreen = screens.highScore;
-    if (InitializeMenu* start = menus.startMenu)
-        for (int i = 0; i < start->gameObject()->childCount(); ++i)
-            if (GameObject* child = start->gameObject()->GetChild(i); child->name == "MenuCoin")
-                start->MenuCoin = child;
+    InitializeMenuLinks startLinks = menus.startMenuLinks;
+    for (int i = 0; i < menus.menuWordUI->childCount(); ++i)
+        if (GameObject* child = menus.menuWordUI->GetChild(i); child->name == "MenuCoin") startLinks.MenuCoin = child;
+    menus.startMenu->Wire(startLinks);
     links.mainCameraLook = camera;
     if (auto* fit = camera->GetComponent<CameraAspect>()) {
         fit->bigButtons = menu;

@@ -2,6 +2,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/menus/InitializeMenu.hpp"
 #include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {
@@ -24,6 +25,7 @@ struct MenuScreens {
     MenuNavigate* navigate = nullptr;        // the in-game menu
     MenuNavigateLinks navigateLinks;         // what the menus give it; ConnectMenus adds the rest
     InitializeMenu* startMenu = nullptr;     // on menuWordUI
+    InitializeMenuLinks startMenuLinks;      // what the start menu gives it; ConnectMenus adds the coin
     // The middle of the start menu, left free for the cartridge carousel.
     GameObject* cartridges = nullptr;
     // The level choice's buttons 1 to 35 with their number labels, for the side panel's handler.

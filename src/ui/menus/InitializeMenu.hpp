@@ -12,9 +12,30 @@ class GameObject;
 class Text;
 class Toggle;
 
+// The start menu's labels, switch and buttons, its quit question and the cross-promotion coin under it.
+struct InitializeMenuLinks {
+    GameObject* ExitFromGame = nullptr;  // the quit question
+    GameObject* Exit = nullptr;
+    GameObject* Construction = nullptr;  // opens the level editor
+    GameObject* MenuCoin = nullptr;
+    Toggle* soundToogle = nullptr;
+    Text* PassedPercent = nullptr;
+    Text* Hiscore = nullptr;
+
+    void Require(LinkCheck& check) const {
+        check("ExitFromGame", ExitFromGame);
+        check("Exit", Exit);
+        check("Construction", Construction);
+        check("MenuCoin", MenuCoin);
+        check("soundToogle", soundToogle);
+        check("PassedPercent", PassedPercent);
+        check("Hiscore", Hiscore);
+    }
+};
+
 // The start menu: the stored record and the share of won levels, the sound switch and the quit
 // question. Its statics are the start menu's record, which the high-score screen shares.
-class InitializeMenu : public Component {
+class InitializeMenu : public Linked<Component, InitializeMenuLinks> {
 public:
     static inline int32_t currScore = 0;
     static inline bool fstLogged = false;
@@ -28,13 +49,6 @@ public:
     // counts on from them and compares its score with them, however it was started.
     static void LoadStoredProgress();
 
-    GameObject* ExitFromGame = nullptr;  // the quit question
-    GameObject* Exit = nullptr;
-    GameObject* Construction = nullptr;  // opens the level editor
-    GameObject* MenuCoin = nullptr;
-    Toggle* soundToogle = nullptr;
-    Text* PassedPercent = nullptr;
-    Text* Hiscore = nullptr;
     std::optional<std::string> passedlevels;  // the percentage before it is cut to four characters
 
     // Every level of every world.
