@@ -78,11 +78,12 @@ void BuildBorderTiles(GameObject* field) {
 }
 
 // Beside the field: the enemies still to come, the lives and the level number.
-GameObject* BuildSidePanel(GameObject* field) {
+GameObject* BuildSidePanel(GameObject* field, MenuNavigate* menu) {
     GameObject* panel = GameObject::Create("Side Panel", field);
     auto* icons = panel->AddComponent<InterfaceAI>();
-    icons->InterfAITank = Template(
-        "Enemy Icon", [](GameObject& icon) { icon.AddComponent<SpriteRenderer>("panel_enemy")->sortingOrder = 60; });
+    icons->Wire({.InterfAITank = Template("Enemy Icon", [](GameObject& icon) {
+                     icon.AddComponent<SpriteRenderer>("panel_enemy")->sortingOrder = 60;
+                 })});
     auto label = [&](const char* name, const char* sprite, float x) {
         const float y = 610;
         GameObject* picture = GameObject::Create(std::string(name) + " Icon", panel);
@@ -99,8 +100,9 @@ GameObject* BuildSidePanel(GameObject* field) {
     auto* numbers = panel->AddComponent<InterfaceLevelsNDLifes>();
     // One row right of the icons' columns, between the share button above and the fire buttons
     // below: the big layout moves it 70 right while the fire buttons rise from the bottom corner.
-    numbers->PlayerLifes = label("Player Lifes", "panel_life", 938);
-    numbers->CurrentLevel = label("Current Level", "panel_flag", 1000);
+    TextMesh* lifes = label("Player Lifes", "panel_life", 938);
+    numbers->Wire(
+        {.PlayerLifes = lifes, .CurrentLevel = label("Current Level", "panel_flag", 1000), .ButtonClicked = menu});
     return panel;
 }
 
@@ -201,7 +203,7 @@ Camera* BuildMainCamera() {
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->orthographicSize = 450;
     camera->backgroundColor = {12, 14, 20, 255};
-    cameraObject->AddComponent<CameraAspect>()->camera = camera;
+    cameraObject->AddComponent<CameraAspect>();  // wired once the menus and screens stand
     return camera;
 }
 
@@ -212,7 +214,7 @@ struct Battlefield {
     GameObject* sidePanel = nullptr;
 };
 
-Battlefield BuildBattlefield(const BattleControls& controls) {
+Battlefield BuildBattlefield(const BattleControls& controls, MenuNavigate* menu) {
     Battlefield b;
     b.scripts = GameObject::Create("Scripts");
     b.scripts->SetActive(false);
@@ -222,7 +224,7 @@ Battlefield BuildBattlefield(const BattleControls& controls) {
     loader->Wire({.blocks = catalogue});
     BuildBorder(b.field);
     BuildBorderTiles(b.field);
-    b.sidePanel = BuildSidePanel(b.field);
+    b.sidePanel = BuildSidePanel(b.field, menu);
     GameObject* mapObject = GameObject::Create("Map", b.field);
     mapObject->AddComponent<Map>()->Wire(
         {.loader = loader, .Pause = controls.pauseButton, .Menu = controls.menuButton});
@@ -333,7 +335,7 @@ void BuildGameScene() {
     controls.pauseButton->interactable = false;
     controls.menuButton->interactable = false;
     auto* progress = GameObject::Create("Level Progress")->AddComponent<GameLevelProgress>();
-    Battlefield battlefield = BuildBattlefield(controls);
+    Battlefield battlefield = BuildBattlefield(controls, menus.navigate);
 
     // The score and game-over screens ask the facade for an interstitial as they load on.
     LevelScreens screens = BuildLevelScreens(progress, battlefield.sidePanel, [] {
@@ -341,6 +343,9 @@ void BuildGameScene() {
     });
     WireLevelProgress(progress, controls, screens);
     ConnectMenus(menus, camera->gameObject(), battlefield.field, screens);
+    // The start screen's level number stays over the field the big layout shifts right.
+    camera->gameObject()->GetComponent<CameraAspect>()->Wire(
+        {.camera = camera, .gameStart2 = screens.levelLabel->gameObject(), .bigButtons = menus.navigate});
     // The record under the high-score caption, in the empty lower rows of its picture.
     if (HiScore* record = screens.highScore ? screens.highScore->GetComponent<HiScore>() : nullptr)
         if (record->Score) {

@@ -417,17 +417,11 @@ void ConnectMenus(const MenuScreens& menus, GameObject* camera, GameObject* fiel
         if (GameObject* child = menus.menuWordUI->GetChild(i); child->name == "MenuCoin") startLinks.MenuCoin = child;
     menus.startMenu->Wire(startLinks);
     links.mainCameraLook = camera;
-    if (auto* fit = camera->GetComponent<CameraAspect>()) {
-        fit->bigButtons = menu;
-        // The start screen's level number stays over the field the big layout shifts right.
-        if (screens.levelLabel) fit->gameStart2 = screens.levelLabel->gameObject();
-    }
     for (int i = 0; i < field->childCount(); ++i) {
         GameObject* child = field->GetChild(i);
         auto* hud = child->GetComponent<InterfaceLevelsNDLifes>();
         if (!hud) continue;
         links.interfacePos = child;
-        hud->ButtonClicked = menu;
         for (auto [button, label] : menus.levelButtons)
             button->onClick.Subscribe([hud, label = label] { hud->ButtonClick(label); });
     }
