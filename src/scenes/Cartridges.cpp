@@ -184,28 +184,23 @@ void BuildDrop(GameObject* menuChangeLevel, Pause* scriptPause, Camera* mainCam)
     cartridgeCam->backgroundColor = {26, 20, 44, 255};
     cartridgeCam->depth = 1;
     camObject->SetActive(false);
-    auto* away = shelf->AddComponent<ShelfAway>();
-    away->cartridgeView = camObject;
-    away->light = light;
+    shelf->AddComponent<ShelfAway>()->Wire({.cartridgeView = camObject, .light = light});
 
     GameObject* script = GameObject::Create("Cartridge Script");
-    auto* follow = script->AddComponent<CameraOnCartridge>();
-    follow->mainCam = mainCam;
-    follow->forCartridge = cartridgeCam;
-    follow->Cartridge = dropping;
+    script->AddComponent<CameraOnCartridge>()->Wire(
+        {.mainCam = mainCam, .forCartridge = cartridgeCam, .Cartridge = dropping});
     script->SetActive(false);
 
     // Starts with the level choice, each time the scene opens on it.
     GameObject* start = GameObject::Create("Cartridge Drop", menuChangeLevel);
-    auto* wait = start->AddComponent<WaitTillCameraOnCartridge>();
-    wait->frstC = labels[0];
-    wait->scndC = labels[1];
-    wait->thrdC = labels[2];
-    wait->ScriptCartridge = script;
-    wait->AnimatorObject = light;
-    wait->mainCam = mainObject;
-    wait->CartridgeCam = camObject;
-    wait->scriptPause = scriptPause;
+    start->AddComponent<WaitTillCameraOnCartridge>()->Wire({.frstC = labels[0],
+                                                            .scndC = labels[1],
+                                                            .thrdC = labels[2],
+                                                            .ScriptCartridge = script,
+                                                            .AnimatorObject = light,
+                                                            .mainCam = mainObject,
+                                                            .CartridgeCam = camObject,
+                                                            .scriptPause = scriptPause});
 }
 
 // The chosen world's row along the top of the level choice.
@@ -213,9 +208,11 @@ void BuildChosenWorld(GameObject* menuChangeLevel) {
     GameObject* strip = GameObject::Create("Chosen World", menuChangeLevel);
     strip->AddComponent<RectTransform>()->Place({0.5f, 1}, {900, 44}, {0, -26});
     auto* chosen = strip->AddComponent<WorldChoosen>();
-    chosen->fstC = Label(strip, "Left", "BONUS 2", {260, 40}, {-300, 0}, 24, {0.6f, 0.64f, 0.7f, 1});
-    chosen->sndC = Label(strip, "Middle", "CLASSIC", {300, 44}, {0, 0}, 32, {1, 0.86f, 0.4f, 1});
-    chosen->trdC = Label(strip, "Right", "BONUS 3", {260, 40}, {300, 0}, 24, {0.6f, 0.64f, 0.7f, 1});
+    Text* left = Label(strip, "Left", "BONUS 2", {260, 40}, {-300, 0}, 24, {0.6f, 0.64f, 0.7f, 1});
+    Text* middle = Label(strip, "Middle", "CLASSIC", {300, 44}, {0, 0}, 32, {1, 0.86f, 0.4f, 1});
+    chosen->Wire({.fstC = left,
+                  .sndC = middle,
+                  .trdC = Label(strip, "Right", "BONUS 3", {260, 40}, {300, 0}, 24, {0.6f, 0.64f, 0.7f, 1})});
 }
 }  // namespace
 
