@@ -105,7 +105,7 @@ Slider* VolumeSlider(GameObject* parent, const std::string& name, Vec2 anchor, V
     knob->AddComponent<Image>("slider_knob")->raycastTarget = false;
     slider->handleRect = knob->GetComponent<RectTransform>();
     auto* shows = o->AddComponent<SliderAudio>();
-    shows->slider = slider;
+    shows->Wire({.slider = slider});
     shows->isMusic = music;
     slider->onValueChanged.Subscribe([music](float v) {
         auto* audio = GameTool::AudioManager::Instance();
@@ -334,7 +334,7 @@ void BuildFader() {
     auto* image = FullScreen(root, "Fade")->AddComponent<Image>();
     image->color = {0, 0, 0, 1};
     image->raycastTarget = false;
-    root->AddComponent<SceneFader>()->fadeOutUIImage = image;
+    root->AddComponent<SceneFader>()->Wire({.fadeOutUIImage = image});
 }
 }  // namespace
 
