@@ -76,8 +76,9 @@ void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
     // Under the start menu's title, clear of the cartridges' tops (161 + 180).
     Label(row, "Carousel Title", "SELECT CARTRIDGE", {1400, 80}, {0, 405}, 66, {1, 0.86f, 0.4f, 1});
 
-    RectTransform** cartridges[5] = {&move->frstC, &move->scndC, &move->thrdC, &move->frthC, &move->ffthC};
-    RectTransform** companions[5] = {&move->frstCR, &move->scndCR, &move->thrdCR, &move->frthCR, &move->ffthCR};
+    CartridgeMoveLinks places;
+    RectTransform** cartridges[5] = {&places.frstC, &places.scndC, &places.thrdC, &places.frthC, &places.ffthC};
+    RectTransform** companions[5] = {&places.frstCR, &places.scndCR, &places.thrdCR, &places.frthCR, &places.ffthCR};
     for (int i = 0; i < 5; ++i) {
         const std::string digit = std::to_string(i + 1);
         // Authored where the first position of the row puts them; a later position slides from here.
@@ -123,10 +124,12 @@ void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
     // Just outside the side cartridges (570 + 160), so a 4:3 screen still shows them.
     auto [left, leftLook] = arrow("LeftArrow", "left", -830, 1, &CartridgeMove::LArrowClicked);
     auto [right, rightLook] = arrow("RightArrow", "right", 830, 3, &CartridgeMove::RArrowClicked);
-    auto* parked = row->AddComponent<ParkedOutOfSight>();
-    for (RectTransform** cartridge : cartridges) parked->items.push_back(*cartridge);
-    move->leftArrow = leftLook;
-    move->rightArrow = rightLook;
+    ParkedOutOfSightLinks parked;
+    for (RectTransform** cartridge : cartridges) parked.items.push_back(*cartridge);
+    row->AddComponent<ParkedOutOfSight>()->Wire(parked);
+    places.rightArrow = rightLook;
+    places.leftArrow = leftLook;
+    move->Wire(places);
     keys->leftArrow = left;
     keys->rightArrow = right;
 }
