@@ -20,7 +20,9 @@ public:
 private:
     template <class T>
     static bool IsEmpty(const T& link) {
-        if constexpr (requires { link.empty(); })
+        if constexpr (requires { link.alive(); })  // a Ref, whose target may be only declared here
+            return !link.alive();
+        else if constexpr (requires { link.empty(); })
             return link.empty();
         else
             return !static_cast<bool>(link);

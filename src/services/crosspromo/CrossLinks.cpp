@@ -64,7 +64,6 @@ void CrossLinks::BannerLoaded(const XmlDocument& document) {
     if (auto* banner = bannerXMLDownloader.get()) banner->OnBannerXMLDownloaded.Unsubscribe(bannerToken_);
     bannerToken_ = 0;
     CurrentBanner = XMLParser::ParseBannerXML(document);
-    if (!bannerPanel) return;
     bannerPanel->SetButtonURL(CurrentBanner.ButtonURL);
     bannerPanel->SetBundleName(CurrentBanner.BundleName);
     bannerPanel->SetBannerImage(CurrentBanner.ImageURL);
