@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "RunHarness.hpp"
 #include "game/GameHarness.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "game/state/OwnLevel.hpp"
@@ -24,9 +25,7 @@ struct LinkedProbeLinks {
     // May be empty: nothing uses it.
     GameObject* spare = nullptr;
 
-    void Require(LinkCheck& check) const {
-        check("needed", needed);
-    }
+    void Require(LinkCheck& check) const { check("needed", needed); }
 };
 class LinkedProbe : public Linked<Component, LinkedProbeLinks> {};
 
@@ -106,6 +105,36 @@ TEST_F(SceneLinks, EveryRegisteredSceneWiresEveryRequiredLink) {
         covered.insert(c.scene);
     }
     for (const std::string& scene : engine.sceneNames()) EXPECT_TRUE(covered.count(scene)) << scene << " is not built";
+}
+
+// The real game, every way a player gets into its scenes: the first start through consent into the
+// game, a later start through the splash, the world choice into the level editor, a level played to
+// its score screen and the next load, the art review and the ads test screen. Every scene build
+// and every copy made during play leaves no required link empty.
+class SceneLinksRun : public ::testing::ExeRun {};
+
+TEST_F(SceneLinksRun, EveryWayIntoTheScenesWiresEveryRequiredLink) {
+    Write("accept.txt", "at 1 press AcceptButton\n");
+    Write("editor.txt", "at 1 press Construction\nat 2.5 key down Escape\nat 2.6 key up Escape\n");
+    Write("level.txt", "at 3 key down Space\nat 3.1 key up Space\nat 4 set GameLevelProgress.aiCount 0\n");
+    struct Case {
+        const char* name;
+        std::string args;
+    } cases[] = {
+        {"first start", "--seed 1 --run-for 4 --script '" + (dir / "accept.txt").string() + "'"},
+        {"later start", "--seed 1 --run-for 3 --ads no-fill"},
+        {"level editor", "--seed 1 --menu --run-for 4 --script '" + (dir / "editor.txt").string() + "'"},
+        {"a level to its end",
+         "--seed 1 --world 2 --level 7 --run-for 16 --script '" + (dir / "level.txt").string() + "'"},
+        {"showcase", "--seed 1 --showcase --run-for 1"},
+        {"ads test", "--seed 1 --test-ads --run-for 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(LinesWith(r.err, "required link"), 0) << r.err;
+    }
 }
 
 }  // namespace
