@@ -62,13 +62,15 @@ Animator* ArrowLook(GameObject* arrow, const std::string& facing, int spentAt) {
     return animator;
 }
 
-void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
+CarouselKeys BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
     // The row is laid out in its own units, shrunk to the screen: ±570 are the side places.
     // A little below the middle: the share button and the title keep the top.
     GameObject* row = Element(menuWordUI, "Carousel", {2133, 1200}, {0, -30});
     row->transform().SetLocalScale({0.6f, 0.6f, 1});
     auto* move = row->AddComponent<CartridgeMove>();
     auto* keys = row->AddComponent<CartridgeKeys>();
+    CarouselKeys carousel;
+    carousel.keys = keys;
     auto* rows = row->AddComponent<FocusRows>();
     rows->rows = [keys] { return keys->Rows(); };
     rows->start = [keys] { return keys->Start(); };
@@ -90,7 +92,7 @@ void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
         button->onClick.Subscribe([gameStart, digit] {
             if (gameStart) gameStart->OnPressSelectWord(digit);
         });
-        keys->cartridges[static_cast<size_t>(i)] = button;
+        carousel.links.cartridges[static_cast<size_t>(i)] = button;
         // The name on the sticker's pale field.
         Label(cartridge, "Name", kNames[static_cast<size_t>(i)], {44 * kArt, 14 * kArt}, {0, -5 * kArt}, 50,
               {0.09f, 0.1f, 0.13f, 1});
@@ -130,8 +132,9 @@ void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
     places.rightArrow = rightLook;
     places.leftArrow = leftLook;
     move->Wire(places);
-    keys->leftArrow = left;
-    keys->rightArrow = right;
+    carousel.links.leftArrow = left;
+    carousel.links.rightArrow = right;
+    return carousel;
 }
 
 // The drop: a shelf of three cartridges high above the field, whose middle one falls into place
@@ -219,27 +222,27 @@ void BuildChosenWorld(GameObject* menuChangeLevel) {
 }
 }  // namespace
 
-void ConnectCarouselKeys(GameObject* menuWordUI, const WorldChoiceControls& controls) {
-    if (!menuWordUI) return;
-    for (int i = 0; i < menuWordUI->childCount(); ++i)
-        if (auto* keys = menuWordUI->GetChild(i)->GetComponent<CartridgeKeys>()) {
-            keys->sound = controls.sound;
-            keys->moreGames = controls.moreGames;
-            keys->quit = controls.quit;
-            keys->construction = controls.construction;
-            keys->share = controls.share;
-        }
+void ConnectCarouselKeys(CarouselKeys carousel, const WorldChoiceControls& controls) {
+    if (!carousel.keys) return;
+    carousel.links.sound = controls.sound;
+    carousel.links.moreGames = controls.moreGames;
+    carousel.links.quit = controls.quit;
+    carousel.links.construction = controls.construction;
+    carousel.links.share = controls.share;
+    carousel.keys->Wire(carousel.links);
 }
 
-void BuildCartridges(GameObject* menuWordUI, GameObject* menuChangeLevel, Pause* scriptPause, Camera* mainCam,
-                     GameStart* gameStart) {
-    if (menuWordUI) BuildCarousel(menuWordUI, gameStart);
-    if (!menuChangeLevel) return;
+CarouselKeys BuildCartridges(GameObject* menuWordUI, GameObject* menuChangeLevel, Pause* scriptPause, Camera* mainCam,
+                             GameStart* gameStart) {
+    CarouselKeys carousel;
+    if (menuWordUI) carousel = BuildCarousel(menuWordUI, gameStart);
+    if (!menuChangeLevel) return carousel;
     BuildChosenWorld(menuChangeLevel);
     // The drop belongs to the loads that open on the level choice; the in-game menu's change of
     // level shows the same panel over a paused level, which must stay as it is.
     if (mainCam && GameLevelProgress::WordSelected && !GameLevelProgress::LevelSelected)
         BuildDrop(menuChangeLevel, scriptPause, mainCam);
+    return carousel;
 }
 
 }  // namespace mirello

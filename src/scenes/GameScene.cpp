@@ -289,7 +289,7 @@ GameStart* BuildGameStart(const MenuScreens& menus, const BattleControls& contro
 
 // The keys' rows around the carousel, and the quit question drawn over it.
 void ConnectWorldChoice(const MenuScreens& menus, const std::vector<MoregameItemUi*>& moreGames,
-                        const SocialObjects& social) {
+                        const SocialObjects& social, const CarouselKeys& carousel) {
     InitializeMenu* startMenu = menus.startMenu;
     if (!startMenu) return;
     WorldChoiceControls around;
@@ -299,7 +299,7 @@ void ConnectWorldChoice(const MenuScreens& menus, const std::vector<MoregameItem
     around.quit = startMenu->Exit ? startMenu->Exit->GetComponent<Button>() : nullptr;
     around.construction = startMenu->Construction ? startMenu->Construction->GetComponent<Button>() : nullptr;
     around.share = social.shareButton;
-    ConnectCarouselKeys(menus.menuWordUI, around);
+    ConnectCarouselKeys(carousel, around);
     // The carousel came after the quit question: the question goes last under the start menu.
     if (startMenu->ExitFromGame) {
         Transform& question = startMenu->ExitFromGame->transform();
@@ -353,8 +353,8 @@ void BuildGameScene() {
                 {.camera = camera, .point = {kField / 2, 136, 0}});
         }
     GameStart* start = BuildGameStart(menus, controls, screens, battlefield.scripts);
-    BuildCartridges(menus.menuWordUI, menus.menuChangeLevel, controls.pause, camera, start);
-    ConnectWorldChoice(menus, moreGames, social);
+    CarouselKeys carousel = BuildCartridges(menus.menuWordUI, menus.menuChangeLevel, controls.pause, camera, start);
+    ConnectWorldChoice(menus, moreGames, social, carousel);
     PlaceGameBoundaries(menus, screens, controls.menuButton, controls.pauseButton);
     // After every screen is built: the bindings look their labels up (they write them on the first frame).
     BindScreenTexts(menus);
