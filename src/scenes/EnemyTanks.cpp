@@ -101,7 +101,7 @@ Template EnemyTemplate(const Kind& kind) {
         tank_parts::AddSwitchedLook(root, "Shield", "shieldActive", "shield");
 
         AddEnemyLook(root, *picture, art);
-        root.AddComponent<BonusesSpawn>()->bonuses = BonusTemplates();
+        root.AddComponent<BonusesSpawn>()->Wire({.bonuses = BonusTemplates()});
         root.AddComponent<EnemyPistoletBonus>();
         auto* trigger = root.AddComponent<AITrigger>();
         trigger->tankLevel = kind.tankLevel;
