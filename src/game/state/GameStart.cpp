@@ -17,9 +17,6 @@
 
 namespace mirello {
 namespace {
-void SetInteractable(Selectable* control, bool on) {
-    if (control) control->interactable = on;
-}
 bool Shown(const GameObject* o) { return o && o->activeInHierarchy(); }
 }  // namespace
 
@@ -49,18 +46,17 @@ void GameStart::Start() {
         menuWordUI->SetActive(true);
     }
     StartLevel->SetActive(false);
-    SetInteractable(menuButton, true);
-    SetInteractable(pauseButton, false);
-    SetInteractable(Fire, false);
-    SetInteractable(FireTILLENDOFTIMES, false);
+    menuButton->interactable = true;
+    pauseButton->interactable = false;
+    Fire->interactable = false;
+    FireTILLENDOFTIMES->interactable = false;
 }
 
 void GameStart::FixedUpdate() {
     const float d = Time::fixedDeltaTime;
     if (y && !s) sY += kBarSpeed * d;
     if (!y && !s && sY > 0) sY -= kBarSpeed * d;
-    for (RectTransform* bar : {Upper, Bottom})
-        if (bar) bar->gameObject()->transform().SetLocalScale({kBarWidth, sY, 1});
+    for (RectTransform* bar : {Upper, Bottom}) bar->gameObject()->transform().SetLocalScale({kBarWidth, sY, 1});
 }
 
 Routine GameStart::StartScreen() {
@@ -74,11 +70,11 @@ Routine GameStart::StartScreen() {
 }
 
 Routine GameStart::WaitNDStartLevel() {
-    SetInteractable(pauseButton, false);
-    SetInteractable(menuButton, false);
+    pauseButton->interactable = false;
+    menuButton->interactable = false;
     co_await WaitForSeconds{kStartDelay};
-    SetInteractable(menuButton, true);
-    SetInteractable(pauseButton, true);
+    menuButton->interactable = true;
+    pauseButton->interactable = true;
     StartLevel->SetActive(false);
     Scripts->SetActive(true);
 }
