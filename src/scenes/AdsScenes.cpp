@@ -72,7 +72,7 @@ void BuildTestApiScene() {
     status->AddComponent<RectTransform>()->Place({0.5f, 0.06f}, {1000, 48});
     auto* label = status->AddComponent<Text>("Ads test screen", 28);
     auto* test = root->AddComponent<TestAPI>();
-    test->TxtStatus = label;
+    test->Wire({.TxtStatus = label});
 
     // The small banner view that the quit panel hides while it is open.
     GameObject* small = GameObject::Create("Small Banner View", root);
@@ -88,7 +88,7 @@ void BuildTestApiScene() {
     GameObject* question = GameObject::Create("Caption", panel);
     question->AddComponent<RectTransform>()->Stretch();
     question->AddComponent<Text>("Quit? (the small banner view hides)", 24);
-    panel->AddComponent<BannerOnExit>()->bannerViewSmall = small;
+    panel->AddComponent<BannerOnExit>()->Wire({.bannerViewSmall = small});
     panel->SetActive(false);
 
     int i = 0;

@@ -47,30 +47,13 @@ Button* CornerButton(GameObject* parent, const std::string& name, const std::str
     if (bigPressed) *bigPressed = Overlay(image->gameObject(), "Big Pressed", sprite + "_pressed", 96);
     return button;
 }
-BattleControls BuildBattleControls() {
-    BattleControls controls;
-    GameObject* root = GameObject::Create("Battle Controls");
-    controls.root = root;
-    auto* canvas = root->AddComponent<Canvas>();
-    canvas->referenceResolution = {1280, 720};
-    canvas->sortingOrder = 10;
-    // Sized so the reference screen fits inside the window: on a 4:3 or a portrait screen by its
-    // width (the margins beside the field shrink with it), on a wider one by its height, so the
-    // corner controls neither grow off the top nor meet each other.
-    canvas->fitInside = true;
-    root->AddComponent<RectTransform>()->Stretch();
-
-    // The stick's side of the screen: the big layout moves it left, out of the shifted field's way.
-    GameObject* stickSide = GameObject::Create("Stick Side", root);
-    stickSide->AddComponent<RectTransform>()->Stretch();
-    controls.stickSide = stickSide;
-
-    // The joystick: 4 art pixels to a canvas unit, so the 48-pixel stick is 192 units across.
+namespace {
+// The joystick: 4 art pixels to a canvas unit, so the 48-pixel stick is 192 units across.
+Joystick* BuildStick(GameObject* stickSide) {
     constexpr float kStick = 192, kBigStick = 256;
     Image* bg = Picture(stickSide, "Joystick", "joystick", {0, 0}, {180, 150}, kStick);
     bg->gameObject()->SetTag(tags::kJoystick);
     auto* joystick = bg->gameObject()->AddComponent<Joystick>();
-    joystick->bgImg = bg;
     GameObject* lit[2][4];
     const char* facings[4] = {"left", "right", "up", "down"};
     for (int d = 0; d < 4; ++d) {
@@ -79,19 +62,23 @@ BattleControls BuildBattleControls() {
         lit[1][d] = Overlay(bg->gameObject(), std::string("Big Lit ") + facings[d],
                             std::string("joystick_lit_big_") + facings[d], kBigStick);
     }
-    joystick->LeftClickJoystick = lit[0][0];
-    joystick->RightClickJoystick = lit[0][1];
-    joystick->UpClickJoystick = lit[0][2];
-    joystick->DownClickJoystick = lit[0][3];
-    joystick->BigLeftClickJoystick = lit[1][0];
-    joystick->BigRightClickJoystick = lit[1][1];
-    joystick->BigUpClickJoystick = lit[1][2];
-    joystick->BigDownClickJoystick = lit[1][3];
     Image* knob = Picture(bg->gameObject(), "Joystick Knob", "joystick_knob", {0.5f, 0.5f}, {0, 0}, 96);
     knob->raycastTarget = false;
-    joystick->joystickIMg = knob;
+    joystick->Wire({.bgImg = bg,
+                    .joystickIMg = knob,
+                    .LeftClickJoystick = lit[0][0],
+                    .RightClickJoystick = lit[0][1],
+                    .UpClickJoystick = lit[0][2],
+                    .DownClickJoystick = lit[0][3],
+                    .BigLeftClickJoystick = lit[1][0],
+                    .BigRightClickJoystick = lit[1][1],
+                    .BigUpClickJoystick = lit[1][2],
+                    .BigDownClickJoystick = lit[1][3]});
+    return joystick;
+}
 
-    // The fire buttons: pressing shows the pressed look and fires, letting go hides the look.
+// The fire buttons: pressing shows the pressed look and fires, letting go hides the look.
+void BuildFireButtons(GameObject* root, BattleControls& controls) {
     auto* input = root->AddComponent<PlayerInput>();
     struct Fire {
         const char* name;
@@ -130,16 +117,20 @@ BattleControls BuildBattleControls() {
             trigger->onPointerUp.Subscribe([input](PointerEventData&) { input->UnClick(); });
         }
     }
-    input->ButtonFireClicked = pressed[0][0];
-    input->BigButtonFireClicked = pressed[0][1];
-    input->ButtonFireClicked2 = pressed[1][0];
-    input->BigButtonFireClicked2 = pressed[1][1];
-    controls.joystick = joystick;
+    input->Wire({.ButtonFireClicked = pressed[0][0],
+                 .ButtonFireClicked2 = pressed[1][0],
+                 .BigButtonFireClicked = pressed[0][1],
+                 .BigButtonFireClicked2 = pressed[1][1]});
+}
 
-    // Pause: the button, its pressed looks, the picture over the field and the pause sound.
+// Pause: the button, its pressed looks, the picture over the field and the pause sound; beside it
+// the menu button.
+void BuildPauseAndMenuButtons(GameObject* root, BattleControls& controls) {
     auto* pause = root->AddComponent<Pause>();
-    controls.pauseButton = CornerButton(root, "PauseButton", "button_pause", {-60, -60}, &pause->pauseButtonClicked,
-                                        &pause->BigPauseButtonClicked);
+    GameObject* pausePressed = nullptr;
+    GameObject* pauseBigPressed = nullptr;
+    controls.pauseButton =
+        CornerButton(root, "PauseButton", "button_pause", {-60, -60}, &pausePressed, &pauseBigPressed);
     controls.pauseButton->onClick.Subscribe([pause] { pause->ButtonClicked(); });
     GameObject* menuPressed = nullptr;
     GameObject* menuBigPressed = nullptr;
@@ -148,11 +139,36 @@ BattleControls BuildBattleControls() {
     picture->gameObject()->GetComponent<RectTransform>()->sizeDelta = {320, 112};
     picture->raycastTarget = false;
     picture->gameObject()->SetActive(false);
-    pause->pauseSprite = picture->gameObject();
-    GameObject* sound = GameObject::Create("Sound - Pause", root);
-    pause->soundPause = sound->AddComponent<AudioSource>();
-    pause->soundPause->SetClip(AudioClip::Load("Sounds/pause"));
+    auto* sound = GameObject::Create("Sound - Pause", root)->AddComponent<AudioSource>();
+    sound->SetClip(AudioClip::Load("Sounds/pause"));
+    pause->Wire({.soundPause = sound,
+                 .pauseSprite = picture->gameObject(),
+                 .pauseButtonClicked = pausePressed,
+                 .BigPauseButtonClicked = pauseBigPressed});
     controls.pause = pause;
+}
+}  // namespace
+
+BattleControls BuildBattleControls() {
+    BattleControls controls;
+    GameObject* root = GameObject::Create("Battle Controls");
+    controls.root = root;
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->referenceResolution = {1280, 720};
+    canvas->sortingOrder = 10;
+    // Sized so the reference screen fits inside the window: on a 4:3 or a portrait screen by its
+    // width (the margins beside the field shrink with it), on a wider one by its height, so the
+    // corner controls neither grow off the top nor meet each other.
+    canvas->fitInside = true;
+    root->AddComponent<RectTransform>()->Stretch();
+
+    // The stick's side of the screen: the big layout moves it left, out of the shifted field's way.
+    GameObject* stickSide = GameObject::Create("Stick Side", root);
+    stickSide->AddComponent<RectTransform>()->Stretch();
+    controls.stickSide = stickSide;
+    controls.joystick = BuildStick(stickSide);
+    BuildFireButtons(root, controls);
+    BuildPauseAndMenuButtons(root, controls);
     return controls;
 }
 

@@ -71,7 +71,7 @@ void BuildWall(GameObject& root, const BlockKind& kind, bool steel, bool switcha
     if (switchable) {
         auto* wall = root.AddComponent<Wall>();
         wall->isInvulnarable = steel;
-        wall->parts = parts;
+        wall->Wire({.parts = parts});
     }
 }
 

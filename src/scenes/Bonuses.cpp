@@ -49,7 +49,7 @@ Template BonusTemplate(int kind) {
         icon->AddComponent<SpriteRenderer>(kIcons[kind])->sortingOrder = kIconOrder;
         auto* trigger = root.AddComponent<BonusesTrigger>();
         trigger->type = static_cast<BonusesTrigger::Types>(kind);
-        trigger->Score = PointsTemplate();
+        trigger->Wire({.Score = PointsTemplate()});
     });
 }
 }  // namespace

@@ -39,9 +39,9 @@ Template BulletTemplate() {
         box->moving = true;
         root.AddComponent<BulletController>();
         auto* trigger = root.AddComponent<BulletTrigger>();
-        trigger->blowforBullet = BulletBlowTemplate();
-        trigger->wallBlow = WallBlowTemplate();
-        trigger->blowPlayer = PlayerBlowTemplate();
+        trigger->Wire({.blowforBullet = BulletBlowTemplate(),
+                       .wallBlow = WallBlowTemplate(),
+                       .blowPlayer = PlayerBlowTemplate()});
     });
 }
 

@@ -62,13 +62,15 @@ Animator* ArrowLook(GameObject* arrow, const std::string& facing, int spentAt) {
     return animator;
 }
 
-void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
+CarouselKeys BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
     // The row is laid out in its own units, shrunk to the screen: ±570 are the side places.
     // A little below the middle: the share button and the title keep the top.
     GameObject* row = Element(menuWordUI, "Carousel", {2133, 1200}, {0, -30});
     row->transform().SetLocalScale({0.6f, 0.6f, 1});
     auto* move = row->AddComponent<CartridgeMove>();
     auto* keys = row->AddComponent<CartridgeKeys>();
+    CarouselKeys carousel;
+    carousel.keys = keys;
     auto* rows = row->AddComponent<FocusRows>();
     rows->rows = [keys] { return keys->Rows(); };
     rows->start = [keys] { return keys->Start(); };
@@ -76,8 +78,9 @@ void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
     // Under the start menu's title, clear of the cartridges' tops (161 + 180).
     Label(row, "Carousel Title", "SELECT CARTRIDGE", {1400, 80}, {0, 405}, 66, {1, 0.86f, 0.4f, 1});
 
-    RectTransform** cartridges[5] = {&move->frstC, &move->scndC, &move->thrdC, &move->frthC, &move->ffthC};
-    RectTransform** companions[5] = {&move->frstCR, &move->scndCR, &move->thrdCR, &move->frthCR, &move->ffthCR};
+    CartridgeMoveLinks places;
+    RectTransform** cartridges[5] = {&places.frstC, &places.scndC, &places.thrdC, &places.frthC, &places.ffthC};
+    RectTransform** companions[5] = {&places.frstCR, &places.scndCR, &places.thrdCR, &places.frthCR, &places.ffthCR};
     for (int i = 0; i < 5; ++i) {
         const std::string digit = std::to_string(i + 1);
         // Authored where the first position of the row puts them; a later position slides from here.
@@ -89,7 +92,7 @@ void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
         button->onClick.Subscribe([gameStart, digit] {
             if (gameStart) gameStart->OnPressSelectWord(digit);
         });
-        keys->cartridges[static_cast<size_t>(i)] = button;
+        carousel.links.cartridges[static_cast<size_t>(i)] = button;
         // The name on the sticker's pale field.
         Label(cartridge, "Name", kNames[static_cast<size_t>(i)], {44 * kArt, 14 * kArt}, {0, -5 * kArt}, 50,
               {0.09f, 0.1f, 0.13f, 1});
@@ -123,12 +126,15 @@ void BuildCarousel(GameObject* menuWordUI, GameStart* gameStart) {
     // Just outside the side cartridges (570 + 160), so a 4:3 screen still shows them.
     auto [left, leftLook] = arrow("LeftArrow", "left", -830, 1, &CartridgeMove::LArrowClicked);
     auto [right, rightLook] = arrow("RightArrow", "right", 830, 3, &CartridgeMove::RArrowClicked);
-    auto* parked = row->AddComponent<ParkedOutOfSight>();
-    for (RectTransform** cartridge : cartridges) parked->items.push_back(*cartridge);
-    move->leftArrow = leftLook;
-    move->rightArrow = rightLook;
-    keys->leftArrow = left;
-    keys->rightArrow = right;
+    ParkedOutOfSightLinks parked;
+    for (RectTransform** cartridge : cartridges) parked.items.push_back(*cartridge);
+    row->AddComponent<ParkedOutOfSight>()->Wire(parked);
+    places.rightArrow = rightLook;
+    places.leftArrow = leftLook;
+    move->Wire(places);
+    carousel.links.leftArrow = left;
+    carousel.links.rightArrow = right;
+    return carousel;
 }
 
 // The drop: a shelf of three cartridges high above the field, whose middle one falls into place
@@ -184,28 +190,23 @@ void BuildDrop(GameObject* menuChangeLevel, Pause* scriptPause, Camera* mainCam)
     cartridgeCam->backgroundColor = {26, 20, 44, 255};
     cartridgeCam->depth = 1;
     camObject->SetActive(false);
-    auto* away = shelf->AddComponent<ShelfAway>();
-    away->cartridgeView = camObject;
-    away->light = light;
+    shelf->AddComponent<ShelfAway>()->Wire({.cartridgeView = camObject, .light = light});
 
     GameObject* script = GameObject::Create("Cartridge Script");
-    auto* follow = script->AddComponent<CameraOnCartridge>();
-    follow->mainCam = mainCam;
-    follow->forCartridge = cartridgeCam;
-    follow->Cartridge = dropping;
+    script->AddComponent<CameraOnCartridge>()->Wire(
+        {.mainCam = mainCam, .forCartridge = cartridgeCam, .Cartridge = dropping});
     script->SetActive(false);
 
     // Starts with the level choice, each time the scene opens on it.
     GameObject* start = GameObject::Create("Cartridge Drop", menuChangeLevel);
-    auto* wait = start->AddComponent<WaitTillCameraOnCartridge>();
-    wait->frstC = labels[0];
-    wait->scndC = labels[1];
-    wait->thrdC = labels[2];
-    wait->ScriptCartridge = script;
-    wait->AnimatorObject = light;
-    wait->mainCam = mainObject;
-    wait->CartridgeCam = camObject;
-    wait->scriptPause = scriptPause;
+    start->AddComponent<WaitTillCameraOnCartridge>()->Wire({.frstC = labels[0],
+                                                            .scndC = labels[1],
+                                                            .thrdC = labels[2],
+                                                            .ScriptCartridge = script,
+                                                            .AnimatorObject = light,
+                                                            .mainCam = mainObject,
+                                                            .CartridgeCam = camObject,
+                                                            .scriptPause = scriptPause});
 }
 
 // The chosen world's row along the top of the level choice.
@@ -213,33 +214,35 @@ void BuildChosenWorld(GameObject* menuChangeLevel) {
     GameObject* strip = GameObject::Create("Chosen World", menuChangeLevel);
     strip->AddComponent<RectTransform>()->Place({0.5f, 1}, {900, 44}, {0, -26});
     auto* chosen = strip->AddComponent<WorldChoosen>();
-    chosen->fstC = Label(strip, "Left", "BONUS 2", {260, 40}, {-300, 0}, 24, {0.6f, 0.64f, 0.7f, 1});
-    chosen->sndC = Label(strip, "Middle", "CLASSIC", {300, 44}, {0, 0}, 32, {1, 0.86f, 0.4f, 1});
-    chosen->trdC = Label(strip, "Right", "BONUS 3", {260, 40}, {300, 0}, 24, {0.6f, 0.64f, 0.7f, 1});
+    Text* left = Label(strip, "Left", "BONUS 2", {260, 40}, {-300, 0}, 24, {0.6f, 0.64f, 0.7f, 1});
+    Text* middle = Label(strip, "Middle", "CLASSIC", {300, 44}, {0, 0}, 32, {1, 0.86f, 0.4f, 1});
+    chosen->Wire({.fstC = left,
+                  .sndC = middle,
+                  .trdC = Label(strip, "Right", "BONUS 3", {260, 40}, {300, 0}, 24, {0.6f, 0.64f, 0.7f, 1})});
 }
 }  // namespace
 
-void ConnectCarouselKeys(GameObject* menuWordUI, const WorldChoiceControls& controls) {
-    if (!menuWordUI) return;
-    for (int i = 0; i < menuWordUI->childCount(); ++i)
-        if (auto* keys = menuWordUI->GetChild(i)->GetComponent<CartridgeKeys>()) {
-            keys->sound = controls.sound;
-            keys->moreGames = controls.moreGames;
-            keys->quit = controls.quit;
-            keys->construction = controls.construction;
-            keys->share = controls.share;
-        }
+void ConnectCarouselKeys(CarouselKeys carousel, const WorldChoiceControls& controls) {
+    if (!carousel.keys) return;
+    carousel.links.sound = controls.sound;
+    carousel.links.moreGames = controls.moreGames;
+    carousel.links.quit = controls.quit;
+    carousel.links.construction = controls.construction;
+    carousel.links.share = controls.share;
+    carousel.keys->Wire(carousel.links);
 }
 
-void BuildCartridges(GameObject* menuWordUI, GameObject* menuChangeLevel, Pause* scriptPause, Camera* mainCam,
-                     GameStart* gameStart) {
-    if (menuWordUI) BuildCarousel(menuWordUI, gameStart);
-    if (!menuChangeLevel) return;
+CarouselKeys BuildCartridges(GameObject* menuWordUI, GameObject* menuChangeLevel, Pause* scriptPause, Camera* mainCam,
+                             GameStart* gameStart) {
+    CarouselKeys carousel;
+    if (menuWordUI) carousel = BuildCarousel(menuWordUI, gameStart);
+    if (!menuChangeLevel) return carousel;
     BuildChosenWorld(menuChangeLevel);
     // The drop belongs to the loads that open on the level choice; the in-game menu's change of
     // level shows the same panel over a paused level, which must stay as it is.
     if (mainCam && GameLevelProgress::WordSelected && !GameLevelProgress::LevelSelected)
         BuildDrop(menuChangeLevel, scriptPause, mainCam);
+    return carousel;
 }
 
 }  // namespace mirello

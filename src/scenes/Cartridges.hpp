@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "ui/worlds/CartridgeKeys.hpp"
+
 namespace mirello {
 
 class Camera;
@@ -12,9 +14,14 @@ class Selectable;
 // The world choice's carousel of five cartridges (under menuWordUI) and the cartridge drop that
 // opens the level choice (started from under menuChangeLevel): the cartridge camera, the shelf in
 // the world above the field, and the labels of the chosen world.
-// Pressing a cartridge chooses its world through gameStart.
-void BuildCartridges(GameObject* menuWordUI, GameObject* menuChangeLevel, Pause* scriptPause, Camera* mainCam,
-                     GameStart* gameStart);
+// Pressing a cartridge chooses its world through gameStart. Gives the carousel's keys, for
+// ConnectCarouselKeys to complete once the controls around the carousel stand.
+struct CarouselKeys {
+    CartridgeKeys* keys = nullptr;
+    CartridgeKeysLinks links;
+};
+CarouselKeys BuildCartridges(GameObject* menuWordUI, GameObject* menuChangeLevel, Pause* scriptPause, Camera* mainCam,
+                             GameStart* gameStart);
 
 // The world choice's controls around the carousel, in the keys' rows: the sound switch above it;
 // the more-games row, then the quit button and Share below it.
@@ -25,6 +32,6 @@ struct WorldChoiceControls {
     Selectable* construction = nullptr;
     Selectable* share = nullptr;
 };
-void ConnectCarouselKeys(GameObject* menuWordUI, const WorldChoiceControls& controls);
+void ConnectCarouselKeys(CarouselKeys carousel, const WorldChoiceControls& controls);
 
 }  // namespace mirello

@@ -89,7 +89,7 @@ GameObject* Frame(GameObject* parent, const std::string& name, Vec2 size, Color 
     return frame;
 }
 
-void BuildField(GameObject* root, ConstructionEditor* editor) {
+void BuildField(GameObject* root, ConstructionEditor* editor, ConstructionEditorLinks& view) {
     // The game's frame of border tiles, one cell wide around the field.
     GameObject* border = Box(root, "Field Border", {kFieldSide + 2 * kCell, kFieldSide + 2 * kCell}, kFieldAt);
     for (int k = -1; k <= kSize; ++k)
@@ -104,8 +104,8 @@ void BuildField(GameObject* root, ConstructionEditor* editor) {
     GameObject* field = Box(root, "Field", {kFieldSide, kFieldSide}, kFieldAt);
     auto* ground = field->AddComponent<Image>();
     ground->color = {0.05f, 0.06f, 0.09f, 1};  // takes the pointer for painting
-    field->AddComponent<FieldPointer>()->editor = editor;
-    editor->field = field->GetComponent<RectTransform>();
+    field->AddComponent<FieldPointer>()->Wire({.editor = editor});
+    view.field = field->GetComponent<RectTransform>();
     const float origin = -kFieldSide / 2;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
@@ -117,21 +117,21 @@ void BuildField(GameObject* root, ConstructionEditor* editor) {
                 quarter[static_cast<size_t>(k)] =
                     Plain(cell->gameObject(), "Piece", {kCell / 2, kCell / 2}, offset, {1, 1, 1, 1}, "brick");
             }
-            editor->cells.push_back(cell);
-            editor->pieces.push_back(quarter);
+            view.cells.push_back(cell);
+            view.pieces.push_back(quarter);
         }
     // The cells of broken rules, over the blocks.
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
-            editor->marks.push_back(Plain(field, "Mark", {kCell, kCell},
-                                          {origin + (x + 0.5f) * kCell, origin + (y + 0.5f) * kCell},
-                                          {1, 0.15f, 0.1f, 0.45f}));
+            view.marks.push_back(Plain(field, "Mark", {kCell, kCell},
+                                       {origin + (x + 0.5f) * kCell, origin + (y + 0.5f) * kCell},
+                                       {1, 0.15f, 0.1f, 0.45f}));
     GameObject* corner = Frame(field, "Fill Corner", {kCell + 2, kCell + 2}, {0.4f, 0.8f, 1, 1});
-    editor->corner = corner->GetComponent<RectTransform>();
-    editor->cursor = Frame(field, "Cursor", {kCell + 4, kCell + 4}, kGold)->GetComponent<RectTransform>();
+    view.corner = corner->GetComponent<RectTransform>();
+    view.cursor = Frame(field, "Cursor", {kCell + 4, kCell + 4}, kGold)->GetComponent<RectTransform>();
 }
 
-void BuildPalette(GameObject* root, ConstructionEditor* editor) {
+void BuildPalette(GameObject* root, ConstructionEditor* editor, ConstructionEditorLinks& view) {
     const float step = 72, first = kColumn - step * 3;
     for (size_t i = 0; i < LevelEditor::kPalette.size(); ++i) {
         const int32_t code = LevelEditor::kPalette[i];
@@ -140,7 +140,7 @@ void BuildPalette(GameObject* root, ConstructionEditor* editor) {
                                                  "BlockEscalator", "BlockSpawn", "BlockEmpty"};
         const std::string name = kNames[i];
         const Vec2 at{first + static_cast<float>(i) * step, 226};
-        editor->paletteFrames.push_back(Plain(root, name + " Frame", {64, 64}, at, kGold));
+        view.paletteFrames.push_back(Plain(root, name + " Frame", {64, 64}, at, kGold));
         GameObject* o = Box(root, name, {56, 56}, at);
         auto* look = o->AddComponent<Image>();
         look->color = {0.05f, 0.06f, 0.09f, 1};
@@ -166,7 +166,7 @@ void BuildPalette(GameObject* root, ConstructionEditor* editor) {
     }
 }
 
-void BuildDeleteQuestion(GameObject* root, ConstructionEditor* editor) {
+void BuildDeleteQuestion(GameObject* root, ConstructionEditor* editor, ConstructionEditorLinks& view) {
     GameObject* holder = Box(root, "Delete Question", {1280, 720}, {});
     holder->GetComponent<RectTransform>()->Stretch();
     holder->AddComponent<Image>()->color = {0.02f, 0.03f, 0.05f, 0.7f};
@@ -183,27 +183,11 @@ void BuildDeleteQuestion(GameObject* root, ConstructionEditor* editor) {
         panel, "Yes", "Yes", {110, -60}, {180, 60}, [editor] { editor->DeleteAnswered(true); }, true);
     holder->AddComponent<ModalPanel>()->cancel = no;
     holder->SetActive(false);
-    editor->deleteQuestion = holder;
+    view.deleteQuestion = holder;
 }
-}  // namespace
 
-void BuildConstructionScene() {
-    GameObject* cameraObject = GameObject::Create("Main Camera");
-    auto* camera = cameraObject->AddComponent<Camera>();
-    camera->backgroundColor = {12, 14, 20, 255};
-
-    GameObject* root = GameObject::Create("Construction");
-    auto* canvas = root->AddComponent<Canvas>();
-    canvas->referenceResolution = {1280, 720};
-    root->AddComponent<RectTransform>()->Stretch();
-    auto* editor = root->AddComponent<ConstructionEditor>();
-    editor->canvas = canvas;
-
-    BuildField(root, editor);
-    LocaliseLabel(Label(root, "Title", "Construction", 40, {560, 50}, {kColumn, 320}, kGold), "Construction");
-    editor->nameText = Label(root, "Level Name", "", 26, {560, 34}, {kColumn, 276});
-    BuildPalette(root, editor);
-
+// The editing buttons in two rows of four.
+void BuildActions(GameObject* root, ConstructionEditor* editor, ConstructionEditorLinks& view) {
     struct Action {
         const char* name;
         const char* text;
@@ -221,10 +205,12 @@ void BuildConstructionScene() {
             const Action& a = rows[r][c];
             Button* b = MakeButton(root, a.name, a.text, {kColumn + (c - 1.5f) * 140, 160 - r * 56.0f}, {130, 48},
                                    [editor, act = a.act] { (editor->*act)(); });
-            if (std::string(a.name) == "Play") editor->playButton = b;
+            if (std::string(a.name) == "Play") view.playButton = b;
         }
+}
 
-    // The roster: how many of each of the four kinds; a press adds one of that kind.
+// The roster: how many of each of the four kinds; a press adds one of that kind.
+void BuildRoster(GameObject* root, ConstructionEditor* editor, ConstructionEditorLinks& view) {
     LocaliseLabel(Label(root, "Enemies Label", "EditorEnemies", 22, {130, 36}, {kColumn - 215, 52}, kDim),
                   "EditorEnemies");
     for (int kind = 0; kind < LevelEditor::kEnemyKinds; ++kind) {
@@ -232,26 +218,26 @@ void BuildConstructionScene() {
         Button* b = MakeButton(root, "Kind" + std::to_string(kind + 1), "", at, {88, 44},
                                [editor, kind] { editor->MoreOf(kind); });
         Plain(b->gameObject(), "Icon", {28, 28}, {-22, 0}, {1, 1, 1, 1}, "panel_enemy");
-        editor->rosterTexts[static_cast<size_t>(kind)] = Label(b->gameObject(), "Count", "", 22, {40, 36}, {18, 0});
+        view.rosterTexts[static_cast<size_t>(kind)] = Label(b->gameObject(), "Count", "", 22, {40, 36}, {18, 0});
     }
+}
 
-    editor->findingsText = Label(root, "Findings", "", 19, {580, 116}, {kColumn, -30}, kInk, TextAnchor::UpperLeft);
-    editor->statusText = Label(root, "Status", "", 18, {580, 26}, {kColumn, -104}, kDim);
-
+// The saved levels: a row each with its thumbnail, and what can be done to the chosen one.
+void BuildLevelList(GameObject* root, ConstructionEditor* editor, ConstructionEditorLinks& view) {
     LocaliseLabel(Label(root, "Levels Title", "EditorLevels", 22, {560, 30}, {kColumn, -130}, kGold), "EditorLevels");
     for (int i = 0; i < kListRows; ++i) {
         const Vec2 at{kColumn + (i % 2 ? 146.0f : -146.0f), -168 - (i / 2) * 46.0f};
         const int row = i;
         Button* b = MakeButton(root, "LevelRow" + std::to_string(i + 1), "", at, {284, 42},
                                [editor, row] { editor->PickListRow(row); });
-        ConstructionEditor::ListRow view;
-        view.root = b->gameObject();
-        view.frame = Frame(b->gameObject(), "Chosen", {290, 48}, kGold);
+        ConstructionEditor::ListRow item;
+        item.root = b->gameObject();
+        item.frame = Frame(b->gameObject(), "Chosen", {290, 48}, kGold);
         auto* thumbnail = Box(b->gameObject(), "Thumbnail", {36, 36}, {-118, 0})->AddComponent<Image>();
         thumbnail->raycastTarget = false;
-        view.thumbnail = thumbnail;
-        view.label = Label(b->gameObject(), "Name", "", 20, {220, 34}, {22, 0}, kInk, TextAnchor::MiddleLeft);
-        editor->listRows.push_back(view);
+        item.thumbnail = thumbnail;
+        item.label = Label(b->gameObject(), "Name", "", 20, {220, 34}, {22, 0}, kInk, TextAnchor::MiddleLeft);
+        view.listRows.push_back(item);
     }
     struct ListAction {
         const char* name;
@@ -266,7 +252,33 @@ void BuildConstructionScene() {
         MakeButton(root, a.name, a.text, {kColumn + (c - 1.5f) * 140, -318}, {130, 44},
                    [editor, act = a.act] { (editor->*act)(); });
     }
-    BuildDeleteQuestion(root, editor);
+}
+}  // namespace
+
+void BuildConstructionScene() {
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->backgroundColor = {12, 14, 20, 255};
+
+    GameObject* root = GameObject::Create("Construction");
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->referenceResolution = {1280, 720};
+    root->AddComponent<RectTransform>()->Stretch();
+    auto* editor = root->AddComponent<ConstructionEditor>();
+    ConstructionEditorLinks view;
+    view.canvas = canvas;
+
+    BuildField(root, editor, view);
+    LocaliseLabel(Label(root, "Title", "Construction", 40, {560, 50}, {kColumn, 320}, kGold), "Construction");
+    view.nameText = Label(root, "Level Name", "", 26, {560, 34}, {kColumn, 276});
+    BuildPalette(root, editor, view);
+    BuildActions(root, editor, view);
+    BuildRoster(root, editor, view);
+    view.findingsText = Label(root, "Findings", "", 19, {580, 116}, {kColumn, -30}, kInk, TextAnchor::UpperLeft);
+    view.statusText = Label(root, "Status", "", 18, {580, 26}, {kColumn, -104}, kDim);
+    BuildLevelList(root, editor, view);
+    BuildDeleteQuestion(root, editor, view);
+    editor->Wire(view);
 }
 
 }  // namespace mirello

@@ -98,13 +98,13 @@ Template AppPanelTemplate() {
         picture->color = kPlaceholder;
         picture->preserveAspect = true;
         picture->raycastTarget = false;
-        panel->AppIcon = icon;
-        panel->AppName = Label(&root, "AppName", "", 40, TextAnchor::MiddleLeft, {0, 1}, {300, 60}, {190, -24}, {0, 1})
-                             ->gameObject();
+        GameObject* name =
+            Label(&root, "AppName", "", 40, TextAnchor::MiddleLeft, {0, 1}, {300, 60}, {190, -24}, {0, 1})
+                ->gameObject();
         Text* promo =
             Label(&root, "AppPromoText", "", 26, TextAnchor::UpperLeft, {0, 1}, {300, 90}, {190, -88}, {0, 1});
         promo->color = {0.85f, 0.87f, 0.9f, 1};
-        panel->AppPromoText = promo->gameObject();
+        panel->Wire({.AppIcon = icon, .AppName = name, .AppPromoText = promo->gameObject()});
     });
 }
 
@@ -133,15 +133,16 @@ CrossLinks* AppList(GameObject* canvas, const std::string& name, const ListLayou
     Frame(frame);
 
     auto* list = panel->AddComponent<CrossLinks>();
-    list->crossLinksXMLDownloader = linksFeed;
-    list->bannerXMLDownloader = bannerFeed;
-    list->AppPanel = AppPanelTemplate();
+    CrossLinksLinks links;
+    links.crossLinksXMLDownloader = linksFeed;
+    links.bannerXMLDownloader = bannerFeed;
+    links.AppPanel = AppPanelTemplate();
 
     GameObject* banner = Node(frame, "Banner", {0, 1}, l.bannerSize, l.bannerAt, {0, 1});
     banner->AddComponent<Image>("")->color = kPlaceholder;
     auto* bannerPanel = banner->AddComponent<BannerPanel>();
     banner->AddComponent<Button>()->onClick.Subscribe([bannerPanel] { bannerPanel->OpenLink(); });
-    list->bannerPanel = bannerPanel;
+    links.bannerPanel = bannerPanel;
 
     GameObject* side = Node(frame, "SideAppsTable", {0, 1}, l.sideSize, l.sideAt, {0, 1});
     auto* sideTable = side->AddComponent<AppsTable>();
@@ -152,12 +153,10 @@ CrossLinks* AppList(GameObject* canvas, const std::string& name, const ListLayou
     commonTable->columns = l.commonColumns;
     commonTable->cellSize = l.commonCell;
     commonTable->spacing = {30, 20};
-    list->AppsContainer = common;
-    list->Apps = common;
-    list->BannerApps = side;
-    auto* hack = panel->AddComponent<HorizontalLayoutHack>();
-    hack->CommonAppsTable = common;
-    hack->SideAppsTable = side;
+    links.AppsContainer = common;
+    links.Apps = common;
+    links.BannerApps = side;
+    panel->AddComponent<HorizontalLayoutHack>()->Wire({.CommonAppsTable = common, .SideAppsTable = side});
 
     GameObject* loading = Node(frame, "LoadingAnimation", {0.5f, 0.5f}, {160, 160});
     auto* spinner = loading->AddComponent<LoadingAnimation>();
@@ -171,15 +170,16 @@ CrossLinks* AppList(GameObject* canvas, const std::string& name, const ListLayou
         }
         return r;
     };
-    spinner->OuterCircle = ring("OuterCircle", 64, 12, 16, kGold);
-    spinner->InnerCircle = ring("InnerCircle", 32, 8, 12, {1, 1, 1, 1});
-    list->LoadingAnimation = loading;
+    GameObject* outer = ring("OuterCircle", 64, 12, 16, kGold);
+    spinner->Wire({.OuterCircle = outer, .InnerCircle = ring("InnerCircle", 32, 8, 12, {1, 1, 1, 1})});
+    links.LoadingAnimation = loading;
 
     Text* notice = Label(frame, "NoConnection", "No connection.\nThe games list will come back when you are online.",
                          44, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {l.frame.x - 120, 240}, l.noticeAt);
     LocaliseLabel(notice, "NoConnection");
-    list->NoConnection = notice->gameObject();
-    list->NoConnection->SetActive(false);
+    links.NoConnection = notice->gameObject();
+    links.NoConnection->SetActive(false);
+    list->Wire(links);
 
     Button* close = CaptionButton(frame, name + "Close", "X", {1, 1}, {84, 84}, {-12, -12}, 44);
     close->onClick.Subscribe([list] { list->ClosePanel(); });
@@ -192,8 +192,7 @@ CrossLinks* AppList(GameObject* canvas, const std::string& name, const ListLayou
     Button* facebook = CaptionButton(bar, name + "Facebook", "Facebook", {1, 0.5f}, {260, 84}, {-130, 0}, 32);
     facebook->onClick.Subscribe([list] { list->pushFacebookButton(); });
     LocaliseLabel(facebook->gameObject()->GetChild(0)->GetComponent<Text>(), "Facebook");
-    buttons->twitterButton = twitter->gameObject();
-    buttons->facebookButton = facebook->gameObject();
+    buttons->Wire({.twitterButton = twitter->gameObject(), .facebookButton = facebook->gameObject()});
 
     panel->SetActive(false);
     return list;
@@ -208,17 +207,15 @@ PushPanel* PushMessage(GameObject* canvas) {
     auto* picture = icon->AddComponent<Image>("");
     picture->color = kPlaceholder;
     picture->preserveAspect = true;
-    push->AppIcon = icon;
-    push->AppName =
+    GameObject* name =
         Label(panel, "AppName", "", 72, TextAnchor::MiddleLeft, {0, 1}, {780, 110}, {440, -90}, {0, 1})->gameObject();
     Text* promo = Label(panel, "AppPromoText", "", 38, TextAnchor::UpperLeft, {0, 1}, {740, 300}, {440, -220}, {0, 1});
     promo->color = {0.85f, 0.87f, 0.9f, 1};
-    push->AppPromoText = promo->gameObject();
     GameObject* caption = nullptr;
     CaptionButton(panel, "PushButton", "", {1, 0}, {440, 120}, {-280, 110}, 48, &caption)->onClick.Subscribe([push] {
         push->OpenLink();
     });
-    push->ButtonText = caption;
+    push->Wire({.AppIcon = icon, .AppName = name, .AppPromoText = promo->gameObject(), .ButtonText = caption});
     Button* close = CaptionButton(panel, "PushClose", "X", {1, 1}, {84, 84}, {-56, -56}, 44);
     close->onClick.Subscribe([push] { push->CloseWindow(); });
     panel->AddComponent<ModalPanel>()->cancel = close;
@@ -243,36 +240,39 @@ GameObject* BuildCrossPromo(GameObject* startMenu) {
     root->AddComponent<CrosspromoCanvas>();
 
     auto* lists = root->AddComponent<CrosslinksContainer>();
+    CrosslinksContainerLinks both;
     // Landscape: the banner with two apps beside it, three to a row below (1920 x 1080 reference).
-    lists->CrossLinksHorizontal = AppList(root, "CrossLinksHorizontal",
-                                          {.frame = {1720, 980},
-                                           .bannerAt = {50, -50},
-                                           .bannerSize = {1000, 420},
-                                           .sideAt = {1080, -50},
-                                           .sideSize = {590, 420},
-                                           .sideColumns = 1,
-                                           .commonAt = {50, -500},
-                                           .commonSize = {1620, 400},
-                                           .commonColumns = 3,
-                                           .sideCell = {590, 200},
-                                           .commonCell = {520, 200},
-                                           .noticeAt = {0, -140}})
-                                      ->gameObject();
-    // Portrait: the banner on top and one app to a row (1080 x 1920 reference).
-    lists->CrossLinksVertical = AppList(root, "CrossLinksVertical",
-                                        {.frame = {1000, 1820},
+    both.CrossLinksHorizontal = AppList(root, "CrossLinksHorizontal",
+                                        {.frame = {1720, 980},
                                          .bannerAt = {50, -50},
-                                         .bannerSize = {900, 378},
-                                         .sideAt = {50, -460},
-                                         .sideSize = {900, 0},
+                                         .bannerSize = {1000, 420},
+                                         .sideAt = {1080, -50},
+                                         .sideSize = {590, 420},
                                          .sideColumns = 1,
-                                         .commonAt = {50, -460},
-                                         .commonSize = {900, 1200},
-                                         .commonColumns = 1,
-                                         .sideCell = {900, 200},
-                                         .commonCell = {900, 200},
-                                         .noticeAt = {0, -100}})
+                                         .commonAt = {50, -500},
+                                         .commonSize = {1620, 400},
+                                         .commonColumns = 3,
+                                         .sideCell = {590, 200},
+                                         .commonCell = {520, 200},
+                                         .noticeAt = {0, -140}})
                                     ->gameObject();
+    // Portrait: the banner on top and one app to a row (1080 x 1920 reference).
+    both.CrossLinksVertical = AppList(root, "CrossLinksVertical",
+                                      {.frame = {1000, 1820},
+                                       .bannerAt = {50, -50},
+                                       .bannerSize = {900, 378},
+                                       .sideAt = {50, -460},
+                                       .sideSize = {900, 0},
+                                       .sideColumns = 1,
+                                       .commonAt = {50, -460},
+                                       .commonSize = {900, 1200},
+                                       .commonColumns = 1,
+                                       .sideCell = {900, 200},
+                                       .commonCell = {900, 200},
+                                       .noticeAt = {0, -100}})
+                                  ->gameObject();
+
+    lists->Wire(both);
 
     GameObject* pushFeed = GameObject::Create("Push Feed", root);
     auto* pushDownloader = pushFeed->AddComponent<PushCampaignsXMLDownloader>();
@@ -282,14 +282,13 @@ GameObject* BuildCrossPromo(GameObject* startMenu) {
     coinObject->AddComponent<Image>("promo_coin")->preserveAspect = true;
     auto* spin = coinObject->AddComponent<CoinSpin>();
     auto* coin = coinObject->AddComponent<Coin>();
-    coin->animation = spin;
+    coin->Wire({.animation = spin});
     auto* coinButton = coinObject->AddComponent<Button>();
     coinButton->onClick.Subscribe([coin] { coin->OpenCrosslinksPanel(); });
 
     auto* campaigns = GameObject::Create("PushCampaigns", startMenu)->AddComponent<PushCampaigns>();
-    campaigns->pushCampaignsXMLDownloader = pushDownloader;
-    campaigns->pushPanelScript = push;
-    campaigns->pushPanel = push->gameObject();
+    campaigns->Wire(
+        {.pushCampaignsXMLDownloader = pushDownloader, .pushPanelScript = push, .pushPanel = push->gameObject()});
     return coinObject;
 }
 

@@ -93,25 +93,22 @@ Template EnemyTemplate(const Kind& kind) {
         GameObject* picture = tank_parts::AddPicture(root, "AISprite", art + "_down_0", art + "_down", kMuzzle);
         GameObject* gun = picture->GetChild(0);
         auto* boat = tank_parts::AddBoatCollider(root, "Korablik")->AddComponent<KorablikBonus>();
-        boat->KBS = tank_parts::AddBoatPicture(root, "boat_down")->GetComponent<SpriteRenderer>();
+        boat->Wire({.KBS = tank_parts::AddBoatPicture(root, "boat_down")->GetComponent<SpriteRenderer>()});
         GameObject* twinkle = tank_parts::AddSwitchedLook(root, "Release", "Release", "spawn");
-        twinkle->AddComponent<ReleaseManager>()->Player = &root;
+        twinkle->AddComponent<ReleaseManager>()->Wire({.Player = &root});
         // Unused places, kept so the shield stays where the game looks for it.
         tank_parts::FillTo(root, tank::kEnemyShield);
         tank_parts::AddSwitchedLook(root, "Shield", "shieldActive", "shield");
 
         AddEnemyLook(root, *picture, art);
-        root.AddComponent<BonusesSpawn>()->bonuses = BonusTemplates();
+        root.AddComponent<BonusesSpawn>()->Wire({.bonuses = BonusTemplates()});
         root.AddComponent<EnemyPistoletBonus>();
         auto* trigger = root.AddComponent<AITrigger>();
         trigger->tankLevel = kind.tankLevel;
         trigger->health = kind.health;
-        trigger->blow = EnemyBlowTemplate();
-        trigger->Score = ScorePopupTemplate();
-        auto* movement = root.AddComponent<AIMovement>();
-        movement->gun = &gun->transform();
-        movement->bulletTemplate = BulletTemplate();
-        movement->asdf = WeightLabelTemplate();
+        trigger->Wire({.blow = EnemyBlowTemplate(), .Score = ScorePopupTemplate()});
+        root.AddComponent<AIMovement>()->Wire(
+            {.asdf = WeightLabelTemplate(), .gun = &gun->transform(), .bulletTemplate = BulletTemplate()});
     });
 }
 }  // namespace

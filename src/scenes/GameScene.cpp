@@ -78,11 +78,12 @@ void BuildBorderTiles(GameObject* field) {
 }
 
 // Beside the field: the enemies still to come, the lives and the level number.
-GameObject* BuildSidePanel(GameObject* field) {
+GameObject* BuildSidePanel(GameObject* field, MenuNavigate* menu) {
     GameObject* panel = GameObject::Create("Side Panel", field);
     auto* icons = panel->AddComponent<InterfaceAI>();
-    icons->InterfAITank = Template(
-        "Enemy Icon", [](GameObject& icon) { icon.AddComponent<SpriteRenderer>("panel_enemy")->sortingOrder = 60; });
+    icons->Wire({.InterfAITank = Template("Enemy Icon", [](GameObject& icon) {
+                     icon.AddComponent<SpriteRenderer>("panel_enemy")->sortingOrder = 60;
+                 })});
     auto label = [&](const char* name, const char* sprite, float x) {
         const float y = 610;
         GameObject* picture = GameObject::Create(std::string(name) + " Icon", panel);
@@ -99,8 +100,9 @@ GameObject* BuildSidePanel(GameObject* field) {
     auto* numbers = panel->AddComponent<InterfaceLevelsNDLifes>();
     // One row right of the icons' columns, between the share button above and the fire buttons
     // below: the big layout moves it 70 right while the fire buttons rise from the bottom corner.
-    numbers->PlayerLifes = label("Player Lifes", "panel_life", 938);
-    numbers->CurrentLevel = label("Current Level", "panel_flag", 1000);
+    TextMesh* lifes = label("Player Lifes", "panel_life", 938);
+    numbers->Wire(
+        {.PlayerLifes = lifes, .CurrentLevel = label("Current Level", "panel_flag", 1000), .ButtonClicked = menu});
     return panel;
 }
 
@@ -162,9 +164,9 @@ void PlaceGameBoundaries(const MenuScreens& menus, const LevelScreens& screens, 
     GameObject::Create("Reset Bonuses", screens.gameOverScreen)->AddComponent<ResetBonuses>();
 
     // No menu or pause press once the next load is on its way.
-    auto* lock = GameObject::Create("Disable Menu Pause", screens.Loading)->AddComponent<DisableMenuPause>();
-    lock->menuBtn = menuButton;
-    lock->pauseBtn = pauseButton;
+    GameObject::Create("Disable Menu Pause", screens.Loading)
+        ->AddComponent<DisableMenuPause>()
+        ->Wire({.menuBtn = menuButton, .pauseBtn = pauseButton});
 
     if (!menus.startMenu) return;
 
@@ -182,37 +184,143 @@ void PlaceGameBoundaries(const MenuScreens& menus, const LevelScreens& screens, 
         }
     }
 }
-}  // namespace
+// A playtest sets the world and level as the level chooser would, once, before the first load.
+void ApplyPlaytest() {
+    if (gPlaytest.world <= 0) return;
+    GameLevelProgress::currWorld = std::to_string(gPlaytest.world);
+    GameLevelProgress::currLevel = gPlaytest.level;
+    GameLevelProgress::WordSelected = true;
+    GameLevelProgress::LevelSelected = true;
+    // The start menu it skips is what brings in the stored progress.
+    InitializeMenu::LoadStoredProgress();
+    gPlaytest = {};
+}
 
-void SetPlaytest(int world, int level) { gPlaytest = {world, level}; }
-
-void BuildGameScene() {
-    // A playtest sets the world and level as the level chooser would, once, before the first load.
-    if (gPlaytest.world > 0) {
-        GameLevelProgress::currWorld = std::to_string(gPlaytest.world);
-        GameLevelProgress::currLevel = gPlaytest.level;
-        GameLevelProgress::WordSelected = true;
-        GameLevelProgress::LevelSelected = true;
-        // The start menu it skips is what brings in the stored progress.
-        InitializeMenu::LoadStoredProgress();
-        gPlaytest = {};
-    }
-
-    // The field in the middle, room for the controls on both sides.
+// The field in the middle, room for the controls on both sides.
+Camera* BuildMainCamera() {
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->transform().SetPosition({kField / 2, kField / 2, -10});
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->orthographicSize = 450;
     camera->backgroundColor = {12, 14, 20, 255};
-    cameraObject->AddComponent<CameraAspect>()->camera = camera;
+    cameraObject->AddComponent<CameraAspect>();  // wired once the menus and screens stand
+    return camera;
+}
 
+// The level's gameplay objects, which wait, inactive, until the level start screen switches them on.
+struct Battlefield {
+    GameObject* scripts = nullptr;
+    GameObject* field = nullptr;
+    GameObject* sidePanel = nullptr;
+};
+
+Battlefield BuildBattlefield(const BattleControls& controls, MenuNavigate* menu) {
+    Battlefield b;
+    b.scripts = GameObject::Create("Scripts");
+    b.scripts->SetActive(false);
+    b.field = GameObject::Create("Battlefield", b.scripts);
+    auto* loader = b.field->AddComponent<Loader>();
+    static const auto catalogue = BattlefieldCatalogue();
+    loader->Wire({.blocks = catalogue});
+    BuildBorder(b.field);
+    BuildBorderTiles(b.field);
+    b.sidePanel = BuildSidePanel(b.field, menu);
+    GameObject* mapObject = GameObject::Create("Map", b.field);
+    mapObject->AddComponent<Map>()->Wire(
+        {.loader = loader, .Pause = controls.pauseButton, .Menu = controls.menuButton});
+    static const Template tank = PlayerTankTemplate();
+    tank.Instantiate(kPlayerStart, 0, b.field);
+    BuildBonusKeepers(b.field);
+    GameObject* spawner = GameObject::Create("Spawn Manager", b.field);
+    FillRosters(*spawner, *spawner->AddComponent<SpawnManager>());
+    CueMusic(b.field, "battle");
+    return b;
+}
+
+void WireLevelProgress(GameLevelProgress* progress, const BattleControls& controls, const LevelScreens& screens) {
+    progress->Wire({
+        .ScreenScore = screens.scoreScreen,
+        .PlayController = controls.root,
+        .GameOverSprite = screens.gameOverSprite,
+        .adsMenu = screens.adsMenu,
+        .menuBtn = controls.menuButton,
+        .pauseBtn = controls.pauseButton,
+        // The extra-life offer's video comes from the ads facade: ready when the ad network has one loaded.
+        .rewardReady =
+            [] {
+                API* api = API::Existing();
+                return api && api->IsRewardLoaded();
+            },
+        .showReward =
+            [](std::function<void(bool)> done) {
+                if (API* api = API::Existing())
+                    api->ShowReward(std::move(done));
+                else
+                    done(false);
+            },
+    });
+}
+
+GameStart* BuildGameStart(const MenuScreens& menus, const BattleControls& controls, const LevelScreens& screens,
+                          GameObject* scripts) {
+    auto* start = GameObject::Create("Game Start")->AddComponent<GameStart>();
+    start->Wire({.StartLevel = screens.StartLevel,
+                 .menuWordUI = menus.menuWordUI,
+                 .menuBackground = menus.menuBackground,
+                 .menuChangeLevel = menus.menuChangeLevel,
+                 .ButtonsForPeople = menus.ButtonsForPeople,
+                 .menuButton = controls.menuButton,
+                 .pauseButton = controls.pauseButton,
+                 .Fire = controls.fire,
+                 .FireTILLENDOFTIMES = controls.fireTillEnd,
+                 .currLevel = screens.levelLabel,
+                 .newcomerHint = screens.newcomerHint,
+                 .Scripts = scripts,
+                 .GameStartSound = screens.GameStartSound,
+                 .Upper = screens.Upper,
+                 .Bottom = screens.Bottom,
+                 .adsMenu = screens.adsMenu,
+                 .ScreenScore = screens.scoreScreen,
+                 .GameOverScreen = screens.gameOverScreen,
+                 .HighScore = screens.highScore,
+                 .Loading = screens.Loading});
+    return start;
+}
+
+// The keys' rows around the carousel, and the quit question drawn over it.
+void ConnectWorldChoice(const MenuScreens& menus, const std::vector<MoregameItemUi*>& moreGames,
+                        const SocialObjects& social, const CarouselKeys& carousel) {
+    InitializeMenu* startMenu = menus.startMenu;
+    if (!startMenu) return;
+    WorldChoiceControls around;
+    around.sound = startMenu->soundToogle;
+    for (MoregameItemUi* item : moreGames)
+        if (auto* button = item->gameObject()->GetComponent<Button>()) around.moreGames.push_back(button);
+    around.quit = startMenu->Exit ? startMenu->Exit->GetComponent<Button>() : nullptr;
+    around.construction = startMenu->Construction ? startMenu->Construction->GetComponent<Button>() : nullptr;
+    around.share = social.shareButton;
+    ConnectCarouselKeys(carousel, around);
+    // The carousel came after the quit question: the question goes last under the start menu.
+    if (startMenu->ExitFromGame) {
+        Transform& question = startMenu->ExitFromGame->transform();
+        question.SetSiblingIndex(question.parent()->childCount());
+    }
+}
+}  // namespace
+
+void SetPlaytest(int world, int level) { gPlaytest = {world, level}; }
+
+void BuildGameScene() {
+    ApplyPlaytest();
+    Camera* camera = BuildMainCamera();
     BuildSoundSources();
     SocialObjects social = BuildSocial();
     BuildAudioManager();
     RegisterBulletTemplate();
     BattleControls controls = BuildBattleControls();
     MenuScreens menus = BuildMenuScreens(controls);
-    if (social.shareButton) social.shareButton->gameObject()->AddComponent<ShadedByMenus>()->menu = menus.navigate;
+    if (social.shareButton)
+        social.shareButton->gameObject()->AddComponent<ShadedByMenus>()->Wire({.menu = menus.navigate});
     // The publisher's other games on the start menu.
     std::vector<MoregameItemUi*> moreGames = BuildMoregameRow(menus.menuWordUI);
     // The level start screen chooses among them.
@@ -224,103 +332,30 @@ void BuildGameScene() {
     for (GameObject* ui : {controls.root, menus.menuWordUI ? menus.menuWordUI->parent() : nullptr})
         if (Canvas* canvas = ui ? ui->GetComponent<Canvas>() : nullptr) canvas->worldCamera = camera;
     // Both wait for the level start screen to allow them.
-    Button* pauseButton = controls.pauseButton;
-    Button* menuButton = controls.menuButton;
-    pauseButton->interactable = false;
-    menuButton->interactable = false;
+    controls.pauseButton->interactable = false;
+    controls.menuButton->interactable = false;
     auto* progress = GameObject::Create("Level Progress")->AddComponent<GameLevelProgress>();
-    progress->PlayController = controls.root;
-    progress->menuBtn = menuButton;
-    progress->pauseBtn = pauseButton;
-    // The extra-life offer's video comes from the ads facade: ready when the ad network has one loaded.
-    progress->rewardReady = [] {
-        API* api = API::Existing();
-        return api && api->IsRewardLoaded();
-    };
-    progress->showReward = [](std::function<void(bool)> done) {
-        if (API* api = API::Existing())
-            api->ShowReward(std::move(done));
-        else
-            done(false);
-    };
+    Battlefield battlefield = BuildBattlefield(controls, menus.navigate);
 
-    // Gameplay objects wait, inactive, until the level start screen switches them on.
-    GameObject* scripts = GameObject::Create("Scripts");
-    scripts->SetActive(false);
-    GameObject* field = GameObject::Create("Battlefield", scripts);
-    auto* loader = field->AddComponent<Loader>();
-    static const auto catalogue = BattlefieldCatalogue();
-    loader->blocks = catalogue;
-    BuildBorder(field);
-    BuildBorderTiles(field);
-    GameObject* sidePanel = BuildSidePanel(field);
-    GameObject* mapObject = GameObject::Create("Map", field);
-    auto* map = mapObject->AddComponent<Map>();
-    map->loader = loader;
-    map->Pause = pauseButton;
-    map->Menu = menuButton;
-    static const Template tank = PlayerTankTemplate();
-    tank.Instantiate(kPlayerStart, 0, field);
-    BuildBonusKeepers(field);
-    GameObject* spawner = GameObject::Create("Spawn Manager", field);
-    FillRosters(*spawner, *spawner->AddComponent<SpawnManager>());
-    CueMusic(field, "battle");
-
-    LevelScreens screens = BuildLevelScreens(progress, sidePanel);
     // The score and game-over screens ask the facade for an interstitial as they load on.
-    auto showFull = [] {
+    LevelScreens screens = BuildLevelScreens(progress, battlefield.sidePanel, [] {
         if (API* api = API::Existing()) api->ShowFull();
-    };
-    screens.score->showFull = showFull;
-    screens.gameOver->showFull = showFull;
-    ConnectMenus(menus, cameraObject, field, screens);
+    });
+    WireLevelProgress(progress, controls, screens);
+    ConnectMenus(menus, camera->gameObject(), battlefield.field, screens);
+    // The start screen's level number stays over the field the big layout shifts right.
+    camera->gameObject()->GetComponent<CameraAspect>()->Wire(
+        {.camera = camera, .gameStart2 = screens.levelLabel->gameObject(), .bigButtons = menus.navigate});
     // The record under the high-score caption, in the empty lower rows of its picture.
     if (HiScore* record = screens.highScore ? screens.highScore->GetComponent<HiScore>() : nullptr)
         if (record->Score) {
-            auto* place = record->Score->gameObject()->AddComponent<OnTheField>();
-            place->camera = camera;
-            place->point = {kField / 2, 136, 0};
+            record->Score->gameObject()->AddComponent<OnTheField>()->Wire(
+                {.camera = camera, .point = {kField / 2, 136, 0}});
         }
-    auto* start = GameObject::Create("Game Start")->AddComponent<GameStart>();
-    start->StartLevel = screens.StartLevel;
-    start->menuWordUI = menus.menuWordUI;
-    start->menuBackground = menus.menuBackground;
-    start->menuChangeLevel = menus.menuChangeLevel;
-    start->ButtonsForPeople = menus.ButtonsForPeople;
-    start->menuButton = menuButton;
-    start->pauseButton = pauseButton;
-    start->Fire = controls.fire;
-    start->FireTILLENDOFTIMES = controls.fireTillEnd;
-    start->currLevel = screens.levelLabel;
-    start->newcomerHint = screens.newcomerHint;
-    start->Scripts = scripts;
-    start->GameStartSound = screens.GameStartSound;
-    start->Upper = screens.Upper;
-    start->Bottom = screens.Bottom;
-    start->adsMenu = screens.adsMenu;
-    start->ScreenScore = screens.scoreScreen;
-    start->GameOverScreen = screens.gameOverScreen;
-    start->HighScore = screens.highScore;
-    start->Loading = screens.Loading;
-    BuildCartridges(menus.menuWordUI, menus.menuChangeLevel, controls.pause, camera, start);
-    if (InitializeMenu* startMenu = menus.startMenu) {
-        WorldChoiceControls around;
-        around.sound = startMenu->soundToogle;
-        for (MoregameItemUi* item : moreGames)
-            if (auto* button = item->gameObject()->GetComponent<Button>()) around.moreGames.push_back(button);
-        around.quit = startMenu->Exit ? startMenu->Exit->GetComponent<Button>() : nullptr;
-        around.construction = startMenu->Construction ? startMenu->Construction->GetComponent<Button>() : nullptr;
-        around.share = social.shareButton;
-        ConnectCarouselKeys(menus.menuWordUI, around);
-    }
-    // The quit question drawn over the carousel, which came after it: last under the start menu.
-    if (menus.startMenu && menus.startMenu->ExitFromGame) {
-        Transform& question = menus.startMenu->ExitFromGame->transform();
-        Transform* menu = question.parent();
-        question.SetParent(nullptr);
-        question.SetParent(menu);
-    }
-    PlaceGameBoundaries(menus, screens, menuButton, pauseButton);
+    GameStart* start = BuildGameStart(menus, controls, screens, battlefield.scripts);
+    CarouselKeys carousel = BuildCartridges(menus.menuWordUI, menus.menuChangeLevel, controls.pause, camera, start);
+    ConnectWorldChoice(menus, moreGames, social, carousel);
+    PlaceGameBoundaries(menus, screens, controls.menuButton, controls.pauseButton);
     // After every screen is built: the bindings look their labels up (they write them on the first frame).
     BindScreenTexts(menus);
 }

@@ -1,5 +1,6 @@
 #include "scenes/LevelScreens.hpp"
 
+#include <functional>
 #include <string>
 
 #include "game/map/Loader.hpp"
@@ -128,7 +129,7 @@ void BuildOffer(LevelScreens& screens, GameLevelProgress* progress) {
     auto* texts = root->AddComponent<ADSLocalisation>();
     Localised(Label(panel, "Question", "One more life?", {0, -60}, 40, kGold, TextAnchor::MiddleCenter, 600),
               "ExtraLife");
-    texts->adsMenu = Written(Label(panel, "Offer", "WatchADS", {0, -120}, 28, kInk, TextAnchor::MiddleCenter, 600));
+    Text* offer = Written(Label(panel, "Offer", "WatchADS", {0, -120}, 28, kInk, TextAnchor::MiddleCenter, 600));
     auto button = [&](const char* name, const char* caption, float x, void (GameLevelProgress::*answer)()) {
         GameObject* o = GameObject::Create(name, panel);
         o->AddComponent<RectTransform>()->Place({0.5f, 0}, {200, 72}, {x, 70});
@@ -142,8 +143,9 @@ void BuildOffer(LevelScreens& screens, GameLevelProgress* progress) {
         label->color = kNight;
         return Written(label);
     };
-    texts->adsYesBtn = button("AdsYesButton", "Yes", -130, &GameLevelProgress::adsYes);
-    texts->adsNoBtn = button("AdsNoButton", "No", 130, &GameLevelProgress::adsNo);
+    Text* yes = button("AdsYesButton", "Yes", -130, &GameLevelProgress::adsYes);
+    texts->Wire(
+        {.adsYesBtn = yes, .adsNoBtn = button("AdsNoButton", "No", 130, &GameLevelProgress::adsNo), .adsMenu = offer});
     root->SetActive(false);
     screens.adsMenu = root;
 }
@@ -184,55 +186,58 @@ GameObject* Figure(GameObject* parent, const std::string& name, const std::strin
     return o;
 }
 
-void BuildScoreScreen(LevelScreens& screens, GameObject* sidePanel) {
+// The score screen's own parts; the screens it hands over to are wired once all stand.
+ScreenScoreLinks BuildScoreScreen(LevelScreens& screens, GameObject* sidePanel) {
     GameObject* root = CanvasRoot("Score Screen", 25);
     Backdrop(root, kNight);
-    auto* score = root->AddComponent<ScreenScore>();
-    GameObject* hi = Figure(root, "Hi Score", "HiScore", 40, kBrickRed);
-    score->HiScore = hi->GetComponentInChildren<Text>();
-    score->AllScore = Figure(root, "All Score", "GameScore", 110, kGold);
-    score->AllScore->SetActive(false);
-    score->FirstAIDead = ScoreRow(root, 1, 200, &score->FAIPts);
-    score->SecondAIDead = ScoreRow(root, 2, 280, &score->SAIPts);
-    score->ThirdAIDead = ScoreRow(root, 3, 360, &score->TAIPts);
-    score->FourthAIDead = ScoreRow(root, 4, 440, &score->FrthAIPts);
+    screens.score = root->AddComponent<ScreenScore>();
+    ScreenScoreLinks links;
+    links.HiScore = Figure(root, "Hi Score", "HiScore", 40, kBrickRed)->GetComponentInChildren<Text>();
+    links.AllScore = Figure(root, "All Score", "GameScore", 110, kGold);
+    links.AllScore->SetActive(false);
+    links.FirstAIDead = ScoreRow(root, 1, 200, &links.FAIPts);
+    links.SecondAIDead = ScoreRow(root, 2, 280, &links.SAIPts);
+    links.ThirdAIDead = ScoreRow(root, 3, 360, &links.TAIPts);
+    links.FourthAIDead = ScoreRow(root, 4, 440, &links.FrthAIPts);
     GameObject* line = GameObject::Create("Line", root);
     line->AddComponent<RectTransform>()->Place({0.5f, 1}, {360, 4}, {40, -520});
     line->AddComponent<Image>("")->color = kInk;
-    score->AllAIDead = Figure(root, "All AI Dead", "Total", 550, kInk, true);
-    score->Interface = sidePanel;
-    score->soundScore = Sound(root, "Sound - Score", "score_tick");
+    links.AllAIDead = Figure(root, "All AI Dead", "Total", 550, kInk, true);
+    links.Interface = sidePanel;
+    links.soundScore = Sound(root, "Sound - Score", "score_tick");
     root->SetActive(false);
     screens.scoreScreen = root;
-    screens.score = score;
+    return links;
 }
 
-void BuildGameOverScreens(LevelScreens& screens) {
+// The game-over and high-score screens; the loading overlay is wired once it stands.
+GameOverLinks BuildGameOverScreens(LevelScreens& screens, const std::function<void()>& showFull) {
     static const auto catalogue = CaptionCatalogue();
     GameObject* over = GameObject::Create("Game Over Screen");
     auto* gameOver = over->AddComponent<GameOver>();
     auto* loader = over->AddComponent<Loader>();
-    loader->blocks = catalogue;
-    gameOver->loader = loader;
-    gameOver->ScreenScore = screens.scoreScreen;
-    gameOver->gameOver = Sound(over, "Sound - GameOver", "jingle_game_over");
-    gameOver->SoundHighScore = Sound(over, "Sound - HighScore", "jingle_new_record");
+    loader->Wire({.blocks = catalogue});
+    AudioSource* jingle = Sound(over, "Sound - GameOver", "jingle_game_over");
+    AudioSource* recordJingle = Sound(over, "Sound - HighScore", "jingle_new_record");
     over->SetActive(false);
 
     // The record under its caption, in the empty lower third of the caption's picture.
     GameObject* high = CanvasRoot("High Score Screen", 26);
     auto* hiScore = high->AddComponent<HiScore>();
     auto* highLoader = high->AddComponent<Loader>();
-    highLoader->blocks = catalogue;
-    hiScore->loader = highLoader;
-    hiScore->Score = Label(high, "Score", "", {0, -560}, 64, kGold, TextAnchor::MiddleCenter, 600);
+    highLoader->Wire({.blocks = catalogue});
+    hiScore->Wire(
+        {.loader = highLoader, .Score = Label(high, "Score", "", {0, -560}, 64, kGold, TextAnchor::MiddleCenter, 600)});
     high->SetActive(false);
-    gameOver->HighScore = high;
-
     screens.gameOverScreen = over;
     screens.gameOver = gameOver;
     screens.highScore = high;
-    screens.score->GameOverScreen = over;
+    return {.loader = loader,
+            .ScreenScore = screens.scoreScreen,
+            .HighScore = high,
+            .gameOver = jingle,
+            .SoundHighScore = recordJingle,
+            .showFull = showFull};
 }
 
 // Below the field until a lost game makes it rise over the middle of the field.
@@ -254,19 +259,20 @@ GameObject* BuildLoading() {
 }
 }  // namespace
 
-LevelScreens BuildLevelScreens(GameLevelProgress* progress, GameObject* sidePanel) {
+LevelScreens BuildLevelScreens(GameLevelProgress* progress, GameObject* sidePanel,
+                               const std::function<void()>& showFull) {
     LevelScreens screens;
     BuildStartScreen(screens);
     BuildOffer(screens, progress);
-    BuildScoreScreen(screens, sidePanel);
-    BuildGameOverScreens(screens);
+    ScreenScoreLinks score = BuildScoreScreen(screens, sidePanel);
+    GameOverLinks gameOver = BuildGameOverScreens(screens, showFull);
     screens.gameOverSprite = BuildRisingCaption();
     screens.Loading = BuildLoading();
-    screens.score->Loading = screens.Loading;
-    screens.gameOver->Loading = screens.Loading;
-    progress->ScreenScore = screens.scoreScreen;
-    progress->adsMenu = screens.adsMenu;
-    progress->GameOverSprite = screens.gameOverSprite;
+    score.GameOverScreen = screens.gameOverScreen;
+    score.Loading = gameOver.Loading = screens.Loading;
+    score.showFull = showFull;
+    screens.score->Wire(score);
+    screens.gameOver->Wire(gameOver);
     return screens;
 }
 

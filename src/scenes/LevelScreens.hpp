@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace mirello {
 
@@ -31,7 +32,9 @@ struct LevelScreens {
     GameObject* Loading = nullptr;
 };
 
-// `progress` answers the offer's buttons and gets its screens; `sidePanel` hides under the score.
-LevelScreens BuildLevelScreens(GameLevelProgress* progress, GameObject* sidePanel);
+// `progress` answers the offer's buttons; `sidePanel` hides under the score; the score and
+// game-over screens ask `showFull` for an interstitial as they load on.
+LevelScreens BuildLevelScreens(GameLevelProgress* progress, GameObject* sidePanel,
+                               const std::function<void()>& showFull);
 
 }  // namespace mirello

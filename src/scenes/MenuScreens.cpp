@@ -105,7 +105,7 @@ Slider* VolumeSlider(GameObject* parent, const std::string& name, Vec2 anchor, V
     knob->AddComponent<Image>("slider_knob")->raycastTarget = false;
     slider->handleRect = knob->GetComponent<RectTransform>();
     auto* shows = o->AddComponent<SliderAudio>();
-    shows->slider = slider;
+    shows->Wire({.slider = slider});
     shows->isMusic = music;
     slider->onValueChanged.Subscribe([music](float v) {
         auto* audio = GameTool::AudioManager::Instance();
@@ -133,9 +133,9 @@ void Answers(GameObject* panel, std::function<void()> no, std::function<void()> 
     panel->parent()->AddComponent<ModalPanel>()->cancel = safe;
 }
 
-void BuildInGameMenu(GameObject* root, MenuNavigate* menu) {
+void BuildInGameMenu(GameObject* root, MenuNavigate* menu, MenuNavigateLinks& links) {
     GameObject* panel = Window(root, "Menu", {780, 520}, false);
-    menu->menuUI = panel->parent();
+    links.menuUI = panel->parent();
     Label(panel, "Title", "MENU", 40, {0.5f, 1}, {400, 60}, {0, -50}, kGold);
     float y = -124;
     auto row = [&](const char* name, const char* caption, std::function<void()> click) {
@@ -143,35 +143,35 @@ void BuildInGameMenu(GameObject* root, MenuNavigate* menu) {
         y -= 72;
         return b;
     };
-    menu->Continue = row("Continue", "CONTINUE", [menu] { menu->ButtonContinue(); });
-    menu->Continue->selectFirst = true;
+    links.Continue = row("Continue", "CONTINUE", [menu] { menu->ButtonContinue(); });
+    links.Continue->selectFirst = true;
     row("PlayAgain", "PLAY AGAIN", [menu] { menu->PlayAgainThisLevel(); });
     row("ChangeLevel", "CHOOSE LEVEL", [menu] { menu->ChangeLevel(); });
     Button* layout = row("BigButtons", "", [menu] {
         menu->bigButtons();
         menu->SwitchBSMenuButton();  // the pressed looks are showing while the menu is open
     });
-    menu->TextButtons = Label(layout->gameObject(), "Caption", "bigButtons", 29, kCentre, {320, 50}, {},
+    links.TextButtons = Label(layout->gameObject(), "Caption", "bigButtons", 29, kCentre, {320, 50}, {},
                               kButtonInk);  // the menu's texts write it
     row("Leave", "LEAVE", [menu] { menu->closeGame(); });
 
     // The right column: the sound switch and the two volumes.
     LocaliseLabel(Label(panel, "Sound Label", "SOUND", 26, {0.5f, 1}, {200, 48}, {150, -124}, kDim), "Sound");
-    menu->soundToogle = MakeToggle(panel, "Sound", {0.5f, 1}, {300, -124});
-    menu->soundToogle->onValueChanged.Subscribe([menu](bool on) { menu->SoundToogle(on); });
+    links.soundToogle = MakeToggle(panel, "Sound", {0.5f, 1}, {300, -124});
+    links.soundToogle->onValueChanged.Subscribe([menu](bool on) { menu->SoundToogle(on); });
     LocaliseLabel(Label(panel, "Music Label", "MUSIC", 24, {0.5f, 1}, {240, 36}, {220, -196}, kDim), "Music");
     VolumeSlider(panel, "MusicVolume", {0.5f, 1}, {220, -236}, true);
     LocaliseLabel(Label(panel, "Effects Label", "EFFECTS", 24, {0.5f, 1}, {240, 36}, {220, -292}, kDim), "Effects");
     VolumeSlider(panel, "EffectsVolume", {0.5f, 1}, {220, -332}, false);
 
     GameObject* leave = Window(root, "Leave Question", {560, 280}, false);
-    menu->menuAreUSure = leave->parent();
+    links.menuAreUSure = leave->parent();
     Label(leave, "Question", "Leave this level for the level choice?", 28, {0.5f, 1}, {500, 100}, {0, -80});
     Answers(
         leave, [menu] { menu->AreUSureNo(); }, [menu] { menu->AreUSureYes(); });
 
     GameObject* again = Window(root, "Again Question", {560, 280}, false);
-    menu->menuPlayLevelAgain = again->parent();
+    links.menuPlayLevelAgain = again->parent();
     Label(again, "Question", "Play this level again from the start?", 28, {0.5f, 1}, {500, 100}, {0, -80});
     Answers(
         again, [menu] { menu->AreUSureNo(); }, [menu] { menu->PlayAgainThisLevelYesButton(); });
@@ -222,7 +222,7 @@ void BuildLevelChoice(GameObject* root, MenuNavigate* menu, MenuScreens& screens
         open->raycastTarget = false;
         button->targetGraphic = open;
         auto* enabler = o->AddComponent<ButtonEnabler>();
-        enabler->enabled = open->gameObject();
+        ButtonEnablerLinks looks{.enabled = open->gameObject()};
         if (n != 1) {
             auto* closed = Box(o, "Disabled", kCentre, size)->AddComponent<Image>("button_disabled");
             closed->type = ImageType::Sliced;
@@ -230,11 +230,12 @@ void BuildLevelChoice(GameObject* root, MenuNavigate* menu, MenuScreens& screens
             closed->borderScale = 2;
             closed->raycastTarget = false;
             closed->gameObject()->SetActive(false);
-            enabler->disabled = closed->gameObject();
+            looks.disabled = closed->gameObject();
             button->interactable = false;  // opened by the enabler once the level before is won
         }
         Text* number = Label(o, "Number", std::to_string(n), 30, kCentre, size);
-        enabler->highlight = Highlight(o, size);
+        looks.highlight = Highlight(o, size);
+        enabler->Wire(looks);
         screens.levelButtons.emplace_back(button, number);
     }
     Button* worlds =
@@ -245,7 +246,7 @@ void BuildLevelChoice(GameObject* root, MenuNavigate* menu, MenuScreens& screens
     if (!caption) caption = Label(worlds->gameObject(), "Caption", "", 28, kCentre, {280, 52})->gameObject();
     caption->GetComponent<Text>()->text = "WORLDS";
     auto* enabler36 = worlds->gameObject()->AddComponent<ButtonEnabler>();
-    enabler36->highlight = Highlight(worlds->gameObject(), {300, 60});
+    enabler36->Wire({.highlight = Highlight(worlds->gameObject(), {300, 60})});
 }
 
 // Four arrows and a select button beside the grid: the level chooser for those without a pointer
@@ -255,7 +256,7 @@ void BuildChooser(GameObject* root, MenuNavigate* menu, MenuScreens& screens) {
     chooser->SetActive(false);
     screens.ButtonsForPeople = chooser;
     auto* cursor = chooser->AddComponent<LevelCursor>();
-    cursor->menu = menu;
+    cursor->Wire({.menu = menu});
     struct Arrow {
         const char* name;
         const char* sprite;
@@ -287,14 +288,15 @@ void BuildStartMenu(GameObject* root, MenuScreens& screens) {
     screens.menuWordUI = start;
     auto* menu = start->AddComponent<InitializeMenu>();
     screens.startMenu = menu;
+    InitializeMenuLinks& links = screens.startMenuLinks;
     // Top to bottom: the title, the carousel (its own caption over the cartridges), the record and
     // the share of won levels under it, the exit and the coin in the bottom corners. Sized for the
     // lowest canvas, 2:1 (about 680 high), and the narrowest, 4:3 (about 1110 wide).
     Label(start, "Title", "MIRELLO", 48, {0.5f, 1}, {600, 52}, {0, -40}, kGold);
     Label(start, "Record Caption", "RECORD", 22, kCentre, {220, 30}, {-160, -80}, kDim);
-    menu->Hiscore = Label(start, "Hiscore", "20 000", 36, kCentre, {220, 44}, {-160, -116});
+    links.Hiscore = Label(start, "Hiscore", "20 000", 36, kCentre, {220, 44}, {-160, -116});
     Label(start, "Percent Caption", "LEVELS WON", 22, kCentre, {220, 30}, {160, -80}, kDim);
-    menu->PassedPercent = Label(start, "PassedPercent", "0%", 36, kCentre, {220, 44}, {160, -116});
+    links.PassedPercent = Label(start, "PassedPercent", "0%", 36, kCentre, {220, 44}, {160, -116});
 
     // The carousel of the worlds is built into this box.
     screens.cartridges = Box(start, "Cartridges", kCentre, {760, 340}, {0, 70});
@@ -302,9 +304,9 @@ void BuildStartMenu(GameObject* root, MenuScreens& screens) {
     // The cross-promotion client puts its coin at the bottom right (ConnectMenus finds it); the
     // top right corner is the battle screen's menu and pause buttons.
     LocaliseLabel(Label(start, "Sound Label", "SOUND", 24, {0, 1}, {120, 40}, {90, -60}), "Sound");
-    menu->soundToogle = MakeToggle(start, "Sound", {0, 1}, {206, -60});
-    menu->soundToogle->onValueChanged.Subscribe([menu](bool on) { menu->SoundToogle(on); });
-    menu->Exit = MakeButton(start, "Exit", "EXIT", {0, 0}, {120, 60}, {180, 60}, [menu] {
+    links.soundToogle = MakeToggle(start, "Sound", {0, 1}, {206, -60});
+    links.soundToogle->onValueChanged.Subscribe([menu](bool on) { menu->SoundToogle(on); });
+    links.Exit = MakeButton(start, "Exit", "EXIT", {0, 0}, {120, 60}, {180, 60}, [menu] {
                      menu->ButtonSureExit();
                  })->gameObject();
     // Bottom right, clear of the coin; for the keys it stands between the exit and Share, and the
@@ -312,10 +314,10 @@ void BuildStartMenu(GameObject* root, MenuScreens& screens) {
     Button* construction = MakeButton(start, "Construction", "CONSTRUCTION", {1, 0}, {-280, 60}, {220, 60},
                                       [] { SceneManager::LoadScene(OwnLevel::kEditorScene); });
     LocaliseLabel(construction->gameObject()->GetChild(0)->GetComponent<Text>(), "Construction");
-    menu->Construction = construction->gameObject();
+    links.Construction = construction->gameObject();
 
     GameObject* question = Window(start, "Quit Question", {520, 260}, true);
-    menu->ExitFromGame = question->parent();
+    links.ExitFromGame = question->parent();
     question->parent()->AddComponent<ExitScript>();
     LocaliseLabel(Label(question, "Question", "Quit Mirello?", 34, {0.5f, 1}, {460, 80}, {0, -70}), "QuitQuestion");
     Answers(
@@ -332,7 +334,7 @@ void BuildFader() {
     auto* image = FullScreen(root, "Fade")->AddComponent<Image>();
     image->color = {0, 0, 0, 1};
     image->raycastTarget = false;
-    root->AddComponent<SceneFader>()->fadeOutUIImage = image;
+    root->AddComponent<SceneFader>()->Wire({.fadeOutUIImage = image});
 }
 }  // namespace
 
@@ -354,36 +356,35 @@ MenuScreens BuildMenuScreens(const BattleControls& controls) {
     // The battle screen's controls do not show through the menus; the menu button stays where it
     // opens or closes something.
     auto* cover = screens.menuBackground->AddComponent<MenuCover>();
-    if (controls.joystick) cover->covered.push_back(controls.joystick->gameObject());
-    for (Selectable* fire : {controls.fire, controls.fireTillEnd})
-        if (fire) cover->covered.push_back(fire->gameObject());
-    if (controls.pauseButton) cover->covered.push_back(controls.pauseButton->gameObject());
-    if (controls.pause) cover->covered.push_back(controls.pause->pauseSprite);
-    if (controls.menuButton) cover->startMenuOnly.push_back(controls.menuButton->gameObject());
 
     auto* menu = GameObject::Create("In-game Menu")->AddComponent<MenuNavigate>();
     screens.navigate = menu;
-    menu->menuBackground = screens.menuBackground;
+    MenuNavigateLinks& links = screens.navigateLinks;
+    links.menuBackground = screens.menuBackground;
     BuildStartMenu(root, screens);
-    cover->menuWordUI = screens.menuWordUI;
+    cover->Wire(
+        {.covered = {controls.joystick->gameObject(), controls.fire->gameObject(), controls.fireTillEnd->gameObject(),
+                     controls.pauseButton->gameObject(), controls.pause->pauseSprite},
+         .startMenuOnly = {controls.menuButton->gameObject()},
+         .menuWordUI = screens.menuWordUI});
     BuildLevelChoice(root, menu, screens);
     BuildChooser(root, menu, screens);
-    BuildInGameMenu(root, menu);
-    menu->menuWordUI = screens.menuWordUI;
-    menu->menuChangeLevel = screens.menuChangeLevel;
-    menu->ButtonsForPeople = screens.ButtonsForPeople;
+    BuildInGameMenu(root, menu, links);
+    links.menuWordUI = screens.menuWordUI;
+    links.menuChangeLevel = screens.menuChangeLevel;
+    links.ButtonsForPeople = screens.ButtonsForPeople;
 
-    menu->scriptPause = controls.pause;
-    menu->scriptJoystick = controls.joystick;
-    menu->PauseButton = controls.pauseButton;
-    menu->MenuButton = controls.menuButton;
+    links.scriptPause = controls.pause;
+    links.scriptJoystick = controls.joystick;
+    links.PauseButton = controls.pauseButton;
+    links.MenuButton = controls.menuButton;
     if (controls.menuButton) controls.menuButton->onClick.Subscribe([menu] { menu->MenuClicked(); });
-    menu->Fire = controls.fire;
-    menu->FireTILLENDOFTIMES = controls.fireTillEnd;
-    menu->canvas = controls.stickSide;
-    if (controls.fire) menu->FireButton1 = controls.fire->gameObject();
-    if (controls.fireTillEnd) menu->FireButton2 = controls.fireTillEnd->gameObject();
-    if (controls.pause) menu->pauseSprite = controls.pause->pauseSprite;
+    links.Fire = controls.fire;
+    links.FireTILLENDOFTIMES = controls.fireTillEnd;
+    links.canvas = controls.stickSide;
+    if (controls.fire) links.FireButton1 = controls.fire->gameObject();
+    if (controls.fireTillEnd) links.FireButton2 = controls.fireTillEnd->gameObject();
+    if (controls.pause) links.pauseSprite = controls.pause->pauseSprite;
 
     // The frame around the screen, over the field and under the controls.
     GameObject* frameRoot = GameObject::Create("Screen Frame");
@@ -391,12 +392,12 @@ MenuScreens BuildMenuScreens(const BattleControls& controls) {
     frameCanvas->referenceResolution = {1280, 720};
     frameCanvas->sortingOrder = 5;
     frameRoot->AddComponent<RectTransform>()->Stretch();
-    menu->PixoraScreen = FullScreen(frameRoot, "PixoraScreen")->AddComponent<Image>(menu->PixoraScreenStandart);
-    menu->PixoraScreen->raycastTarget = false;
+    links.PixoraScreen = FullScreen(frameRoot, "PixoraScreen")->AddComponent<Image>(menu->PixoraScreenStandart);
+    links.PixoraScreen->raycastTarget = false;
     // Off: the picture is stretched over the whole screen, and its opaque sides (a fifth of the
     // width each) would hide the side panel, which is drawn in the world under every canvas, at any
     // aspect. The layouts still swap its picture.
-    menu->PixoraScreen->SetEnabled(false);
+    links.PixoraScreen->SetEnabled(false);
 
     BuildFader();
     return screens;
@@ -404,35 +405,27 @@ MenuScreens BuildMenuScreens(const BattleControls& controls) {
 
 void ConnectMenus(const MenuScreens& menus, GameObject* camera, GameObject* field, const LevelScreens& screens) {
     MenuNavigate* menu = menus.navigate;
-    if (!menu) return;
-    menu->menuADS = screens.adsMenu;
-    menu->Loading = screens.Loading;
-    menu->scoreScreen = screens.scoreScreen;
-    menu->gameOverScreen = screens.gameOverScreen;
-    menu->gameoverSprite = screens.gameOverSprite;
-    menu->recordScreen = screens.highScore;
-    if (InitializeMenu* start = menus.startMenu)
-        for (int i = 0; i < start->gameObject()->childCount(); ++i)
-            if (GameObject* child = start->gameObject()->GetChild(i); child->name == "MenuCoin")
-                start->MenuCoin = child;
-    if (camera) {
-        menu->mainCameraLook = camera;
-        if (auto* fit = camera->GetComponent<CameraAspect>()) {
-            fit->bigButtons = menu;
-            // The start screen's level number stays over the field the big layout shifts right.
-            if (screens.levelLabel) fit->gameStart2 = screens.levelLabel->gameObject();
-        }
-    }
-    if (!field) return;
+    MenuNavigateLinks links = menus.navigateLinks;
+    links.menuADS = screens.adsMenu;
+    links.Loading = screens.Loading;
+    links.scoreScreen = screens.scoreScreen;
+    links.gameOverScreen = screens.gameOverScreen;
+    links.gameoverSprite = screens.gameOverSprite;
+    links.recordScreen = screens.highScore;
+    InitializeMenuLinks startLinks = menus.startMenuLinks;
+    for (int i = 0; i < menus.menuWordUI->childCount(); ++i)
+        if (GameObject* child = menus.menuWordUI->GetChild(i); child->name == "MenuCoin") startLinks.MenuCoin = child;
+    menus.startMenu->Wire(startLinks);
+    links.mainCameraLook = camera;
     for (int i = 0; i < field->childCount(); ++i) {
         GameObject* child = field->GetChild(i);
         auto* hud = child->GetComponent<InterfaceLevelsNDLifes>();
         if (!hud) continue;
-        menu->interfacePos = child;
-        hud->ButtonClicked = menu;
+        links.interfacePos = child;
         for (auto [button, label] : menus.levelButtons)
             button->onClick.Subscribe([hud, label = label] { hud->ButtonClick(label); });
     }
+    menu->Wire(links);
 }
 
 }  // namespace mirello

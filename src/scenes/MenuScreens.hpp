@@ -2,6 +2,9 @@
 #include <utility>
 #include <vector>
 
+#include "ui/menus/InitializeMenu.hpp"
+#include "ui/menus/MenuNavigate.hpp"
+
 namespace mirello {
 
 class Button;
@@ -20,7 +23,9 @@ struct MenuScreens {
     GameObject* menuChangeLevel = nullptr;   // the level choice panel
     GameObject* ButtonsForPeople = nullptr;  // the directional level chooser
     MenuNavigate* navigate = nullptr;        // the in-game menu
+    MenuNavigateLinks navigateLinks;         // what the menus give it; ConnectMenus adds the rest
     InitializeMenu* startMenu = nullptr;     // on menuWordUI
+    InitializeMenuLinks startMenuLinks;      // what the start menu gives it; ConnectMenus adds the coin
     // The middle of the start menu, left free for the cartridge carousel.
     GameObject* cartridges = nullptr;
     // The level choice's buttons 1 to 35 with their number labels, for the side panel's handler.

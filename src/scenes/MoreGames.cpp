@@ -48,9 +48,10 @@ void BuildFullView(GameObject& root) {
     root.AddComponent<Image>()->color = {0.02f, 0.03f, 0.05f, 0.92f};
     auto* view = root.AddComponent<MoreGameFullManager>();
     GameObject* picture = Box(&root, "MoregameFullPicture", kCentre, {560, 560}, {0, 40});
-    view->Img = picture->AddComponent<Image>();
-    view->Img->preserveAspect = true;
-    view->Img->raycastTarget = false;
+    auto* image = picture->AddComponent<Image>();
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    view->Wire({.Img = image});
     MakeButton(Box(&root, "MoregameDownload", {0.5f, 0}, {280, 64}, {0, 60}), "DOWNLOAD", 30)
         ->onClick.Subscribe([view] { view->ButtonDownloadClick(); });
     MakeButton(Box(&root, "MoregameClose", {1, 1}, {64, 64}, {-60, -60}), "X", 30)->onClick.Subscribe([view] {
@@ -98,11 +99,12 @@ std::vector<MoregameItemUi*> BuildMoregameRow(GameObject* parent, int count) {
                             {kSide / 2 + i * (kSide + kGap), 0});
         Button* button = MakeButton(o, "", 0);
         auto* item = o->AddComponent<MoregameItemUi>();
-        item->group = o->AddComponent<CanvasGroup>();
+        auto* group = o->AddComponent<CanvasGroup>();
         GameObject* icon = Box(o, "Icon", kCentre, {kSide - 12, kSide - 12});
-        item->IconView = icon->AddComponent<Image>();
-        item->IconView->preserveAspect = true;
-        item->IconView->raycastTarget = false;
+        auto* picture = icon->AddComponent<Image>();
+        picture->preserveAspect = true;
+        picture->raycastTarget = false;
+        item->Wire({.IconView = picture, .group = group});
         icon->SetActive(false);  // until a picture comes
         button->onClick.Subscribe([item] { item->OnClick(); });
         items.push_back(item);

@@ -48,22 +48,19 @@ Template PlayerTankTemplate() {
         GameObject* shield = tank_parts::AddSwitchedLook(root, "Shield", "shieldActive", "shield");
         GameObject* twinkle = tank_parts::AddSwitchedLook(root, "Release", "Release", "spawn");
         auto* release = twinkle->AddComponent<ReleaseManager>();
-        release->Player = &root;
-        release->shield = &shield->transform();
+        release->Wire({.Player = &root, .shield = &shield->transform()});
         tank_parts::FillTo(root, tank::kPlayerBoatCollider);
         shield->AddComponent<ShieldActivate>();
         auto* boat = tank_parts::AddBoatCollider(root, "Boat")->AddComponent<KorablikBonus>();
-        boat->KBS = tank_parts::AddBoatPicture(root, "boat_up")->GetComponent<SpriteRenderer>();
+        boat->Wire({.KBS = tank_parts::AddBoatPicture(root, "boat_up")->GetComponent<SpriteRenderer>()});
 
         auto* weapon = root.AddComponent<WeaponController>();
-        weapon->bulletTemplate = BulletTemplate();
-        weapon->gun = &gun->transform();
+        weapon->Wire({.bulletTemplate = BulletTemplate(), .gun = &gun->transform()});
         AddTankLook(root, *picture);
         root.AddComponent<PlayerController>();
         root.AddComponent<PistoletBonus>();
         auto* damage = root.AddComponent<PlayerTrigger>();
-        damage->RELEASETHEKRAKEN = release;
-        damage->blow = PlayerBlowTemplate();
+        damage->Wire({.blow = PlayerBlowTemplate(), .RELEASETHEKRAKEN = release});
     });
 }
 

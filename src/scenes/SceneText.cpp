@@ -70,43 +70,47 @@ void BindScreenTexts(const MenuScreens& menus) {
         GameObject* panel = navigate->menuUI;
         GameObject* leave = navigate->menuAreUSure;
         GameObject* again = navigate->menuPlayLevelAgain;
-        auto* texts = menu->AddComponent<GameLocalisation>();
+        auto* binding = menu->AddComponent<GameLocalisation>();
+        GameLocalisationLinks texts;
         auto label = [&](const std::string& name, GameObject* place = nullptr, const std::string& own = "") {
             return Bound(menu, name, place, own);
         };
-        texts->Menu = label("Menu", panel, "Title");
-        texts->Continue = label("Continue", panel);
-        texts->PlayAgain = label("PlayAgain", panel);
-        texts->SelectLevel = label("SelectLevel", panel, "ChangeLevel");
-        texts->Sound = label("Sound");
-        texts->bigButtons = label("bigButtons", panel, "BigButtons");
-        texts->CloseGame = label("CloseGame", panel, "Leave");
-        texts->currWorld = label("currWorld", everything);
-        texts->changeWorld = label("changeWorld", menus.menuChangeLevel, "36");
-        texts->AreUSure = label("AreUSure", leave, "Question");
-        texts->Yes = label("Yes", leave);
-        texts->No = label("No", leave);
-        texts->YesPlayAgain = label("YesPlayAgain", again, "Yes");
-        texts->NoPlayAgain = label("NoPlayAgain", again, "No");
-        texts->PlayAgainSure = label("PlayAgainSure", again, "Question");
+        texts.Menu = label("Menu", panel, "Title");
+        texts.Continue = label("Continue", panel);
+        texts.PlayAgain = label("PlayAgain", panel);
+        texts.SelectLevel = label("SelectLevel", panel, "ChangeLevel");
+        texts.Sound = label("Sound");
+        texts.bigButtons = label("bigButtons", panel, "BigButtons");
+        texts.CloseGame = label("CloseGame", panel, "Leave");
+        texts.currWorld = label("currWorld", everything);
+        texts.changeWorld = label("changeWorld", menus.menuChangeLevel, "36");
+        texts.AreUSure = label("AreUSure", leave, "Question");
+        texts.Yes = label("Yes", leave);
+        texts.No = label("No", leave);
+        texts.YesPlayAgain = label("YesPlayAgain", again, "Yes");
+        texts.NoPlayAgain = label("NoPlayAgain", again, "No");
+        texts.PlayAgainSure = label("PlayAgainSure", again, "Question");
         for (int world = 1; world <= 5; ++world)
-            texts->wordsText.push_back(label("wordsText " + std::to_string(world), everything));
+            texts.wordsText.push_back(label("wordsText " + std::to_string(world), everything));
+        binding->Wire(texts);
     }
     if (GameObject* start = menus.menuWordUI) {
         GameObject* quit = menus.startMenu ? menus.startMenu->ExitFromGame : nullptr;
-        auto* texts = start->AddComponent<MenuLocalisation>();
+        auto* binding = start->AddComponent<MenuLocalisation>();
+        MenuLocalisationLinks texts;
         auto label = [&](const std::string& name, GameObject* place = nullptr, const std::string& own = "") {
             return Bound(start, name, place, own);
         };
-        texts->Passed = label("Passed", start, "Percent Caption");
-        texts->Score = label("Score", start, "Record Caption");
-        texts->ChooseCartridge = label("ChooseCartridge", start, "Carousel Title");
-        texts->closeGame = label("closeGame", start, "Exit");
-        texts->Yes = label("Yes", quit);
-        texts->No = label("No", quit);
-        texts->RateMenu = label("RateMenu");
-        texts->YesBtn = label("YesBtn");
-        texts->NoBtn = label("NoBtn");
+        texts.Passed = label("Passed", start, "Percent Caption");
+        texts.Score = label("Score", start, "Record Caption");
+        texts.ChooseCartridge = label("ChooseCartridge", start, "Carousel Title");
+        texts.closeGame = label("closeGame", start, "Exit");
+        texts.Yes = label("Yes", quit);
+        texts.No = label("No", quit);
+        texts.RateMenu = label("RateMenu");
+        texts.YesBtn = label("YesBtn");
+        texts.NoBtn = label("NoBtn");
+        binding->Wire(texts);
         start->AddComponent<InGameLocalisationCartridge>();
     }
 }

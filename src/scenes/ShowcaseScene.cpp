@@ -49,10 +49,17 @@ std::vector<std::string> SoundNames() {
 }
 
 // Plays a sound when its key goes down; looping sounds start and stop on their key.
-class SoundBoard : public Component {
-public:
+// The board's sounds, one source and name for each key.
+struct SoundBoardLinks {
+    // Both may be empty: a data folder without sounds gives a board without keys.
     std::vector<std::string> names;
     std::vector<AudioSource*> sources;
+
+    void Require(LinkCheck&) const {}
+};
+
+class SoundBoard : public Linked<Component, SoundBoardLinks> {
+public:
     void Update() override {
         size_t count = std::min(names.size(), std::size(kSoundKeys));
         for (size_t i = 0; i < count; ++i) {
@@ -151,23 +158,15 @@ TextMesh* Label(const std::string& name, Vec3 at, const std::string& text, float
     t->sortingOrder = 100;
     return t;
 }
-}  // namespace
 
-void BuildShowcaseScene() {
-    GameObject* cameraObject = GameObject::Create("Showcase Camera");
-    cameraObject->transform().SetPosition({0, 0, -10});
-    auto* camera = cameraObject->AddComponent<Camera>();
-    camera->orthographicSize = 540;
-    camera->backgroundColor = {52, 56, 66, 255};
+// Every animation plays; every sprite that belongs to no animation stands still beside them.
+struct Item {
+    std::string name;
+    bool animation;
+    float w, h;  // world units
+};
 
-    Label("Title", {-952, 532, 0}, "Mirello art and sound showcase", 26, TextAnchor::UpperLeft);
-
-    // Every animation plays; every sprite that belongs to no animation stands still beside them.
-    struct Item {
-        std::string name;
-        bool animation;
-        float w, h;  // world units
-    };
+std::vector<Item> AtlasItems() {
     std::vector<Item> items;
     if (auto file = Assets().Locate("atlas/sprites.json", {""})) {
         std::ifstream in(*file);
@@ -196,7 +195,11 @@ void BuildShowcaseScene() {
         }
     }
     if (items.empty()) Log::Error("showcase: the sprite atlas is missing");
-    // Rows of like heights, so small things are not lost between big ones.
+    return items;
+}
+
+// Rows of like heights, so small things are not lost between big ones.
+void LayOut(std::vector<Item> items) {
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.h < b.h; });
     float x = kLeft, rowTop = kTop, rowHeight = 0;
     for (auto& item : items) {
@@ -216,11 +219,14 @@ void BuildShowcaseScene() {
         x += item.w + kGap;
         rowHeight = std::max(rowHeight, item.h);
     }
+}
 
-    // The sound board: a key per sound, listed at the bottom right.
+// The sound board: a key per sound, listed at the bottom right.
+void BuildSoundBoard() {
     auto names = SoundNames();
     GameObject* board = GameObject::Create("Sound Board");
     auto* sounds = board->AddComponent<SoundBoard>();
+    SoundBoardLinks links;
     std::string legend = "Sounds (press the key):\n";
     size_t count = std::min(names.size(), std::size(kSoundKeys));
     for (size_t i = 0; i < count; ++i) {
@@ -228,11 +234,25 @@ void BuildShowcaseScene() {
         auto* source = holder->AddComponent<AudioSource>();
         source->SetClip(AudioClip::Load("Sounds/" + names[i]));
         source->loop = names[i].rfind("engine", 0) == 0 || names[i].rfind("music", 0) == 0;
-        sounds->sources.push_back(source);
-        sounds->names.push_back(names[i]);
+        links.sources.push_back(source);
+        links.names.push_back(names[i]);
         legend += std::string(kSoundKeys[i]) + "  " + names[i] + (source->loop ? " (loop: again to stop)" : "") + "\n";
     }
+    sounds->Wire(links);
     Label("Sound Legend", {540, 480, 0}, legend, 18, TextAnchor::UpperLeft);
+}
+}  // namespace
+
+void BuildShowcaseScene() {
+    GameObject* cameraObject = GameObject::Create("Showcase Camera");
+    cameraObject->transform().SetPosition({0, 0, -10});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->orthographicSize = 540;
+    camera->backgroundColor = {52, 56, 66, 255};
+
+    Label("Title", {-952, 532, 0}, "Mirello art and sound showcase", 26, TextAnchor::UpperLeft);
+    LayOut(AtlasItems());
+    BuildSoundBoard();
     BuildControlPanel();
 }
 

@@ -62,7 +62,7 @@ void BuildRatePrompt(GameObject* root, SocialObjects& out) {
     Button* no = out.noButton = TextButton(box, "NoBtn", texts.no, {140, -80}, &out.NoBtn);
     no->selectFirst = true;  // the keys land on the safe answer
     auto* message = panel->AddComponent<RateMessage>();
-    message->RateMessageObject = panel;
+    message->Wire({.RateMessageObject = panel});
     yes->onClick.Subscribe([message] { message->PushYesButton(); });
     no->onClick.Subscribe([message] { message->PushNoButton(); });
     panel->AddComponent<ModalPanel>()->cancel = no;
@@ -72,7 +72,7 @@ void BuildRatePrompt(GameObject* root, SocialObjects& out) {
     // Its own object, so the prompt counts the run on the first load of the scene whatever
     // screen that load shows.
     auto* control = GameObject::Create("Rate Message Control", root)->AddComponent<RateMessageControl>();
-    control->RateMessage = panel;
+    control->Wire({.RateMessage = panel});
     out.rateControl = control;
 }
 
@@ -81,9 +81,9 @@ void BuildToast(GameObject* root) {
     GameObject* toast = GameObject::Create("Toast", root);
     toast->AddComponent<RectTransform>()->Place({0.5f, 1}, {700, 60}, {0, -110});
     toast->AddComponent<Image>("")->color = kPanel;  // all but opaque: no brick shows through under the text
-    toasts->canvasGroup = toast->AddComponent<CanvasGroup>();
-    toasts->canvasGroup->blocksRaycasts = false;
-    toasts->toastText = Label(toast, "Toast Text", "", 24, {0.5f, 0.5f}, {680, 52});
+    auto* group = toast->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    toasts->Wire({.toastText = Label(toast, "Toast Text", "", 24, {0.5f, 0.5f}, {680, 52}), .canvasGroup = group});
     toast->SetActive(false);
 }
 

@@ -136,11 +136,11 @@ void BuildConsentScene() {
 
     Button* accept = PanelButton(panel, "AcceptButton", "Accept", {0, 70}, {300, 80});
     auto* okay = accept->gameObject()->AddComponent<LoadGameAfterPP>();
-    okay->ppB = accept;
+    okay->Wire({.ppB = accept});
     accept->onClick.Subscribe([okay] { okay->Okay(); });
 
     GameObject* check = GameObject::Create("Privacy Policy Check", root);
-    check->AddComponent<isPrivacyPolicyAccepted>()->PP = pp;
+    check->AddComponent<isPrivacyPolicyAccepted>()->Wire({.PP = pp});
 }
 
 void BuildSplashScene() {

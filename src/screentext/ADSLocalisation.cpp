@@ -6,9 +6,9 @@
 namespace mirello {
 
 void ADSLocalisation::Start() {
-    if (adsYesBtn) adsYesBtn->text = Localisation::GetString("Yes");
-    if (adsNoBtn) adsNoBtn->text = Localisation::GetString("No");
-    if (adsMenu) adsMenu->text = Localisation::GetString("WatchADS");
+    adsYesBtn->text = Localisation::GetString("Yes");
+    adsNoBtn->text = Localisation::GetString("No");
+    adsMenu->text = Localisation::GetString("WatchADS");
 }
 
 }  // namespace mirello

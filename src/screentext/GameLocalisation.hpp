@@ -7,10 +7,9 @@ namespace mirello {
 
 class Text;
 
-// The in-game menu's texts, written once when the menu first comes on. A label the scene has not
-// set is passed over.
-class GameLocalisation : public Component {
-public:
+// The in-game menu's labels the binding writes.
+struct GameLocalisationLinks {
+    // Each found by its name under the menus; one a scene lacks stays empty, and is not written.
     Text* Menu = nullptr;
     Text* Continue = nullptr;
     Text* PlayAgain = nullptr;
@@ -28,6 +27,13 @@ public:
     Text* PlayAgainSure = nullptr;
     std::vector<Text*> wordsText;  // one per world
 
+    void Require(LinkCheck&) const {}
+};
+
+// The in-game menu's texts, written once when the menu first comes on. A label the scene has not
+// set is passed over.
+class GameLocalisation : public Linked<Component, GameLocalisationLinks> {
+public:
     void Start() override;
 };
 

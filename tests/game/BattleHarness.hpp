@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "GameHarness.hpp"
 #include "base/Tags.hpp"
 #include "game/bonuses/BonusesManager.hpp"
@@ -15,6 +17,7 @@
 #include "game/terrain/Wall.hpp"
 #include "game/weapons/BulletController.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/ui/Button.hpp"
 #include "scenes/BlockCatalogue.hpp"
 #include "scenes/Bonuses.hpp"
 #include "scenes/Bullets.hpp"
@@ -40,13 +43,23 @@ protected:
         Map::mapWidth = Map::mapHeight = 26;
         GameObject* o = GameObject::Create("Joystick");
         o->SetTag(tags::kJoystick);
-        stick = o->AddComponent<Joystick>();
+        stick = WithStandIns(o->AddComponent<Joystick>());
         GameObject::Create("Base Manager")->AddComponent<BaseManager>();
         GameObject::Create("Bonuses Manager")->AddComponent<BonusesManager>();
         scoreScreen = GameObject::Create("Score Screen");
         scoreScreen->SetActive(false);
         progress = GameObject::Create("Level Progress")->AddComponent<GameLevelProgress>();
-        progress->ScreenScore = scoreScreen;
+        // Plain objects stand in for the game scene's controls and screens; no video is ever ready.
+        GameObject* offer = GameObject::Create("Extra Life Offer");
+        offer->SetActive(false);
+        progress->Wire({.ScreenScore = scoreScreen,
+                        .PlayController = GameObject::Create("Controls"),
+                        .GameOverSprite = GameObject::Create("Game Over Caption"),
+                        .adsMenu = offer,
+                        .menuBtn = GameObject::Create("Menu")->AddComponent<Button>(),
+                        .pauseBtn = GameObject::Create("Pause")->AddComponent<Button>(),
+                        .rewardReady = [] { return false; },
+                        .showReward = [](std::function<void(bool)> done) { done(false); }});
         PlaceTank(kTankAt);
         Frames(1);
     }

@@ -487,7 +487,7 @@ TEST_F(LanguageChoice, TheMenusBindTheirLabelsByName) {
     GameObject::Create("splash")->AddComponent<SplashLoad>();
     MenuScreens screens;
     GameObject* menuObject = GameObject::Create("In-game Menu");
-    screens.navigate = menuObject->AddComponent<MenuNavigate>();
+    screens.navigate = WithStandIns(menuObject->AddComponent<MenuNavigate>());
     GameObject* panel = GameObject::Create("panel", menuObject);
     GameObject* sure = GameObject::Create("PlayAgainSure", panel);
     Text* question = sure->AddComponent<Text>("");

@@ -10,12 +10,20 @@ namespace mirello {
 
 class AudioSource;
 
-// On every enemy tank: when a carrier takes its first hit, a random bonus appears in a random cell
-// and any bonus still lying on the field leaves it.
-class BonusesSpawn : public Component {
-public:
+// The bonuses a carrier drops.
+struct BonusesSpawnLinks {
     // Index k holds the bonus of kind k.
     std::array<Template, 8> bonuses;
+
+    void Require(LinkCheck& check) const {
+        for (const Template& bonus : bonuses) check("bonuses", bonus);
+    }
+};
+
+// On every enemy tank: when a carrier takes its first hit, a random bonus appears in a random cell
+// and any bonus still lying on the field leaves it.
+class BonusesSpawn : public Linked<Component, BonusesSpawnLinks> {
+public:
     static inline Ref<AudioSource> SoundSpawnBonus;
 
     // Where a bonus that lost its place waits, out of play.

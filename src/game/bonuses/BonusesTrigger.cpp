@@ -102,7 +102,6 @@ void BonusesTrigger::PickUpByEnemy(GameObject& tank) {
 }
 
 void BonusesTrigger::ShowPoints() {
-    if (!Score) return;
     const Vec3 at = transform().position();
     GameObject* popup = Score.Instantiate(at, 0);
     if (!popup) return;

@@ -13,9 +13,16 @@ class AudioSource;
 class BoxCollider;
 class GameObject;
 
+// The points that float up where a bonus is taken.
+struct BonusesTriggerLinks {
+    Template Score;  // the floating "500"
+
+    void Require(LinkCheck& check) const { check("Score", Score); }
+};
+
 // A bonus lying on the field: the first tank to touch it takes it, and the kind and the taker decide
 // what happens. Taken, it is moved out of play and stays active while its own routines run.
-class BonusesTrigger : public Component {
+class BonusesTrigger : public Linked<Component, BonusesTriggerLinks> {
 public:
     enum class Types : int32_t {
         Base_Defense = 0,
@@ -32,7 +39,6 @@ public:
     using BonusDelegate = Event<Types>;
 
     Types type = Types::Base_Defense;
-    Template Score;  // the floating "500"
     Ref<AudioSource> SoundBonusPickUP;
     bool playerPicked = false;
     Ref<GameObject> player;

@@ -8,14 +8,20 @@ class BoxCollider;
 class GameObject;
 class SpriteRenderer;
 
+// The boat's picture.
+struct KorablikBonusLinks {
+    SpriteRenderer* KBS = nullptr;
+
+    void Require(LinkCheck& check) const { check("KBS", KBS); }
+};
+
 // A tank's boat, on its boat trigger: it opens the water under it while the boat is on.
-class KorablikBonus : public Component {
+class KorablikBonus : public Linked<Component, KorablikBonusLinks> {
 public:
     // The player's boat (set on every boat part when the player takes one).
     bool korablikOn = false;
     // This enemy's own boat.
     bool korablikEnemyOn = false;
-    SpriteRenderer* KBS = nullptr;
 
     void OnEnable() override;
     void OnTriggerEnter(BoxCollider& other) override;

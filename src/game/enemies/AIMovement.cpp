@@ -177,7 +177,6 @@ Routine AIMovement::MoveRandom(Vec3 Move, int32_t lastPosX, int32_t lastPosY) {
 // --- The gun.
 
 void AIMovement::InitializeBullet() {
-    if (!bulletTemplate) return;
     GameObject* made = bulletTemplate.Instantiate();
     if (!made) return;
     bulletInUse = made;
@@ -201,7 +200,7 @@ void AIMovement::Fire() {
     GameObject* bullet = bulletInUse.get();
     if (!bullet || bullet->activeSelf()) return;
     Transform& t = bullet->transform();
-    if (gun) t.SetPosition(gun->position());
+    t.SetPosition(gun->position());
     // The bullet flies along its own up axis: opposite the picture's way of counting.
     const float angle = PictureAngle();
     if (SameAngle(angle, 0))

@@ -19,10 +19,23 @@ class GameObject;
 class SpriteRenderer;
 class Transform;
 
+// The enemy's muzzle, its bullet and the debug label of its weight maps.
+struct AIMovementLinks {
+    Template asdf;
+    Transform* gun = nullptr;
+    Template bulletTemplate;
+
+    void Require(LinkCheck& check) const {
+        check("asdf", asdf);
+        check("gun", gun);
+        check("bulletTemplate", bulletTemplate);
+    }
+};
+
 // An enemy tank's driving and gun: straight random runs, pursuit of the player or the base over a
 // weight map flooded from the target, one bullet fired after random pauses, its tint by health.
 // The picture (first child) faces down at 0°, right at 90°, up at 180° and left at 270°.
-class AIMovement : public Component {
+class AIMovement : public Linked<Component, AIMovementLinks> {
 public:
     enum class states { random = 0, targetPlayer = 1, targetBase = 2 };
 
@@ -36,10 +49,7 @@ public:
     states AIState = states::random;
     // Shows every weight map as labels; the developer's aid, also switched on by --debug-ai.
     bool check = false;
-    Template asdf;
 
-    Transform* gun = nullptr;
-    Template bulletTemplate;
     Ref<GameObject> bulletInUse;
     SpriteRenderer* thisColor = nullptr;
     bool invul = false;

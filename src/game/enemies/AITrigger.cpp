@@ -169,13 +169,11 @@ Routine AITrigger::Die() {
     --GameLevelProgress::AIAlive;
     --GameLevelProgress::aiCount;
     const Vec3 at = transform().position();
-    if (Score)
-        if (GameObject* popup = Score.Instantiate(at, 0)) SetLabel(*popup, std::to_string(100 * tankLevel));
-    if (blow)
-        if (GameObject* made = blow.Instantiate(at + Vec3{32, 0, 0}, transform().rotation())) {
-            if (auto* destroyer = made->GetComponent<BlowDestroyer>()) destroyer->permissionSoundAIDie = true;
-            ListBlow(made);
-        }
+    if (GameObject* popup = Score.Instantiate(at, 0)) SetLabel(*popup, std::to_string(100 * tankLevel));
+    if (GameObject* made = blow.Instantiate(at + Vec3{32, 0, 0}, transform().rotation())) {
+        if (auto* destroyer = made->GetComponent<BlowDestroyer>()) destroyer->permissionSoundAIDie = true;
+        ListBlow(made);
+    }
     giveScore = true;
     StartRoutine(ClearAllMapFromAI());
     co_await WaitForSeconds{5};

@@ -14,12 +14,21 @@ class BoxCollider;
 class GameObject;
 class Transform;
 
-// An enemy tank's footprint in the level grid, the player's hits, its bonus and its death.
-class AITrigger : public Component {
-public:
-    int32_t thisX = 0, thisY = 0;
+// The enemy's explosion and its score popup.
+struct AITriggerLinks {
     Template blow;
     Template Score;
+
+    void Require(LinkCheck& check) const {
+        check("blow", blow);
+        check("Score", Score);
+    }
+};
+
+// An enemy tank's footprint in the level grid, the player's hits, its bonus and its death.
+class AITrigger : public Linked<Component, AITriggerLinks> {
+public:
+    int32_t thisX = 0, thisY = 0;
     // 1 to 4: the points (100 each), the kill counter, the speed and the bullet it gets.
     int32_t tankLevel = 1;
     int32_t health = 1;

@@ -8,16 +8,26 @@ class Camera;
 class TextMesh;
 class GameObject;
 
-// Fits the main camera to the screen's aspect ratio when the game scene starts. Every frame it
-// also keeps the bottom band free for the banner and, on a screen too narrow for the table's size,
-// widens the view until the field and the side panel fit across it.
-class CameraAspect : public Component {
-public:
+// The camera it fits, and what the stored big layout moves at start.
+struct CameraAspectLinks {
     Camera* camera = nullptr;
-    TextMesh* textA = nullptr;           // shows the ratio (a developer label)
+    // A developer label showing the ratio; the shipped scene carries none.
+    TextMesh* textA = nullptr;
     GameObject* gameStart2 = nullptr;    // moved with the big-button layout
     ButtonLayout* bigButtons = nullptr;  // the in-game menu, whose layout switch the stored choice applies
 
+    void Require(LinkCheck& check) const {
+        check("camera", camera);
+        check("gameStart2", gameStart2);
+        check("bigButtons", bigButtons);
+    }
+};
+
+// Fits the main camera to the screen's aspect ratio when the game scene starts. Every frame it
+// also keeps the bottom band free for the banner and, on a screen too narrow for the table's size,
+// widens the view until the field and the side panel fit across it.
+class CameraAspect : public Linked<Component, CameraAspectLinks> {
+public:
     // From the camera's centre, how far the view must reach left and right (world units): the
     // field's left border, and the side panel's labels (further off in the big layout, which moves
     // the panel right and the view left).

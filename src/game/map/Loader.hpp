@@ -19,13 +19,18 @@ struct BlockEntry {
     Template prefab;
 };
 
+// The block catalogue a picture is read through.
+struct LoaderLinks {
+    std::vector<std::shared_ptr<const BlockEntry>> blocks;
+
+    void Require(LinkCheck& check) const { check("blocks", blocks); }
+};
+
 // Turns level numbers into grids through its block catalogue, and codes back into templates.
-class Loader : public Component {
+class Loader : public Linked<Component, LoaderLinks> {
 public:
     // Cells on a side of every level picture, battlefield and caption alike.
     static constexpr int32_t kFieldSize = 26;
-
-    std::vector<std::shared_ptr<const BlockEntry>> blocks;
 
     Grid GetLevelMap(int32_t levelId) const;
     Grid ConvertTextureMapToArrayMap(const Picture& mapTexture) const;

@@ -47,7 +47,7 @@ Routine Map::Build() {
         }
     }
     StartRoutine("EnablePause", EnablePause());
-    if (Menu) Menu->interactable = true;
+    Menu->interactable = true;
     co_await NextFrame{};
 }
 
@@ -55,7 +55,7 @@ Routine Map::EnablePause() {
     co_await WaitForSeconds{1};
     GameLevelProgress::RandomPermission = true;
     GameLevelProgress::timeStop = false;
-    if (Pause) Pause->interactable = true;
+    Pause->interactable = true;
 }
 
 void Map::ResetToInitial() {

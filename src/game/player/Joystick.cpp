@@ -15,26 +15,25 @@ enum Direction { kLeft, kRight, kUp, kDown, kNone };
 }
 
 namespace {
-RectTransform* RectOf(Image* image) { return image ? image->gameObject()->GetComponent<RectTransform>() : nullptr; }
+RectTransform* RectOf(Image* image) { return image->gameObject()->GetComponent<RectTransform>(); }
 }  // namespace
 
 void Joystick::Zero() {
     inputVector = {};
-    if (RectTransform* knob = RectOf(joystickIMg)) knob->anchoredPosition = {0, 0};
+    RectOf(joystickIMg)->anchoredPosition = {0, 0};
 }
 
 void Joystick::UpdateInput(Vec2 screenPoint) {
     RectTransform* bg = RectOf(bgImg);
     Vec2 local;
-    if (!bg || !RectTransform::ScreenPointToLocalPointInRectangle(bg, screenPoint, &local)) return;
+    if (!RectTransform::ScreenPointToLocalPointInRectangle(bg, screenPoint, &local)) return;
     Vec2 size = bg->rect().width > 0 ? Vec2{bg->rect().width, bg->rect().height} : bg->sizeDelta;
     if (size.x == 0 || size.y == 0) return;
     float x = local.x / size.x, y = local.y / size.y;
     inputVector = {2 * x, 0, 2 * y};
     float length = std::sqrt(inputVector.x * inputVector.x + inputVector.z * inputVector.z);
     if (length > 1) inputVector = {inputVector.x / length, 0, inputVector.z / length};
-    if (RectTransform* knob = RectOf(joystickIMg))
-        knob->anchoredPosition = {inputVector.x * size.x / 3, inputVector.z * size.y / 3};
+    RectOf(joystickIMg)->anchoredPosition = {inputVector.x * size.x / 3, inputVector.z * size.y / 3};
 }
 
 float Joystick::Horizontal() const { return inputVector.x != 0 ? inputVector.x : Input::GetAxisRaw("Horizontal"); }
@@ -56,8 +55,7 @@ void Joystick::Light(int direction) {
         normal ? UpClickJoystick : BigUpClickJoystick,
         normal ? DownClickJoystick : BigDownClickJoystick,
     };
-    for (int d = 0; d < 4; ++d)
-        if (set[d]) set[d]->SetActive(d == direction);
+    for (int d = 0; d < 4; ++d) set[d]->SetActive(d == direction);
 }
 
 }  // namespace mirello

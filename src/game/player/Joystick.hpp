@@ -8,14 +8,10 @@ namespace mirello {
 class GameObject;
 class Image;
 
-// The on-screen stick, tagged "Joystick". Its input falls back to the keyboard axes axis by axis.
-class Joystick : public Component, public PointerDownHandler, public DragHandler, public PointerUpHandler {
-public:
+// The stick's pictures: its area, its knob and the lit look of each direction in both layouts.
+struct JoystickLinks {
     Image* bgImg = nullptr;        // its rectangle is the input area and scales the input
     Image* joystickIMg = nullptr;  // the knob, moved to show the input
-    // x horizontal, z vertical, y always 0; zero while released.
-    Vec3 inputVector{};
-
     GameObject* LeftClickJoystick = nullptr;
     GameObject* RightClickJoystick = nullptr;
     GameObject* UpClickJoystick = nullptr;
@@ -24,6 +20,29 @@ public:
     GameObject* BigRightClickJoystick = nullptr;
     GameObject* BigUpClickJoystick = nullptr;
     GameObject* BigDownClickJoystick = nullptr;
+
+    void Require(LinkCheck& check) const {
+        check("bgImg", bgImg);
+        check("joystickIMg", joystickIMg);
+        check("LeftClickJoystick", LeftClickJoystick);
+        check("RightClickJoystick", RightClickJoystick);
+        check("UpClickJoystick", UpClickJoystick);
+        check("DownClickJoystick", DownClickJoystick);
+        check("BigLeftClickJoystick", BigLeftClickJoystick);
+        check("BigRightClickJoystick", BigRightClickJoystick);
+        check("BigUpClickJoystick", BigUpClickJoystick);
+        check("BigDownClickJoystick", BigDownClickJoystick);
+    }
+};
+
+// The on-screen stick, tagged "Joystick". Its input falls back to the keyboard axes axis by axis.
+class Joystick : public Linked<Component, JoystickLinks>,
+                 public PointerDownHandler,
+                 public DragHandler,
+                 public PointerUpHandler {
+public:
+    // x horizontal, z vertical, y always 0; zero while released.
+    Vec3 inputVector{};
 
     // As if the stick were let go.
     void Zero();

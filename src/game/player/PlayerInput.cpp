@@ -10,8 +10,7 @@ namespace mirello {
 
 void PlayerInput::Show(GameObject* normal, GameObject* big, bool shown) {
     // Read at every press, so a changed layout applies at once.
-    GameObject* image = Settings::GetString(keys::kButtons) == "00" ? normal : big;
-    if (image) image->SetActive(shown);
+    (Settings::GetString(keys::kButtons) == "00" ? normal : big)->SetActive(shown);
 }
 
 void PlayerInput::CheckWeapon() {

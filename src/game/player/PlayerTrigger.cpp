@@ -103,8 +103,7 @@ void PlayerTrigger::Die() {
     const Vec3 at = transform().position();
     const float rotation = transform().rotation();
     tank.SetActive(false);
-    if (blow)
-        if (GameObject* made = blow.Instantiate(at + Vec3{32, 0, 0}, rotation)) AITrigger::ListBlow(made);
+    if (GameObject* made = blow.Instantiate(at + Vec3{32, 0, 0}, rotation)) AITrigger::ListBlow(made);
     if (GameLevelProgress::playerLifes <= 0) {
         if (GameLevelProgress* progress = gameProgress.get()) {
             progress->disableMenuPause();
@@ -123,7 +122,7 @@ void PlayerTrigger::Respawn() {
     PlayerController::playerX = 8;
     if (GameObject* picture = tank->GetChild(tank::kPicture)) picture->transform().SetRotation(0);
     tank->SetActive(true);
-    if (RELEASETHEKRAKEN) RELEASETHEKRAKEN->StartRoutine("SpawnTank", RELEASETHEKRAKEN->SpawnTank());
+    RELEASETHEKRAKEN->StartRoutine("SpawnTank", RELEASETHEKRAKEN->SpawnTank());
     for (auto [row, column] : {std::pair{1, 8}, {0, 8}, {1, 9}, {0, 9}}) Map::map.Set(row, column, block::kPlayerTank);
 }
 

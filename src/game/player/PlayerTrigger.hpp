@@ -13,13 +13,22 @@ class PistoletBonus;
 class ReleaseManager;
 class Transform;
 
+// The tank's entrance and its explosion.
+struct PlayerTriggerLinks {
+    Template blow;
+    ReleaseManager* RELEASETHEKRAKEN = nullptr;
+
+    void Require(LinkCheck& check) const {
+        check("blow", blow);
+        check("RELEASETHEKRAKEN", RELEASETHEKRAKEN);
+    }
+};
+
 // The player's tank's damage, death and respawn: an enemy bullet takes the boat or a life.
-class PlayerTrigger : public Component {
+class PlayerTrigger : public Linked<Component, PlayerTriggerLinks> {
 public:
     // The level's watcher, which stores itself here when it first becomes active.
     static inline Ref<GameLevelProgress> gameProgress;
-    Template blow;
-    ReleaseManager* RELEASETHEKRAKEN = nullptr;
     AudioSource* playerExplosion = nullptr;
     Transform* playerSprite = nullptr;
     PistoletBonus* playerPistolUp = nullptr;

@@ -32,8 +32,8 @@ void ReleaseManager::Start() { StartRoutine("SpawnTank", SpawnTank()); }
 
 Routine ReleaseManager::SpawnTank() {
     co_await NextFrame{};
-    const bool isPlayer = Player && Player->CompareTag(tags::kPlayer);
-    auto* controller = Player ? Player->GetComponent<PlayerController>() : nullptr;
+    const bool isPlayer = Player->CompareTag(tags::kPlayer);
+    auto* controller = Player->GetComponent<PlayerController>();
     SetRelease(true);
     ShowPicture(Player, false);
     if (isPlayer) {

@@ -115,17 +115,13 @@ void StopSound(GameObject* holder) {
         if (auto* source = holder->GetComponent<AudioSource>()) source->Stop();
 }
 
-void SetInteractable(Button* button, bool on) {
-    if (button) button->interactable = on;
-}
-
 void DestroyAll(std::vector<Ref<GameObject>>& list) {
     for (auto& o : list)
         if (o) Destroy(o.get());
 }
 }  // namespace
 
-bool GameLevelProgress::IsRewardLoaded() const { return rewardReady && rewardReady(); }
+bool GameLevelProgress::IsRewardLoaded() const { return rewardReady(); }
 
 void GameLevelProgress::Start() {
     gamestate::RenewExtraLifeOffers();
@@ -145,15 +141,15 @@ void GameLevelProgress::FixedUpdate() {
 }
 
 void GameLevelProgress::disableMenuPause() {
-    SetInteractable(menuBtn, false);
-    SetInteractable(pauseBtn, false);
+    menuBtn->interactable = false;
+    pauseBtn->interactable = false;
 }
 
 void GameLevelProgress::HandOverToScoreScreen() {
-    if (PlayController) PlayController->SetActive(false);
+    PlayController->SetActive(false);
     PlayerController::permissionActions = true;
-    if (GameOverSprite) GameOverSprite->SetActive(false);
-    if (ScreenScore) ScreenScore->SetActive(true);
+    GameOverSprite->SetActive(false);
+    ScreenScore->SetActive(true);
 }
 
 Routine GameLevelProgress::WaitTillClear() {
@@ -189,7 +185,7 @@ void GameLevelProgress::SweepBattlefield() {
 void GameLevelProgress::startGameOver() {
     if (playerLifes == 0 && IsRewardLoaded() && adsCount > 0 && adsPermission) {
         adsPermission = false;
-        if (adsMenu) adsMenu->SetActive(true);
+        adsMenu->SetActive(true);
         Time::SetTimeScale(0);
         disableMenuPause();
         AudioListener::SetVolume(0);
@@ -201,15 +197,11 @@ void GameLevelProgress::startGameOver() {
 void GameLevelProgress::adsYes() {
     AudioListener::SetVolume(1);
     Time::SetTimeScale(0);
-    if (adsMenu) adsMenu->SetActive(false);
-    SetInteractable(menuBtn, true);
-    SetInteractable(pauseBtn, true);
+    adsMenu->SetActive(false);
+    menuBtn->interactable = true;
+    pauseBtn->interactable = true;
     AudioListener::SetVolume(0);
     Log::Warning("rewarded video asked of the ads network");
-    if (!showReward) {
-        RewardedShown(false);
-        return;
-    }
     // The answer may come after this level's watcher is gone with its scene.
     Ref<GameLevelProgress> self = this;
     showReward([self](bool success) {
@@ -238,9 +230,9 @@ void GameLevelProgress::adsNo() {
     SoundBack();
     adsCount = -1;
     adsPermission = true;
-    if (adsMenu) adsMenu->SetActive(false);
-    SetInteractable(menuBtn, true);
-    SetInteractable(pauseBtn, true);
+    adsMenu->SetActive(false);
+    menuBtn->interactable = true;
+    pauseBtn->interactable = true;
     StartRoutine("noAdsCor", noAdsCor());
 }
 

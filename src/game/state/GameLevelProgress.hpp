@@ -14,10 +14,35 @@ class Button;
 class GameObject;
 class PlayerTrigger;
 
+// The level's watcher's scene links: the screens it hands over to, the controls it locks, the ads facade's video.
+struct GameLevelProgressLinks {
+    GameObject* ScreenScore = nullptr;
+    GameObject* PlayController = nullptr;
+    GameObject* GameOverSprite = nullptr;
+    GameObject* adsMenu = nullptr;
+    Button* menuBtn = nullptr;
+    Button* pauseBtn = nullptr;
+    // The ads facade's rewarded video, given by the scene so the game need not know the facade.
+    // showReward calls its callback once: true when the video was watched to the end.
+    std::function<bool()> rewardReady;
+    std::function<void(std::function<void(bool)>)> showReward;
+
+    void Require(LinkCheck& check) const {
+        check("ScreenScore", ScreenScore);
+        check("PlayController", PlayController);
+        check("GameOverSprite", GameOverSprite);
+        check("adsMenu", adsMenu);
+        check("menuBtn", menuBtn);
+        check("pauseBtn", pauseBtn);
+        check("rewardReady", rewardReady);
+        check("showReward", showReward);
+    }
+};
+
 // Everything that outlives one load of the game scene, and what several parts of a level share
 // (the statics): the scene is reloaded for every level; only these and stored settings carry over.
 // As a component in the game scene it watches a level from its build to its end.
-class GameLevelProgress : public Component {
+class GameLevelProgress : public Linked<Component, GameLevelProgressLinks> {
 public:
     static inline bool gameOverState = false;
     static inline std::optional<std::string> currWorld;  // "1".."5"; "0" right after a lost game
@@ -69,19 +94,7 @@ public:
     static void ResetToInitial();
     static Json Dump();
 
-    // The level's watcher.
-    GameObject* ScreenScore = nullptr;
-    GameObject* PlayController = nullptr;
-    GameObject* GameOverSprite = nullptr;
-    GameObject* adsMenu = nullptr;
-    Button* menuBtn = nullptr;
-    Button* pauseBtn = nullptr;
     bool clearStarted = false;
-    // The ads facade's rewarded video, given by the scene so the game need not know the facade.
-    // With neither set no video is ever ready, and asking for one answers "not watched".
-    // showReward calls its callback once: true when the video was watched to the end.
-    std::function<bool()> rewardReady;
-    std::function<void(std::function<void(bool)>)> showReward;
 
     void Start() override;
     void FixedUpdate() override;

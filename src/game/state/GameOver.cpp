@@ -30,7 +30,7 @@ void PlaceCaption(const Loader& loader, const Grid& map, float shiftX, Vec3* spa
 }
 
 void GameOver::Start() {
-    if (ScreenScore) ScreenScore->SetActive(false);
+    ScreenScore->SetActive(false);
     // The captions are written on a cleared field: a tank that outlived its base goes with the rest.
     if (PlayerTrigger* tank = G::playerObject.get()) tank->gameObject()->SetActive(false);
     if (loader) map = loader->GetLevelMap(kGameOverCaption);
@@ -40,9 +40,9 @@ void GameOver::Start() {
 }
 
 Routine GameOver::CreateMap() {
-    if (loader) PlaceCaption(*loader, map, kCaptionShift, &spawnPosition, &GameOverLoader);
+    PlaceCaption(*loader, map, kCaptionShift, &spawnPosition, &GameOverLoader);
     co_await NextFrame{};
-    if (gameOver) gameOver->Play();
+    gameOver->Play();
     if (G::IsNewRecord(G::score) && !OwnLevel::active) {
         G::HiScore = G::score;
         G::gameHiScore = G::score;
@@ -60,8 +60,8 @@ Routine GameOver::showScore() {
     for (auto& block : GameOverLoader)
         if (block) Destroy(block.get());
     GameOverLoader.clear();
-    if (HighScore) HighScore->SetActive(true);
-    if (SoundHighScore) SoundHighScore->Play();
+    HighScore->SetActive(true);
+    SoundHighScore->Play();
     StartRoutine("WaitAndLoadMenu", WaitAndLoadMenu());
 }
 
@@ -76,7 +76,7 @@ Routine GameOver::WaitAndLoadMenu() {
     G::score = 0;
     co_await WaitForSeconds{3};
     G::gameOverState = false;
-    if (Loading) Loading->SetActive(true);
+    Loading->SetActive(true);
     co_await WaitForSeconds{1};
     AskForInterstitial(showFull);
     co_await WaitForSeconds{0.5f};

@@ -17,12 +17,6 @@
 
 namespace mirello {
 namespace {
-void SetActive(GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void SetInteractable(Selectable* control, bool on) {
-    if (control) control->interactable = on;
-}
 bool Shown(const GameObject* o) { return o && o->activeInHierarchy(); }
 }  // namespace
 
@@ -36,35 +30,33 @@ void GameStart::Start() {
     Input::ResetInputAxes();
     if (GameLevelProgress::WordSelected && GameLevelProgress::LevelSelected) {
         StartRoutine("StartScreen", StartScreen());
-        if (currLevel)
-            currLevel->text = Localisation::GetString("Level") + " " + std::to_string(GameLevelProgress::currLevel);
-        if (currLevel && OwnLevel::active) currLevel->text = OwnLevel::name;
-        SetActive(newcomerHint, GameLevelProgress::currLevel == 1 && !OwnLevel::active);
+        currLevel->text = Localisation::GetString("Level") + " " + std::to_string(GameLevelProgress::currLevel);
+        if (OwnLevel::active) currLevel->text = OwnLevel::name;
+        newcomerHint->SetActive(GameLevelProgress::currLevel == 1 && !OwnLevel::active);
         StartRoutine("WaitNDStartLevel", WaitNDStartLevel());
-        if (GameStartSound) GameStartSound->Play();
+        GameStartSound->Play();
         return;
     }
     if (GameLevelProgress::WordSelected) {
-        SetActive(menuChangeLevel, true);
-        SetActive(ButtonsForPeople, true);
-        SetActive(menuBackground, true);
+        menuChangeLevel->SetActive(true);
+        ButtonsForPeople->SetActive(true);
+        menuBackground->SetActive(true);
     } else {
-        SetActive(menuBackground, true);
-        SetActive(menuWordUI, true);
+        menuBackground->SetActive(true);
+        menuWordUI->SetActive(true);
     }
-    SetActive(StartLevel, false);
-    SetInteractable(menuButton, true);
-    SetInteractable(pauseButton, false);
-    SetInteractable(Fire, false);
-    SetInteractable(FireTILLENDOFTIMES, false);
+    StartLevel->SetActive(false);
+    menuButton->interactable = true;
+    pauseButton->interactable = false;
+    Fire->interactable = false;
+    FireTILLENDOFTIMES->interactable = false;
 }
 
 void GameStart::FixedUpdate() {
     const float d = Time::fixedDeltaTime;
     if (y && !s) sY += kBarSpeed * d;
     if (!y && !s && sY > 0) sY -= kBarSpeed * d;
-    for (RectTransform* bar : {Upper, Bottom})
-        if (bar) bar->gameObject()->transform().SetLocalScale({kBarWidth, sY, 1});
+    for (RectTransform* bar : {Upper, Bottom}) bar->gameObject()->transform().SetLocalScale({kBarWidth, sY, 1});
 }
 
 Routine GameStart::StartScreen() {
@@ -78,13 +70,13 @@ Routine GameStart::StartScreen() {
 }
 
 Routine GameStart::WaitNDStartLevel() {
-    SetInteractable(pauseButton, false);
-    SetInteractable(menuButton, false);
+    pauseButton->interactable = false;
+    menuButton->interactable = false;
     co_await WaitForSeconds{kStartDelay};
-    SetInteractable(menuButton, true);
-    SetInteractable(pauseButton, true);
-    SetActive(StartLevel, false);
-    SetActive(Scripts, true);
+    menuButton->interactable = true;
+    pauseButton->interactable = true;
+    StartLevel->SetActive(false);
+    Scripts->SetActive(true);
 }
 
 std::string GameStart::Showing() {

@@ -20,12 +20,12 @@ void HiScore::Start() {
     if (loader) map = loader->GetLevelMap(kHighScoreCaption);
     mapWidth = map.columns();
     mapHeight = map.rows();
-    if (Score) Score->text = std::to_string(StartMenuRecord::currScore);
+    Score->text = std::to_string(StartMenuRecord::currScore);
     StartRoutine("CreateMap", CreateMap());
 }
 
 Routine HiScore::CreateMap() {
-    if (loader) PlaceCaption(*loader, map, Shift(StartMenuRecord::Aspect()), &spawnPosition, &GameOverLoader);
+    PlaceCaption(*loader, map, Shift(StartMenuRecord::Aspect()), &spawnPosition, &GameOverLoader);
     co_await NextFrame{};
 }
 

@@ -12,12 +12,21 @@ class GameObject;
 class Loader;
 class Text;
 
-// The high-score screen after a game with a new record: a second block caption and the score.
-class HiScore : public Component {
-public:
-    std::vector<Ref<GameObject>> GameOverLoader;
+// The record caption's block reader and the record's label.
+struct HiScoreLinks {
     Loader* loader = nullptr;
     Text* Score = nullptr;
+
+    void Require(LinkCheck& check) const {
+        check("loader", loader);
+        check("Score", Score);
+    }
+};
+
+// The high-score screen after a game with a new record: a second block caption and the score.
+class HiScore : public Linked<Component, HiScoreLinks> {
+public:
+    std::vector<Ref<GameObject>> GameOverLoader;
     Grid map;
     int32_t mapWidth = 0;
     int32_t mapHeight = 0;

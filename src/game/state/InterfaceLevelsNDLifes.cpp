@@ -14,8 +14,8 @@ void InterfaceLevelsNDLifes::FixedUpdate() { Show(); }
 void InterfaceLevelsNDLifes::LateUpdate() { Show(); }
 
 void InterfaceLevelsNDLifes::Show() {
-    if (PlayerLifes) PlayerLifes->text = std::to_string(GameLevelProgress::playerLifes);
-    if (CurrentLevel) CurrentLevel->text = std::to_string(GameLevelProgress::currLevel);
+    PlayerLifes->text = std::to_string(GameLevelProgress::playerLifes);
+    CurrentLevel->text = std::to_string(GameLevelProgress::currLevel);
 }
 
 void InterfaceLevelsNDLifes::ButtonClick(Text* txt) {
@@ -26,7 +26,7 @@ void InterfaceLevelsNDLifes::ButtonClick(Text* txt) {
     if (error != std::errc() || end != s.data() + s.size()) return;  // a label that names no level
     GameLevelProgress::currLevel = level;
     GameLevelProgress::LevelSelected = true;
-    if (ButtonClicked) ButtonClicked->PlayAgainThisLevelYesButton();
+    ButtonClicked->PlayAgainThisLevelYesButton();
 }
 
 }  // namespace mirello

@@ -30,7 +30,7 @@ const char* const kTallyNames[4] = {"DynamicChange", "SecondDynamicChange", "Thi
 }  // namespace
 
 void AskForInterstitial(const std::function<void()>& showFull) {
-    if (showFull) showFull();
+    showFull();
     Log::Warning("interstitial asked of the ads network");
 }
 
@@ -38,14 +38,11 @@ void ScreenScore::clearStats() { gamestate::GameLostOnScoreScreen(); }
 
 void ScreenScore::Start() {
     Input::ResetInputAxes();
-    if (HiScore) HiScore->text = std::to_string(G::HiScore);
-    if (Interface) Interface->SetActive(false);
-    if (AllScore) {
-        AllScore->SetActive(true);
-        SetLabel(RowLabel(AllScore), G::score);
-    }
-    for (GameObject* row : {FirstAIDead, SecondAIDead, ThirdAIDead, FourthAIDead})
-        if (row) row->SetActive(true);
+    HiScore->text = std::to_string(G::HiScore);
+    Interface->SetActive(false);
+    AllScore->SetActive(true);
+    SetLabel(RowLabel(AllScore), G::score);
+    for (GameObject* row : {FirstAIDead, SecondAIDead, ThirdAIDead, FourthAIDead}) row->SetActive(true);
     StartRoutine("StartDynamicChange", StartDynamicChange());
 }
 
@@ -65,7 +62,7 @@ Routine ScreenScore::DynamicChange(int kind) {
     // One tick per counter value from 0 to the kills: D + 1 ticks.
     for (;;) {
         co_await WaitForSeconds{0.2f};
-        if (soundScore) soundScore->Play();
+        soundScore->Play();
         SetLabel(RowLabel(rows[kind - 1]), c);
         SetLabel(points[kind - 1], c * kPointsPerTankLevel * kind);
         if (c == *kills[kind - 1]) break;
@@ -79,7 +76,7 @@ Routine ScreenScore::DynamicChange(int kind) {
 
 Routine ScreenScore::allAIDead() {
     co_await NextFrame{};
-    if (soundScore) soundScore->Play();
+    soundScore->Play();
     SetLabel(RowLabel(AllAIDead), FirstAI + SecondAI + ThirdAI + FourthAI);
     StartRoutine("WaitAndLoadLevel", WaitAndLoadLevel());
 }
@@ -90,7 +87,7 @@ Routine ScreenScore::WaitAndLoadLevel() {
     if (G::playerLifes <= 0) {
         clearStats();
         co_await WaitForSeconds{5};
-        if (GameOverScreen) GameOverScreen->SetActive(true);
+        GameOverScreen->SetActive(true);
         co_return;
     }
     if (OwnLevel::active) {
@@ -114,11 +111,11 @@ Routine ScreenScore::WaitAndLoadLevel() {
         G::LevelSelected = false;
         if (G::IsNewRecord(G::score)) {
             clearStats();
-            if (GameOverScreen) GameOverScreen->SetActive(true);
+            GameOverScreen->SetActive(true);
             co_return;
         }
     }
-    if (Loading) Loading->SetActive(true);
+    Loading->SetActive(true);
     co_await WaitForSeconds{1};
     AskForInterstitial(showFull);
     co_await WaitForSeconds{0.5f};

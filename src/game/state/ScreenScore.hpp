@@ -10,10 +10,8 @@ class AudioSource;
 class GameObject;
 class Text;
 
-// After every level, won or lost: counts up the level's kills kind by kind, then records the won
-// level and loads the next one, or hands over to the game-over screen.
-class ScreenScore : public Component {
-public:
+// The score screen's rows, its sound and the screens it hands over to.
+struct ScreenScoreLinks {
     // The four kind rows (enemy tank levels 1 to 4); the first text under each shows its count.
     GameObject* FirstAIDead = nullptr;
     GameObject* SecondAIDead = nullptr;
@@ -30,12 +28,37 @@ public:
     GameObject* GameOverScreen = nullptr;
     GameObject* Loading = nullptr;
     AudioSource* soundScore = nullptr;
+    // The ads facade's interstitial, given by the scene so the game need not know the facade.
+    std::function<void()> showFull;
+
+    void Require(LinkCheck& check) const {
+        check("FirstAIDead", FirstAIDead);
+        check("SecondAIDead", SecondAIDead);
+        check("ThirdAIDead", ThirdAIDead);
+        check("FourthAIDead", FourthAIDead);
+        check("FAIPts", FAIPts);
+        check("SAIPts", SAIPts);
+        check("TAIPts", TAIPts);
+        check("FrthAIPts", FrthAIPts);
+        check("AllScore", AllScore);
+        check("AllAIDead", AllAIDead);
+        check("HiScore", HiScore);
+        check("Interface", Interface);
+        check("GameOverScreen", GameOverScreen);
+        check("Loading", Loading);
+        check("soundScore", soundScore);
+        check("showFull", showFull);
+    }
+};
+
+// After every level, won or lost: counts up the level's kills kind by kind, then records the won
+// level and loads the next one, or hands over to the game-over screen.
+class ScreenScore : public Linked<Component, ScreenScoreLinks> {
+public:
     int32_t FirstAI = 0;
     int32_t SecondAI = 0;
     int32_t ThirdAI = 0;
     int32_t FourthAI = 0;
-    // The ads facade's interstitial, given by the scene; empty (as in tests), no advert.
-    std::function<void()> showFull;
 
     static constexpr int32_t kPointsPerTankLevel = 100;
     static constexpr int32_t kLastLevel = 35;

@@ -7,11 +7,17 @@ namespace mirello {
 
 class WallTrigger;
 
+// The base wall's four pieces.
+struct WallLinks {
+    std::vector<WallTrigger*> parts;  // the four pieces, set on the template
+
+    void Require(LinkCheck& check) const { check("parts", parts); }
+};
+
 // A wall block that switches between brick and steel (every base wall block has one).
-class Wall : public Component {
+class Wall : public Linked<Component, WallLinks> {
 public:
     bool isInvulnarable = false;
-    std::vector<WallTrigger*> parts;  // the four pieces, set on the template
 
     void SetState(bool invulnerable);
     void SelectSpriteBasedOnState(bool invulnerable);

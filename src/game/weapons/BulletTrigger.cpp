@@ -180,9 +180,7 @@ Routine BulletTrigger::Lock() {
 
 void BulletTrigger::Blow(const Template& blow) {
     // Listed for the battlefield sweep; their "Blow" tag has them cleared away a second later anyway.
-    if (blow)
-        if (GameObject* made = blow.Instantiate(transform().position(), transform().rotation()))
-            AITrigger::ListBlow(made);
+    if (GameObject* made = blow.Instantiate(transform().position(), transform().rotation())) AITrigger::ListBlow(made);
 }
 
 void BulletTrigger::Deactivate() { gameObject()->SetActive(false); }

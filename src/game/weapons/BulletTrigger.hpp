@@ -10,13 +10,23 @@ class BulletController;
 class GameObject;
 class PistoletBonus;
 
-// Decides what a bullet does on a contact. The bullet only ends itself, leaves an explosion and takes
-// boats and the pistol level away; the other side of a contact is that object's own business.
-class BulletTrigger : public Component {
-public:
+// The three explosions a bullet leaves.
+struct BulletTriggerLinks {
     Template blowforBullet;  // most things
     Template wallBlow;       // a brick piece
     Template blowPlayer;     // the player's tank
+
+    void Require(LinkCheck& check) const {
+        check("blowforBullet", blowforBullet);
+        check("wallBlow", wallBlow);
+        check("blowPlayer", blowPlayer);
+    }
+};
+
+// Decides what a bullet does on a contact. The bullet only ends itself, leaves an explosion and takes
+// boats and the pistol level away; the other side of a contact is that object's own business.
+class BulletTrigger : public Linked<Component, BulletTriggerLinks> {
+public:
     // The player tank's pistol state; none counts as the pistol off. The tank can go while its
     // bullets are still about, so the bullet holds a reference that reads as none then.
     Ref<PistoletBonus> playerPistolUp;

@@ -76,11 +76,9 @@ void WeaponController::FixedUpdate() {
 void WeaponController::RotateBullet(GameObject* bullet) {
     if (!bullet) return;
     Transform& t = bullet->transform();
-    if (gun) {
-        t.SetPosition(gun->position());
-        for (float facing : kFacings)
-            if (SameRotation(gun->rotation(), facing)) t.SetRotation(facing);
-    }
+    t.SetPosition(gun->position());
+    for (float facing : kFacings)
+        if (SameRotation(gun->rotation(), facing)) t.SetRotation(facing);
     bullet->SetActive(true);
 }
 

@@ -9,13 +9,20 @@ class AudioSource;
 class GameObject;
 class Transform;
 
+// The player's bullet and muzzle.
+struct WeaponControllerLinks {
+    // May be empty: the bullet is then the template loaded by its name, "Bullet".
+    Template bulletTemplate;
+    Transform* gun = nullptr;  // the muzzle; turns with the tank picture
+
+    void Require(LinkCheck& check) const { check("gun", gun); }
+};
+
 // The player tank's gun. It owns two bullets for its whole life and re-uses them for every shot.
-class WeaponController : public Component {
+class WeaponController : public Linked<Component, WeaponControllerLinks> {
 public:
-    Template bulletTemplate;  // empty: the template registered as "Bullet" is used
     Ref<GameObject> bulletInUse;
     Ref<GameObject> bulletInUse2;
-    Transform* gun = nullptr;  // the muzzle; turns with the tank picture
     bool permissionFire = true;
     bool permissionFire2 = true;
     bool firstShootDone = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Event.hpp"
+#include "platform/core/Links.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Routine.hpp"
 
@@ -14,6 +15,7 @@ namespace mirello {
 class GameObject;
 class Transform;
 class BoxCollider;
+class LinkCheck;
 
 // The per-frame steps a component class has, so the engine calls only those. Kept outside Component
 // so that no name of it shadows one in a component's own code.
@@ -71,6 +73,9 @@ public:
 
     // Single-instance components refuse to exist twice; returning false removes this one.
     virtual bool AcceptCreation() { return true; }
+
+    // Names the required scene links left empty; components that declare links (Linked) answer.
+    virtual void CheckLinks(LinkCheck&) const {}
 
     // Class name without namespace, for logs and for objects named after a class.
     std::string TypeName() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio/AudioSystem.hpp"
+#include "platform/core/Links.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/MainThreadQueue.hpp"
 #include "platform/core/Time.hpp"
@@ -219,6 +220,12 @@ bool Engine::LoadScene(int buildIndex) {
     return true;
 }
 
+std::vector<std::string> Engine::sceneNames() const {
+    std::vector<std::string> names;
+    for (auto& s : scenes_) names.push_back(s.first);
+    return names;
+}
+
 int Engine::sceneBuildIndex() const {
     for (size_t i = 0; i < scenes_.size(); ++i)
         if (scenes_[i].first == sceneName_) return static_cast<int>(i);
@@ -247,6 +254,7 @@ bool Engine::LoadSceneNow(const std::string& name, const std::function<void()>& 
     if (alsoBuild) alsoBuild();
     if (build) build();
     buildingScene_ = false;
+    ReportEmptyLinks(objects_, first);
     // The whole build is visible to lookups from the first "when created" on, whatever the order.
     std::vector<GameObject*> roots;
     for (size_t i = first; i < objects_.size(); ++i) {

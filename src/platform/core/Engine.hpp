@@ -64,6 +64,8 @@ public:
     void RegisterScene(const std::string& name, std::function<void()> build);
     bool LoadScene(const std::string& name);
     bool LoadScene(int buildIndex);
+    // The registered scenes' names in build order.
+    std::vector<std::string> sceneNames() const;
     // Replaces the running scene at once; used at start-up and by tests. `alsoBuild` makes more
     // objects into this load of the scene, ahead of its own (a start that skips the first scene
     // brings the first scene's start-up objects with it).

@@ -13,17 +13,11 @@ void ShowInterstitialFromCode::Go() {
     API::Instance()->ShowFull();
 }
 
-void BannerOnExit::OnEnable() {
-    if (bannerViewSmall) bannerViewSmall->SetActive(false);
-}
+void BannerOnExit::OnEnable() { bannerViewSmall->SetActive(false); }
 
-void BannerOnExit::OnDisable() {
-    if (bannerViewSmall) bannerViewSmall->SetActive(true);
-}
+void BannerOnExit::OnDisable() { bannerViewSmall->SetActive(true); }
 
-void TestAPI::Status(const char* text) {
-    if (TxtStatus) TxtStatus->text = text;
-}
+void TestAPI::Status(const char* text) { TxtStatus->text = text; }
 
 void TestAPI::ShowBanner() {
     Status("Call show banner!");

@@ -12,19 +12,31 @@ public:
     void Go();
 };
 
-// On a panel (such as the quit question): the small banner view is hidden while the panel is open.
-class BannerOnExit : public Component {
-public:
+// The small banner view the quit panel hides.
+struct BannerOnExitLinks {
     GameObject* bannerViewSmall = nullptr;
+
+    void Require(LinkCheck& check) const { check("bannerViewSmall", bannerViewSmall); }
+};
+
+// On a panel (such as the quit question): the small banner view is hidden while the panel is open.
+class BannerOnExit : public Linked<Component, BannerOnExitLinks> {
+public:
     GameObject* bannerView = nullptr;  // not used
     void OnEnable() override;
     void OnDisable() override;
 };
 
-// The buttons of the ads test screen: each drives one facade operation and reports on the label.
-class TestAPI : public Component {
-public:
+// The ads test screen's status line.
+struct TestAPILinks {
     Text* TxtStatus = nullptr;
+
+    void Require(LinkCheck& check) const { check("TxtStatus", TxtStatus); }
+};
+
+// The buttons of the ads test screen: each drives one facade operation and reports on the label.
+class TestAPI : public Linked<Component, TestAPILinks> {
+public:
     void ShowBanner();
     void HideBanner();
     void ShowFull();

@@ -6,8 +6,8 @@
 namespace mirello::Crosspromo {
 
 void ButtonsBar::OnEnable() {
-    if (twitterButton) twitterButton->SetActive(Main::twitterButton);
-    if (facebookButton) facebookButton->SetActive(Main::facebookButton);
+    twitterButton->SetActive(Main::twitterButton);
+    facebookButton->SetActive(Main::facebookButton);
 }
 
 }  // namespace mirello::Crosspromo

@@ -30,9 +30,7 @@ void Coin::Update() {
     }
 }
 
-void Coin::SetSpeed(float speed) {
-    if (animation) animation->speed = speed;
-}
+void Coin::SetSpeed(float speed) { animation->speed = speed; }
 
 Routine Coin::SlowDown() {
     for (float speed : {5.0f, 4.0f, 3.0f, 2.0f}) {

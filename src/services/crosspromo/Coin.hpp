@@ -10,8 +10,15 @@ namespace mirello::Crosspromo {
 
 class CoinSpin;
 
+// The coin's spin.
+struct CoinLinks {
+    CoinSpin* animation = nullptr;
+
+    void Require(LinkCheck& check) const { check("animation", animation); }
+};
+
 // The spinning coin on the start menu that opens the app list.
-class Coin : public Component {
+class Coin : public Linked<Component, CoinLinks> {
 public:
     enum class CoinState { Idle = 0, QuickTurn = 1, TurnDown = 2, OpenPanel = 3 };
 
@@ -19,7 +26,6 @@ public:
     // The camera that draws the coin when it stands in the world; a coin in a canvas has its own
     // place on the screen and needs none.
     Camera* MainCamera = nullptr;
-    CoinSpin* animation = nullptr;
 
     void Start() override;
     void Update() override;

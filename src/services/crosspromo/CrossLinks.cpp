@@ -60,7 +60,6 @@ void CrossLinks::CrossLinksLoaded(const XmlDocument& document) {
 void CrossLinks::BannerLoaded(const XmlDocument& document) {
     bannerLoaded_.Reset();
     CurrentBanner = XMLParser::ParseBannerXML(document);
-    if (!bannerPanel) return;
     bannerPanel->SetButtonURL(CurrentBanner.ButtonURL);
     bannerPanel->SetBundleName(CurrentBanner.BundleName);
     bannerPanel->SetBannerImage(CurrentBanner.ImageURL);

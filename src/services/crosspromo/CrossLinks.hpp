@@ -19,10 +19,8 @@ class BannerPanel;
 class BannerXMLDownloader;
 class CrossLinksXMLDownloader;
 
-// The app list: loads the promoted apps and the banner afresh each time it opens, and clears its
-// entries when it closes.
-class CrossLinks : public Component {
-public:
+// The list's two feeds, its banner, its tables, the app row it copies and its notices.
+struct CrossLinksLinks {
     // References: the downloaders stand on another object, which may go first when the scene goes.
     Ref<CrossLinksXMLDownloader> crossLinksXMLDownloader;
     Ref<BannerXMLDownloader> bannerXMLDownloader;
@@ -34,6 +32,23 @@ public:
     GameObject* BannerApps = nullptr;
     GameObject* Apps = nullptr;
 
+    void Require(LinkCheck& check) const {
+        check("crossLinksXMLDownloader", crossLinksXMLDownloader);
+        check("bannerXMLDownloader", bannerXMLDownloader);
+        check("AppsContainer", AppsContainer);
+        check("AppPanel", AppPanel);
+        check("bannerPanel", bannerPanel);
+        check("LoadingAnimation", LoadingAnimation);
+        check("NoConnection", NoConnection);
+        check("BannerApps", BannerApps);
+        check("Apps", Apps);
+    }
+};
+
+// The app list: loads the promoted apps and the banner afresh each time it opens, and clears its
+// entries when it closes.
+class CrossLinks : public Linked<Component, CrossLinksLinks> {
+public:
     std::vector<CrossLink> CurrentCrossLinks;
     Banner CurrentBanner;
 

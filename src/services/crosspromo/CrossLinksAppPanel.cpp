@@ -13,7 +13,7 @@ void CrossLinksAppPanel::SetAppName(const std::string& text) { SetLabel(AppName,
 void CrossLinksAppPanel::SetAppPromoText(const std::string& text) { SetLabel(AppPromoText, Wrapped(text, 24)); }
 
 void CrossLinksAppPanel::SetAppIcon(const std::string& url) {
-    if (Image* icon = AppIcon ? AppIcon->GetComponent<Image>() : nullptr) StartRoutine(FetchPicture(url, icon));
+    if (Image* icon = AppIcon->GetComponent<Image>()) StartRoutine(FetchPicture(url, icon));
 }
 
 void CrossLinksAppPanel::OpenLink() {

@@ -10,12 +10,22 @@ class GameObject;
 
 namespace mirello::Crosspromo {
 
-// One app of the app list: icon, name, promotion text and its store button.
-class CrossLinksAppPanel : public PicturePanel {
-public:
+// An app row's picture and texts.
+struct CrossLinksAppPanelLinks {
     GameObject* AppIcon = nullptr;
     GameObject* AppName = nullptr;
     GameObject* AppPromoText = nullptr;
+
+    void Require(LinkCheck& check) const {
+        check("AppIcon", AppIcon);
+        check("AppName", AppName);
+        check("AppPromoText", AppPromoText);
+    }
+};
+
+// One app of the app list: icon, name, promotion text and its store button.
+class CrossLinksAppPanel : public Linked<PicturePanel, CrossLinksAppPanelLinks> {
+public:
     std::string ButtonURL;
     std::string BundleName;
 

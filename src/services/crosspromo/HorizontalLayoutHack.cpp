@@ -5,7 +5,7 @@
 namespace mirello::Crosspromo {
 
 void HorizontalLayoutHack::MoveTwoAppsToSideTable() {
-    if (!CommonAppsTable || !SideAppsTable || CommonAppsTable->childCount() <= 1) return;
+    if (CommonAppsTable->childCount() <= 1) return;
     Transform& side = SideAppsTable->transform();
     CommonAppsTable->GetChild(0)->transform().SetParent(&side, true);
     // With only two apps there is no second to move.

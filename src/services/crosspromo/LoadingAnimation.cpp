@@ -7,8 +7,8 @@ namespace mirello::Crosspromo {
 
 void LoadingAnimation::Update() {
     const float dt = Time::deltaTime();
-    if (OuterCircle) OuterCircle->transform().SetLocalRotation(OuterCircle->transform().localRotation() - 100 * dt);
-    if (InnerCircle) InnerCircle->transform().SetLocalRotation(InnerCircle->transform().localRotation() - 80 * dt);
+    OuterCircle->transform().SetLocalRotation(OuterCircle->transform().localRotation() - 100 * dt);
+    InnerCircle->transform().SetLocalRotation(InnerCircle->transform().localRotation() - 80 * dt);
 }
 
 }  // namespace mirello::Crosspromo

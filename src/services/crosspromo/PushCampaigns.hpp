@@ -15,13 +15,22 @@ namespace mirello::Crosspromo {
 class PushPanel;
 class PushCampaignsXMLDownloader;
 
-// Shows at most one push message a run: the first campaign of the feed that may show.
-class PushCampaigns : public Component {
-public:
+// The campaigns' feed and the message that shows them.
+struct PushCampaignsLinks {
     Ref<PushCampaignsXMLDownloader> pushCampaignsXMLDownloader;
     Ref<PushPanel> pushPanelScript;
     Ref<GameObject> pushPanel;  // inactive until a message shows
 
+    void Require(LinkCheck& check) const {
+        check("pushCampaignsXMLDownloader", pushCampaignsXMLDownloader);
+        check("pushPanelScript", pushPanelScript);
+        check("pushPanel", pushPanel);
+    }
+};
+
+// Shows at most one push message a run: the first campaign of the feed that may show.
+class PushCampaigns : public Linked<Component, PushCampaignsLinks> {
+public:
     std::vector<PushCampaign> CurrentPushCampaigns;
 
     void Start() override;

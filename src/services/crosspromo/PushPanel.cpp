@@ -17,7 +17,7 @@ void PushPanel::SetButtonText(const std::string& text) { SetLabel(ButtonText, te
 void PushPanel::SetAppPromoText(const std::string& text) { SetLabel(AppPromoText, Wrapped(text, 34)); }
 
 void PushPanel::SetAppIcon(const std::string& url) {
-    if (Image* icon = AppIcon ? AppIcon->GetComponent<Image>() : nullptr) StartRoutine(FetchPicture(url, icon));
+    if (Image* icon = AppIcon->GetComponent<Image>()) StartRoutine(FetchPicture(url, icon));
 }
 
 void PushPanel::Start() { Reports::ReportPushMessageShowed(PushCampaignId); }

@@ -10,14 +10,25 @@ class GameObject;
 
 namespace mirello::Crosspromo {
 
-// The full-screen push message. Closed, it shrinks and flies into the coin, which gives a quick
-// turn.
-class PushPanel : public PicturePanel {
-public:
+// The push message's picture, texts and button caption.
+struct PushPanelLinks {
     GameObject* AppIcon = nullptr;
     GameObject* AppName = nullptr;
     GameObject* AppPromoText = nullptr;
     GameObject* ButtonText = nullptr;
+
+    void Require(LinkCheck& check) const {
+        check("AppIcon", AppIcon);
+        check("AppName", AppName);
+        check("AppPromoText", AppPromoText);
+        check("ButtonText", ButtonText);
+    }
+};
+
+// The full-screen push message. Closed, it shrinks and flies into the coin, which gives a quick
+// turn.
+class PushPanel : public Linked<PicturePanel, PushPanelLinks> {
+public:
     std::string PushCampaignId;
     std::string ButtonURL;
 

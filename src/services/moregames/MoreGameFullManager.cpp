@@ -12,10 +12,8 @@ namespace mirello {
 
 void MoreGameFullManager::ShowMoregame(const MoregamePicture& picture) {
     Analytics::LogEvent("MorgameAPI", "FullShow", Infor.GameName);
-    if (Img) {
-        Img->texture = picture.texture;
-        Img->sprite = picture.sprite;
-    }
+    Img->texture = picture.texture;
+    Img->sprite = picture.sprite;
 }
 
 void MoreGameFullManager::ButtonDownloadClick() {

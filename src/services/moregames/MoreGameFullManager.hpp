@@ -7,11 +7,17 @@ namespace mirello {
 class Image;
 struct MoregamePicture;
 
+// The featured game's picture.
+struct MoreGameFullManagerLinks {
+    Image* Img = nullptr;
+
+    void Require(LinkCheck& check) const { check("Img", Img); }
+};
+
 // The featured game full screen, with a download button and a close button.
-class MoreGameFullManager : public Component {
+class MoreGameFullManager : public Linked<Component, MoreGameFullManagerLinks> {
 public:
     MoregameInfor Infor;
-    Image* Img = nullptr;
 
     void ShowMoregame(const MoregamePicture& picture);
     void ButtonDownloadClick();

@@ -14,6 +14,7 @@ void MoregameItemUi::Start() {
 }
 
 void MoregameItemUi::OnEnable() {
+    // A row made outside a scene build enables its items before the builder wires them.
     if (IconView) IconView->gameObject()->SetActive(false);
     if (_isInited) Load();
 }
@@ -26,25 +27,22 @@ void MoregameItemUi::Load() {
 }
 
 void MoregameItemUi::Replace() {
-    if (IconView) IconView->gameObject()->SetActive(false);
+    IconView->gameObject()->SetActive(false);
     IsLoading = false;
     if (MoregameManager* m = MoregameManager::Instance.get()) m->GetGame(*this);
 }
 
 void MoregameItemUi::ShowGame() {
-    if (!group) return;
     group->alpha = Infor ? 1.0f : 0.0f;
     group->interactable = group->blocksRaycasts = Infor.has_value();
 }
 
 void MoregameItemUi::ApplyPicture(const MoregamePicture& picture) {
     IsLoading = false;
-    if (IconView) {
-        IconView->texture = picture.texture;
-        IconView->sprite = picture.sprite;
-        IconView->gameObject()->SetActive(true);
-        if (UseNativeSize) IconView->SetNativeSize();
-    }
+    IconView->texture = picture.texture;
+    IconView->sprite = picture.sprite;
+    IconView->gameObject()->SetActive(true);
+    if (UseNativeSize) IconView->SetNativeSize();
     Analytics::LogEvent("MorgameAPI", "Show", Infor ? Infor->GameName : "");
 }
 

@@ -10,16 +10,25 @@ class Image;
 class CanvasGroup;
 struct MoregamePicture;
 
+// The row item's icon and its fading group.
+struct MoregameItemUiLinks {
+    Image* IconView = nullptr;
+    // Hidden (and not pressable) while the widget has no game.
+    CanvasGroup* group = nullptr;
+
+    void Require(LinkCheck& check) const {
+        check("IconView", IconView);
+        check("group", group);
+    }
+};
+
 // A widget that shows one game of the catalogue by its icon and opens its store page when tapped.
 // A widget left without a game is hidden.
-class MoregameItemUi : public Component {
+class MoregameItemUi : public Linked<Component, MoregameItemUiLinks> {
 public:
     bool UseNativeSize = false;
     // Shows the featured game.
     bool IsFeature = false;
-    Image* IconView = nullptr;
-    // Hidden (and not pressable) while the widget has no game.
-    CanvasGroup* group = nullptr;
     std::optional<MoregameInfor> Infor;
     bool IsLoading = false;
 

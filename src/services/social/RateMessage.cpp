@@ -51,15 +51,13 @@ std::string RateMessage::StoreLink() { return std::string(kMarketDetails) + Serv
 
 void RateMessage::PushYesButton() {
     RateMessageControl::SetRatedStatus();
-    if (RateMessageObject) RateMessageObject->SetActive(false);
+    RateMessageObject->SetActive(false);
     // A desktop has no store app: the link becomes the store's web page.
     std::string page = StoreWebPage(StoreLink());
     if (page.empty() || !OsBridge::OpenUrl(page)) Log::Warning("the store page cannot be opened");
 }
 
-void RateMessage::PushNoButton() {
-    if (RateMessageObject) RateMessageObject->SetActive(false);
-}
+void RateMessage::PushNoButton() { RateMessageObject->SetActive(false); }
 
 void RateMessage::Update() {
     if (Input::GetKeyDown("Escape") || Input::GetKeyDown("GamepadBack")) PushNoButton();

@@ -8,12 +8,17 @@ namespace mirello {
 
 class GameObject;
 
-// The rate prompt's panel: "rate" opens the game's store page and ends the prompts for good,
-// "close" (or the back key) only hides it.
-class RateMessage : public Component {
-public:
+// The prompt's panel.
+struct RateMessageLinks {
     GameObject* RateMessageObject = nullptr;
 
+    void Require(LinkCheck& check) const { check("RateMessageObject", RateMessageObject); }
+};
+
+// The rate prompt's panel: "rate" opens the game's store page and ends the prompts for good,
+// "close" (or the back key) only hides it.
+class RateMessage : public Linked<Component, RateMessageLinks> {
+public:
     // The game's own page through the store's market scheme.
     static std::string StoreLink();
 

@@ -10,7 +10,7 @@ void RateMessageControl::CheckRateLoad() {
     if (GameIsRated()) return;
     if (Shown) return;
     const int count = GetGameLaunchCount();
-    if ((count == 3 || count == 10 || count == 20) && RateMessage) RateMessage->SetActive(true);
+    if (count == 3 || count == 10 || count == 20) RateMessage->SetActive(true);
     IncreaseGameLaunchCount();
     Shown = true;
 }

@@ -6,12 +6,18 @@ namespace mirello {
 
 class GameObject;
 
+// The prompt it shows.
+struct RateMessageControlLinks {
+    GameObject* RateMessage = nullptr;  // the prompt panel, inactive until shown
+
+    void Require(LinkCheck& check) const { check("RateMessage", RateMessage); }
+};
+
 // Counts the app's starts and shows the rate prompt on the 4th, 11th and 21st of them, until the
 // player has rated the game.
-class RateMessageControl : public Component {
+class RateMessageControl : public Linked<Component, RateMessageControlLinks> {
 public:
-    GameObject* RateMessage = nullptr;  // the prompt panel, inactive until shown
-    static inline bool Shown = false;   // this run has been counted
+    static inline bool Shown = false;  // this run has been counted
 
     void Start() override { CheckRateLoad(); }
     void CheckRateLoad();

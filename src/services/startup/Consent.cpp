@@ -14,7 +14,7 @@ namespace mirello {
 void isPrivacyPolicyAccepted::Start() {
     if (!Settings::HasKey(keys::kAccepted)) Settings::SetInt(keys::kAccepted, 0);
     if (Settings::GetInt(keys::kAccepted) != 1) return;
-    if (PP) PP->SetActive(false);
+    PP->SetActive(false);
     SceneManager::LoadScene(kSplashBuildIndex);
 }
 
@@ -27,7 +27,7 @@ void LoadGameAfterPP::Okay() {
 }
 
 Routine LoadGameAfterPP::LoadGame() {
-    if (ppB) ppB->interactable = false;
+    ppB->interactable = false;
     co_await WaitForSeconds{kDelay};
     SceneManager::LoadScene("Game");
 }

@@ -9,23 +9,33 @@ namespace mirello {
 class GameObject;
 class Selectable;
 
-// The first scene's check: a player who has accepted the privacy policy goes on to the splash at
-// once; anyone else sees the consent panel, on every start until they accept.
-class isPrivacyPolicyAccepted : public Component {
-public:
+// The consent panel it hides once accepted.
+struct isPrivacyPolicyAcceptedLinks {
     GameObject* PP = nullptr;  // the consent panel
 
+    void Require(LinkCheck& check) const { check("PP", PP); }
+};
+
+// The first scene's check: a player who has accepted the privacy policy goes on to the splash at
+// once; anyone else sees the consent panel, on every start until they accept.
+class isPrivacyPolicyAccepted : public Linked<Component, isPrivacyPolicyAcceptedLinks> {
+public:
     void Start() override;
 
     // The scene at build index 1: the splash with its advert.
     static constexpr int kSplashBuildIndex = 1;
 };
 
-// The accept button's action: stores the consent, then the game after a second.
-class LoadGameAfterPP : public Component {
-public:
+// The accept button it turns off.
+struct LoadGameAfterPPLinks {
     Selectable* ppB = nullptr;  // the accept button
 
+    void Require(LinkCheck& check) const { check("ppB", ppB); }
+};
+
+// The accept button's action: stores the consent, then the game after a second.
+class LoadGameAfterPP : public Linked<Component, LoadGameAfterPPLinks> {
+public:
     void Okay();
 
     static constexpr float kDelay = 1;

@@ -72,7 +72,7 @@ ConstructionEditor* ConstructionEditor::Showing() {
 }
 
 void ConstructionEditor::Fit() {
-    if (!canvas || Screen::width() <= 0 || Screen::height() <= 0) return;
+    if (Screen::width() <= 0 || Screen::height() <= 0) return;
     // The field and the column beside it need the whole reference width and height: the canvas
     // fits both, whatever the screen's shape.
     canvas->scaleWithScreenSize = false;
@@ -203,7 +203,7 @@ void ConstructionEditor::TypeName() {
         for (char c = '0'; c <= '9'; ++c)
             if (Input::GetKeyDown(std::string(1, c))) typed_ += c;
     }
-    if (nameText) nameText->text = typed_ + "_";
+    nameText->text = typed_ + "_";
 }
 
 void ConstructionEditor::Save() {
@@ -291,7 +291,7 @@ void ConstructionEditor::AskDelete() {
 }
 
 void ConstructionEditor::DeleteAnswered(bool yes) {
-    if (deleteQuestion) deleteQuestion->SetActive(false);
+    deleteQuestion->SetActive(false);
     if (!yes || selected_ < 0 || selected_ >= static_cast<int>(shelf_.size())) return;
     if (auto deleted = LevelShelf::Delete(shelf_[static_cast<size_t>(selected_)].name); !deleted)
         Say("EditorRefused", deleted.error());
@@ -303,7 +303,7 @@ void ConstructionEditor::DeleteAnswered(bool yes) {
 void ConstructionEditor::StartRename() {
     renaming_ = true;
     typed_.clear();
-    if (nameText) nameText->text = "_";
+    nameText->text = "_";
 }
 
 void ConstructionEditor::Import(const std::string& path) {
@@ -324,7 +324,7 @@ void ConstructionEditor::Leave() {
 
 bool ConstructionEditor::CellAt(Vec2 screen, int* x, int* y) const {
     Vec2 local;
-    if (!field || !RectTransform::ScreenPointToLocalPointInRectangle(field, screen, &local)) return false;
+    if (!RectTransform::ScreenPointToLocalPointInRectangle(field, screen, &local)) return false;
     const Rect r = field->rect();
     const float cx = (local.x - r.x) / r.width * kSize, cy = (local.y - r.y) / r.height * kSize;
     if (cx < 0 || cy < 0 || cx >= kSize || cy >= kSize) return false;
@@ -385,27 +385,23 @@ void ConstructionEditor::Refresh() {
         // One line per rule: the marks show every cell it concerns.
         if (said.find(line) == std::string::npos) said += (said.empty() ? "" : "\n") + line;
     }
-    if (findingsText) {
-        findingsText->text = editor.playable() ? Said("LevelPlayable") : Said("LevelDraft") + "\n" + said;
-        findingsText->color = editor.playable() ? Color{0.55f, 0.9f, 0.55f, 1} : Color{1, 0.6f, 0.45f, 1};
-    }
-    if (playButton) playButton->interactable = editor.playable();
-    const Rect r = field ? field->rect() : Rect{};
+    findingsText->text = editor.playable() ? Said("LevelPlayable") : Said("LevelDraft") + "\n" + said;
+    findingsText->color = editor.playable() ? Color{0.55f, 0.9f, 0.55f, 1} : Color{1, 0.6f, 0.45f, 1};
+    playButton->interactable = editor.playable();
+    const Rect r = field->rect();
     const float cell = r.width / kSize;
     auto place = [&](RectTransform* t, int x, int y) {
-        if (t) t->anchoredPosition = {r.x + (x + 0.5f) * cell, r.y + (y + 0.5f) * cell};
+        t->anchoredPosition = {r.x + (x + 0.5f) * cell, r.y + (y + 0.5f) * cell};
     };
     place(cursor, editor.cursorX(), editor.cursorY());
-    if (corner) {
-        corner->gameObject()->SetActive(editor.hasMark());
-        place(corner, editor.markX(), editor.markY());
-    }
+    corner->gameObject()->SetActive(editor.hasMark());
+    place(corner, editor.markX(), editor.markY());
     for (size_t i = 0; i < paletteFrames.size(); ++i)
         if (paletteFrames[i]) paletteFrames[i]->SetEnabled(static_cast<int>(i) == editor.chosenIndex());
     for (int kind = 0; kind < LevelEditor::kEnemyKinds; ++kind)
-        if (Text* t = rosterTexts[static_cast<size_t>(kind)]) t->text = std::to_string(editor.CountOf(kind));
-    if (nameText && !renaming_) nameText->text = name;
-    if (statusText) statusText->text = status_;
+        rosterTexts[static_cast<size_t>(kind)]->text = std::to_string(editor.CountOf(kind));
+    if (!renaming_) nameText->text = name;
+    statusText->text = status_;
     RefreshList();
 }
 
@@ -450,17 +446,11 @@ Json ConstructionEditor::Dump() const {
             {"selected", selected_},
             {"status", status_},
             {"shown", findingsText ? findingsText->text : ""},
-            {"deleteQuestion", deleteQuestion && deleteQuestion->activeSelf()}};
+            {"deleteQuestion", deleteQuestion->activeSelf()}};
 }
 
-void FieldPointer::OnPointerDown(PointerEventData& data) {
-    if (editor) editor->PointerOnField(data.position, 0, false);
-}
-void FieldPointer::OnDrag(PointerEventData& data) {
-    if (editor) editor->PointerOnField(data.position, 1, false);
-}
-void FieldPointer::OnPointerUp(PointerEventData& data) {
-    if (editor) editor->PointerOnField(data.position, 2, false);
-}
+void FieldPointer::OnPointerDown(PointerEventData& data) { editor->PointerOnField(data.position, 0, false); }
+void FieldPointer::OnDrag(PointerEventData& data) { editor->PointerOnField(data.position, 1, false); }
+void FieldPointer::OnPointerUp(PointerEventData& data) { editor->PointerOnField(data.position, 2, false); }
 
 }  // namespace mirello

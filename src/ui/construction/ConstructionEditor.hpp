@@ -19,19 +19,14 @@ class Image;
 class RectTransform;
 class Text;
 
-// The construction scene's editor: keys, gamepad and mouse edit the level of LevelEditor; the
-// view (field, palette, findings, roster, the list of saved levels) shows it after every change.
-//
-// Keys: arrows / d-pad move the cursor; Space / A paints; Backspace / B erases; Tab / right
-// shoulder the next block, Shift+Tab / left shoulder the one before; F / X marks a corner, then
-// fills to the cursor; C clears; Ctrl+Z / Y undo, Ctrl+Y redo; Ctrl+S saves; P / Start plays;
-// 1-4 add a tank of that kind to the roster; L / Down on the list's row picks a saved level,
-// O opens it, K copies it, X (with Ctrl) deletes it after a question, N renames the level being
-// edited (letters and digits, Return to keep, Escape to drop); Escape / Back leaves for the start
-// menu. A picture dropped on the window is imported.
-class ConstructionEditor : public Component {
-public:
-    // The view, wired by the scene build.
+// The editor's view, wired by the scene build.
+struct ConstructionEditorLinks {
+    struct ListRow {
+        GameObject* root = nullptr;
+        Image* thumbnail = nullptr;
+        GameObject* frame = nullptr;  // lit on the chosen row
+        Text* label = nullptr;
+    };
     // Scaled so that its whole reference area shows on any screen shape.
     Canvas* canvas = nullptr;
     RectTransform* field = nullptr;
@@ -46,15 +41,39 @@ public:
     Text* statusText = nullptr;
     std::array<Text*, LevelEditor::kEnemyKinds> rosterTexts{};
     Button* playButton = nullptr;
-    struct ListRow {
-        GameObject* root = nullptr;
-        Image* thumbnail = nullptr;
-        GameObject* frame = nullptr;  // lit on the chosen row
-        Text* label = nullptr;
-    };
     std::vector<ListRow> listRows;
     GameObject* deleteQuestion = nullptr;
 
+    void Require(LinkCheck& check) const {
+        check("canvas", canvas);
+        check("field", field);
+        check("cells", cells);
+        check("pieces", pieces);
+        check("marks", marks);
+        check("cursor", cursor);
+        check("corner", corner);
+        check("paletteFrames", paletteFrames);
+        check("findingsText", findingsText);
+        check("nameText", nameText);
+        check("statusText", statusText);
+        check("playButton", playButton);
+        check("listRows", listRows);
+        check("deleteQuestion", deleteQuestion);
+    }
+};
+
+// The construction scene's editor: keys, gamepad and mouse edit the level of LevelEditor; the
+// view (field, palette, findings, roster, the list of saved levels) shows it after every change.
+//
+// Keys: arrows / d-pad move the cursor; Space / A paints; Backspace / B erases; Tab / right
+// shoulder the next block, Shift+Tab / left shoulder the one before; F / X marks a corner, then
+// fills to the cursor; C clears; Ctrl+Z / Y undo, Ctrl+Y redo; Ctrl+S saves; P / Start plays;
+// 1-4 add a tank of that kind to the roster; L / Down on the list's row picks a saved level,
+// O opens it, K copies it, X (with Ctrl) deletes it after a question, N renames the level being
+// edited (letters and digits, Return to keep, Escape to drop); Escape / Back leaves for the start
+// menu. A picture dropped on the window is imported.
+class ConstructionEditor : public Linked<Component, ConstructionEditorLinks> {
+public:
     LevelEditor editor;
     std::string name;
 
@@ -106,10 +125,19 @@ private:
     void Say(const std::string& key, const std::string& detail = "");
 };
 
-// On the field's rectangle: hands the left button's press, drags and release to the editor.
-class FieldPointer : public Component, public PointerDownHandler, public DragHandler, public PointerUpHandler {
-public:
+// The editor the field's pointer goes to.
+struct FieldPointerLinks {
     ConstructionEditor* editor = nullptr;
+
+    void Require(LinkCheck& check) const { check("editor", editor); }
+};
+
+// On the field's rectangle: hands the left button's press, drags and release to the editor.
+class FieldPointer : public Linked<Component, FieldPointerLinks>,
+                     public PointerDownHandler,
+                     public DragHandler,
+                     public PointerUpHandler {
+public:
     void OnPointerDown(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;
     void OnPointerUp(PointerEventData& data) override;

@@ -6,11 +6,18 @@ namespace mirello {
 class Slider;
 class Toggle;
 
+// The slider it keeps in step with the stored volume.
+struct SliderAudioLinks {
+    // May be empty: the slider on the same object is taken.
+    Slider* slider = nullptr;
+
+    void Require(LinkCheck&) const {}
+};
+
 // Shows the stored music or effects volume whenever it is shown. The slider's own change handler
 // sets the volume.
-class SliderAudio : public Component {
+class SliderAudio : public Linked<Component, SliderAudioLinks> {
 public:
-    Slider* slider = nullptr;  // on the same object
     bool isMusic = false;
 
     void Awake() override;

@@ -51,33 +51,31 @@ void InitializeMenu::Start() {
     std::string uncut;
     std::string percent = PercentText(GameLevelProgress::passedLevelsPrefs, SystemDecimalSeparator(), &uncut);
     if (GameLevelProgress::passedLevelsPrefs != 0) passedlevels = uncut;
-    if (PassedPercent) PassedPercent->text = percent;
-    if (Hiscore) Hiscore->text = RecordText(GameLevelProgress::gameHiScore);
+    PassedPercent->text = percent;
+    Hiscore->text = RecordText(GameLevelProgress::gameHiScore);
     // The desktop window is landscape already; there is no rotation to lock.
     const bool on = Settings::GetString(keys::kSound) != "00";
-    if (soundToogle) soundToogle->SetIsOnWithoutNotify(on);
+    soundToogle->SetIsOnWithoutNotify(on);
     AudioListener::SetVolume(on ? 1 : 0);
 }
 
 void InitializeMenu::Update() {
     // Read every frame rather than every physics step, so that no press falls between two steps.
     if (Input::GetKeyDown("Escape") || Input::GetKeyDown("GamepadBack")) {
-        if (Exit) Exit->SetActive(false);
-        if (MenuCoin) MenuCoin->SetActive(false);
-        if (ExitFromGame) ExitFromGame->SetActive(true);
+        Exit->SetActive(false);
+        MenuCoin->SetActive(false);
+        ExitFromGame->SetActive(true);
     }
 }
 
-void InitializeMenu::ButtonSureExit() {
-    if (ExitFromGame) ExitFromGame->SetActive(true);
-}
+void InitializeMenu::ButtonSureExit() { ExitFromGame->SetActive(true); }
 
 void InitializeMenu::ButtonExitGame() { OsBridge::Quit(); }
 
 void InitializeMenu::ButtonReturnToGame() {
-    if (ExitFromGame) ExitFromGame->SetActive(false);
-    if (Exit) Exit->SetActive(true);
-    if (MenuCoin) MenuCoin->SetActive(true);
+    ExitFromGame->SetActive(false);
+    Exit->SetActive(true);
+    MenuCoin->SetActive(true);
 }
 
 void InitializeMenu::SoundToogle(bool isOn) {

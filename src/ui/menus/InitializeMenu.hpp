@@ -11,14 +11,8 @@ class GameObject;
 class Text;
 class Toggle;
 
-// The start menu: the stored record and the share of won levels, the sound switch and the quit
-// question. Its record is the game's (StartMenuRecord), which the high-score screen shares.
-class InitializeMenu : public Component {
-public:
-    // The stored record and won-level count into the game state, the first time in a run. A game
-    // counts on from them and compares its score with them, however it was started.
-    static void LoadStoredProgress();
-
+// The start menu's labels, switch and buttons, its quit question and the cross-promotion coin under it.
+struct InitializeMenuLinks {
     GameObject* ExitFromGame = nullptr;  // the quit question
     GameObject* Exit = nullptr;
     GameObject* Construction = nullptr;  // opens the level editor
@@ -26,6 +20,26 @@ public:
     Toggle* soundToogle = nullptr;
     Text* PassedPercent = nullptr;
     Text* Hiscore = nullptr;
+
+    void Require(LinkCheck& check) const {
+        check("ExitFromGame", ExitFromGame);
+        check("Exit", Exit);
+        check("Construction", Construction);
+        check("MenuCoin", MenuCoin);
+        check("soundToogle", soundToogle);
+        check("PassedPercent", PassedPercent);
+        check("Hiscore", Hiscore);
+    }
+};
+
+// The start menu: the stored record and the share of won levels, the sound switch and the quit
+// question. Its record is the game's (StartMenuRecord), which the high-score screen shares.
+class InitializeMenu : public Linked<Component, InitializeMenuLinks> {
+public:
+    // The stored record and won-level count into the game state, the first time in a run. A game
+    // counts on from them and compares its score with them, however it was started.
+    static void LoadStoredProgress();
+
     std::optional<std::string> passedlevels;  // the percentage before it is cut to four characters
 
     // Every level of every world.

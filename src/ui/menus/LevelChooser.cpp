@@ -106,7 +106,7 @@ Text* ButtonEnabler::Label() const {
 void ButtonEnabler::Update() {
     const bool lit = MenuNavigate::currLevelSelected == number_;
     if (Text* label = Label()) label->color = lit ? Color{1, 0.15f, 0.1f, 1} : Color{1, 1, 1, 1};
-    if (highlight) highlight->SetActive(lit);
+    highlight->SetActive(lit);
 }
 
 }  // namespace mirello

@@ -15,13 +15,18 @@ class Text;
 bool LevelOpen(int32_t level);
 bool LevelWon(int32_t level);
 
+// The in-game menu, for the select key.
+struct LevelCursorLinks {
+    MenuNavigate* menu = nullptr;  // for the select key
+
+    void Require(LinkCheck& check) const { check("menu", menu); }
+};
+
 // Moves the level choice's highlight (MenuNavigate::currLevelSelected) over the open levels and
 // the world-choice button 36. The arrow keys and the d-pad are its four buttons; Return and
 // gamepad A its select button.
-class LevelCursor : public Component {
+class LevelCursor : public Linked<Component, LevelCursorLinks> {
 public:
-    MenuNavigate* menu = nullptr;  // for the select key
-
     void Start() override;
     void Update() override;
 
@@ -31,15 +36,24 @@ public:
     void downBtn_Clicked();
 };
 
-// One button of the level choice, named "1" to "36": the open or closed look, and its number in
-// red while the highlight is on it.
-class ButtonEnabler : public Component {
-public:
+// A level button's looks.
+struct ButtonEnablerLinks {
+    // Both empty on the world button, which is never locked; the first level has no locked look,
+    // being always open.
     GameObject* enabled = nullptr;
     GameObject* disabled = nullptr;
-    GameObject* text = nullptr;
     // Shown while the highlight is on the button, beside the red number.
     GameObject* highlight = nullptr;
+
+    void Require(LinkCheck& check) const { check("highlight", highlight); }
+};
+
+// One button of the level choice, named "1" to "36": the open or closed look, and its number in
+// red while the highlight is on it.
+class ButtonEnabler : public Linked<Component, ButtonEnablerLinks> {
+public:
+    using ButtonEnablerLinks::enabled;  // the look, not the component's own enabled()
+    GameObject* text = nullptr;
 
     void Start() override;
     void Update() override;

@@ -23,7 +23,7 @@ void MenuCover::OnDisable() { Apply(false); }
 
 void MenuCover::Apply(bool menuShown) {
     for (GameObject* control : covered) Cover(control, menuShown);
-    const bool startMenu = menuShown && menuWordUI && menuWordUI->activeInHierarchy();
+    const bool startMenu = menuShown && menuWordUI->activeInHierarchy();
     for (GameObject* control : startMenuOnly) Cover(control, startMenu);
 }
 

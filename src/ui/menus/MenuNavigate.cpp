@@ -28,12 +28,6 @@ bool Shown(const GameObject* o) { return o && o->activeSelf(); }
 void Show(GameObject* o, bool on) {
     if (o) o->SetActive(on);
 }
-void Allow(Button* b, bool on) {
-    if (b) b->interactable = on;
-}
-void Allow(Selectable* s, bool on) {
-    if (s) s->interactable = on;
-}
 bool BigLayoutStored() { return Settings::GetString(keys::kButtons) != "00"; }
 bool BackKeyHeld() { return Input::GetKey("Escape") || Input::GetKey("GamepadBack"); }
 }  // namespace
@@ -41,15 +35,15 @@ bool BackKeyHeld() { return Input::GetKey("Escape") || Input::GetKey("GamepadBac
 // --- State
 
 MenuNavigate::State MenuNavigate::state() const {
-    if (!Shown(menuBackground)) return State::Closed;
-    if (Shown(menuChangeLevel)) return State::LevelChoice;
-    if (Shown(menuAreUSure)) return State::LeaveConfirmation;
-    if (Shown(menuPlayLevelAgain)) return State::AgainConfirmation;
+    if (!menuBackground->activeSelf()) return State::Closed;
+    if (menuChangeLevel->activeSelf()) return State::LevelChoice;
+    if (menuAreUSure->activeSelf()) return State::LeaveConfirmation;
+    if (menuPlayLevelAgain->activeSelf()) return State::AgainConfirmation;
     return State::Menu;
 }
 
 std::string MenuNavigate::ShownPanel() const {
-    if (menuWordUI && menuWordUI->activeInHierarchy()) {
+    if (menuWordUI->activeInHierarchy()) {
         auto* start = menuWordUI->GetComponent<InitializeMenu>();
         return start && Shown(start->ExitFromGame) ? "QuitQuestion" : "WorldChoice";
     }
@@ -65,26 +59,26 @@ std::string MenuNavigate::ShownPanel() const {
 
 void MenuNavigate::Start() {
     const bool on = Settings::GetString(keys::kSound) != "00";
-    if (soundToogle) soundToogle->SetIsOnWithoutNotify(on);
+    soundToogle->SetIsOnWithoutNotify(on);
     AudioListener::SetVolume(on ? 1 : 0);
 }
 
 void MenuNavigate::Update() {
     if (!Input::anyKeyDown()) return;
     if (Input::GetKeyDown("P") || Input::GetKeyDown("GamepadStart"))
-        if (PauseButton) PauseButton->Press();  // a button that cannot be pressed now ignores it
+        PauseButton->Press();  // a button that cannot be pressed now ignores it
 }
 
 void MenuNavigate::LateUpdate() {
     for (GameObject* blow : GameObject::FindGameObjectsWithTag(tags::kBlow)) Destroy(blow, kBlowLifetime);
 
     if (!BackKeyHeld() || GameLevelProgress::gameOverState) return;
-    if (menuADS && menuADS->activeInHierarchy()) return;
-    if (menuWordUI && menuWordUI->activeInHierarchy()) return;
+    if (menuADS->activeInHierarchy()) return;
+    if (menuWordUI->activeInHierarchy()) return;
     const bool levelChoice = state() == State::LevelChoice;
     // Before the pause button comes alive (the start screen, a level's first second) a freeze could
     // never be undone; the level choice has no game to resume.
-    const bool paused = scriptPause && scriptPause->paused;
+    const bool paused = scriptPause->paused;
     if (PauseButton && !PauseButton->IsInteractable() && !paused && !levelChoice) return;
     if (scriptPause && !paused) {
         scriptPause->PauseMethod();
@@ -93,21 +87,21 @@ void MenuNavigate::LateUpdate() {
     MenuBtnClicked();
     if (levelChoice) {
         // The question replaces the level choice; once it was opened the level cannot go on.
-        Show(menuChangeLevel, false);
-        Show(ButtonsForPeople, false);
-        Allow(Continue, false);
+        menuChangeLevel->SetActive(false);
+        ButtonsForPeople->SetActive(false);
+        Continue->interactable = false;
     }
-    Show(menuBackground, true);
-    Allow(PauseButton, false);
-    Show(menuUI, false);
-    Show(menuAreUSure, true);
+    menuBackground->SetActive(true);
+    PauseButton->interactable = false;
+    menuUI->SetActive(false);
+    menuAreUSure->SetActive(true);
 }
 
 void MenuNavigate::FocusChanged() {
-    if (scriptJoystick) scriptJoystick->Zero();
-    bool loading = Loading && Loading->activeInHierarchy();
+    scriptJoystick->Zero();
+    bool loading = Loading->activeInHierarchy();
     // Before the pause button comes alive nothing could resume a freeze.
-    bool resumable = !PauseButton || PauseButton->IsInteractable();
+    bool resumable = PauseButton->IsInteractable();
     if (scriptPause && !scriptPause->paused && !GameLevelProgress::gameOverState && !loading && resumable) {
         AudioListener::SetVolume(0);  // so the freeze makes no pause sound
         scriptPause->PauseMethod();
@@ -117,17 +111,17 @@ void MenuNavigate::FocusChanged() {
 // --- The menu's buttons
 
 void MenuNavigate::SetControls(bool interactable) {
-    Allow(PauseButton, interactable);
-    Allow(Fire, interactable);
-    Allow(FireTILLENDOFTIMES, interactable);
+    PauseButton->interactable = interactable;
+    Fire->interactable = interactable;
+    FireTILLENDOFTIMES->interactable = interactable;
 }
 
 void MenuNavigate::MenuClicked() {
     switch (state()) {
         case State::Closed:
             MenuBtnClicked();
-            Show(menuBackground, true);
-            Show(menuUI, true);
+            menuBackground->SetActive(true);
+            menuUI->SetActive(true);
             SetControls(false);
             if (scriptPause && !scriptPause->paused) {
                 scriptPause->PauseMethod();
@@ -136,23 +130,23 @@ void MenuNavigate::MenuClicked() {
             break;
         case State::LevelChoice:
             MenuBtnClicked();
-            Show(menuChangeLevel, false);
-            Show(ButtonsForPeople, false);
-            Show(menuUI, true);
-            Allow(PauseButton, false);
-            Allow(Continue, false);
+            menuChangeLevel->SetActive(false);
+            ButtonsForPeople->SetActive(false);
+            menuUI->SetActive(true);
+            PauseButton->interactable = false;
+            Continue->interactable = false;
             break;
         case State::LeaveConfirmation:
             MenuBtnClicked();
-            Show(menuAreUSure, false);
-            Show(menuUI, true);
+            menuAreUSure->SetActive(false);
+            menuUI->SetActive(true);
             break;
         default:
             // Closing the menu leaves the game paused until the pause button.
             if (!GameLevelProgress::LevelSelected) break;
             menuBeganPause_ = false;
-            Show(menuBackground, false);
-            Show(menuUI, false);
+            menuBackground->SetActive(false);
+            menuUI->SetActive(false);
             SetControls(true);
             MenuBtnUnClicked();
             break;
@@ -161,40 +155,40 @@ void MenuNavigate::MenuClicked() {
 
 // "Resume" resumes what the menu froze; a pause the player chose before stays for the pause button.
 void MenuNavigate::ButtonContinue() {
-    Show(menuBackground, false);
-    Show(menuUI, false);
+    menuBackground->SetActive(false);
+    menuUI->SetActive(false);
     SetControls(true);
     MenuBtnUnClicked();
-    if (menuBeganPause_ && scriptPause && scriptPause->paused) scriptPause->UnPause();
+    if (menuBeganPause_ && scriptPause->paused) scriptPause->UnPause();
     menuBeganPause_ = false;
 }
 
 void MenuNavigate::PlayAgainThisLevel() {
-    Show(menuUI, false);
-    Show(menuPlayLevelAgain, true);
+    menuUI->SetActive(false);
+    menuPlayLevelAgain->SetActive(true);
     SetControls(false);
-    Allow(MenuButton, false);
+    MenuButton->interactable = false;
 }
 
 void MenuNavigate::closeGame() {
-    Show(menuUI, false);
-    Show(menuAreUSure, true);
+    menuUI->SetActive(false);
+    menuAreUSure->SetActive(true);
     SetControls(false);
-    Allow(MenuButton, false);
+    MenuButton->interactable = false;
 }
 
 void MenuNavigate::AreUSureNo() {
-    Show(menuAreUSure, false);
-    Show(menuPlayLevelAgain, false);
-    Show(menuUI, true);
-    Allow(MenuButton, true);
+    menuAreUSure->SetActive(false);
+    menuPlayLevelAgain->SetActive(false);
+    menuUI->SetActive(true);
+    MenuButton->interactable = true;
 }
 
 void MenuNavigate::PlayAgainThisLevelYesButton() {
     gamestate::PlayLevelAgain();
     SetControls(true);
-    Allow(MenuButton, true);
-    if (scriptPause && scriptPause->paused) scriptPause->UnPause();
+    MenuButton->interactable = true;
+    if (scriptPause->paused) scriptPause->UnPause();
     GameLevelProgress::SweepBattlefield();
     PlayerController::permissionActions = true;
     Time::SetTimeScale(1);
@@ -205,16 +199,16 @@ void MenuNavigate::AreUSureYes() {
     if (OwnLevel::active) {
         // Leaving an own level goes back to its editor, not to a world's level choice.
         SetControls(true);
-        if (scriptPause && scriptPause->paused) scriptPause->UnPause();
+        if (scriptPause->paused) scriptPause->UnPause();
         PlayerController::permissionActions = true;
         OwnLevel::End();
         return;
     }
     gamestate::ExitToMenu();
     SetControls(true);
-    Allow(MenuButton, true);
+    MenuButton->interactable = true;
     // Unpausing sets the time scale back to 1.
-    if (scriptPause && scriptPause->paused) scriptPause->UnPause();
+    if (scriptPause->paused) scriptPause->UnPause();
     GameLevelProgress::SweepBattlefield();
     PlayerController::permissionActions = true;
     SceneManager::LoadScene("Game");
@@ -228,9 +222,9 @@ void MenuNavigate::ChangeLevel() {
     }
     gamestate::ChangeLevel();
     currLevelSelected = 1;
-    Show(ButtonsForPeople, true);
-    Show(menuUI, false);
-    Show(menuChangeLevel, true);
+    ButtonsForPeople->SetActive(true);
+    menuUI->SetActive(false);
+    menuChangeLevel->SetActive(true);
     SetControls(false);
 }
 
@@ -239,7 +233,7 @@ void MenuNavigate::ChangeCartridge() {
     GameLevelProgress::WordSelected = false;
     // The menu froze the game, and time scale and listener outlive the load: the world choice would
     // open frozen, silent and black behind its fader.
-    if (scriptPause && scriptPause->paused) scriptPause->UnPause();
+    if (scriptPause->paused) scriptPause->UnPause();
     Time::SetTimeScale(1);
     SceneManager::LoadScene("Game");
 }
@@ -269,7 +263,6 @@ std::string MenuNavigate::LayoutLabel(bool on) {
 }
 
 void MenuNavigate::Shift(GameObject* object, Vec2 by) {
-    if (!object) return;
     if (auto* rect = object->GetComponent<RectTransform>()) {
         rect->anchoredPosition = rect->anchoredPosition + by;
         return;
@@ -288,36 +281,32 @@ void MenuNavigate::ApplyLayout(float sign) {
     Shift(pauseSprite, by(70, 0));
     Shift(recordScreen, by(70, 0));
     Shift(FireButton1, by(-80, 180));
-    if (FireButton1)
-        if (auto* rect = FireButton1->GetComponent<RectTransform>()) rect->sizeDelta = rect->sizeDelta + by(0, -200);
+    if (auto* rect = FireButton1->GetComponent<RectTransform>()) rect->sizeDelta = rect->sizeDelta + by(0, -200);
     Shift(FireButton2, by(130, -315));
 }
 
 void MenuNavigate::bigButtons() {
     const bool turnOff = bigButtOn && Settings::GetString(keys::kButtons) != "00";
-    if (PixoraScreen) PixoraScreen->sprite = turnOff ? PixoraScreenStandart : PixoraScreenBig;
+    PixoraScreen->sprite = turnOff ? PixoraScreenStandart : PixoraScreenBig;
     bigButtOn = !turnOff;
     ApplyLayout(turnOff ? -1 : 1);
     Settings::SetString(keys::kButtons, turnOff ? "00" : "01");
-    if (TextButtons) TextButtons->text = LayoutLabel(!turnOff);
+    TextButtons->text = LayoutLabel(!turnOff);
 }
 
 void MenuNavigate::MenuBtnClicked() {
-    if (!MenuButton) return;
     if (GameObject* look = MenuButton->gameObject()->GetChild(BigLayoutStored() ? 1 : 0)) look->SetActive(true);
 }
 
 void MenuNavigate::MenuBtnUnClicked() {
-    if (!MenuButton) return;
     if (GameObject* look = MenuButton->gameObject()->GetChild(BigLayoutStored() ? 1 : 0)) look->SetActive(false);
 }
 
 void MenuNavigate::SwitchBSMenuButton() {
-    if (!MenuButton) return;
     GameObject* menu0 = MenuButton->gameObject()->GetChild(0);
     GameObject* menu1 = MenuButton->gameObject()->GetChild(1);
-    GameObject* pause0 = PauseButton ? PauseButton->gameObject()->GetChild(0) : nullptr;
-    GameObject* pause1 = PauseButton ? PauseButton->gameObject()->GetChild(1) : nullptr;
+    GameObject* pause0 = PauseButton->gameObject()->GetChild(0);
+    GameObject* pause1 = PauseButton->gameObject()->GetChild(1);
     if (Shown(menu0)) {
         Show(menu0, false);
         Show(menu1, true);

@@ -18,11 +18,8 @@ class Selectable;
 class Text;
 class Toggle;
 
-// The in-game menu of the battle screen with its confirmations and the level choice, the layout
-// switch between the standard and the big buttons, the back key, and the level chooser's shared
-// cursor. It also clears finished explosions and freezes the game when the app loses focus.
-class MenuNavigate : public Component, public ButtonLayout, public LevelRestart {
-public:
+// The in-game menu's panels, the battle controls it holds back and what the big layout shifts.
+struct MenuNavigateLinks {
     // The panels under the backdrop; which of them are active is the menu's state.
     GameObject* menuBackground = nullptr;
     GameObject* menuUI = nullptr;
@@ -42,12 +39,7 @@ public:
     Button* Continue = nullptr;
     Selectable* Fire = nullptr;
     Selectable* FireTILLENDOFTIMES = nullptr;
-
-    // The big-button layout.
-    bool bigButtOn = false;
     Image* PixoraScreen = nullptr;  // the frame around the screen
-    std::string PixoraScreenBig = "frame_big";
-    std::string PixoraScreenStandart = "frame_normal";
     GameObject* canvas = nullptr;
     GameObject* mainCameraLook = nullptr;
     GameObject* interfacePos = nullptr;
@@ -59,6 +51,49 @@ public:
     GameObject* FireButton1 = nullptr;
     GameObject* FireButton2 = nullptr;
     Text* TextButtons = nullptr;
+
+    void Require(LinkCheck& check) const {
+        check("menuBackground", menuBackground);
+        check("menuUI", menuUI);
+        check("menuAreUSure", menuAreUSure);
+        check("menuPlayLevelAgain", menuPlayLevelAgain);
+        check("menuChangeLevel", menuChangeLevel);
+        check("ButtonsForPeople", ButtonsForPeople);
+        check("menuADS", menuADS);
+        check("Loading", Loading);
+        check("menuWordUI", menuWordUI);
+        check("scriptPause", scriptPause);
+        check("scriptJoystick", scriptJoystick);
+        check("soundToogle", soundToogle);
+        check("MenuButton", MenuButton);
+        check("PauseButton", PauseButton);
+        check("Continue", Continue);
+        check("Fire", Fire);
+        check("FireTILLENDOFTIMES", FireTILLENDOFTIMES);
+        check("PixoraScreen", PixoraScreen);
+        check("canvas", canvas);
+        check("mainCameraLook", mainCameraLook);
+        check("interfacePos", interfacePos);
+        check("scoreScreen", scoreScreen);
+        check("gameOverScreen", gameOverScreen);
+        check("gameoverSprite", gameoverSprite);
+        check("pauseSprite", pauseSprite);
+        check("recordScreen", recordScreen);
+        check("FireButton1", FireButton1);
+        check("FireButton2", FireButton2);
+        check("TextButtons", TextButtons);
+    }
+};
+
+// The in-game menu of the battle screen with its confirmations and the level choice, the layout
+// switch between the standard and the big buttons, the back key, and the level chooser's shared
+// cursor. It also clears finished explosions and freezes the game when the app loses focus.
+class MenuNavigate : public Linked<Component, MenuNavigateLinks>, public ButtonLayout, public LevelRestart {
+public:
+    // The big-button layout.
+    bool bigButtOn = false;
+    std::string PixoraScreenBig = "frame_big";
+    std::string PixoraScreenStandart = "frame_normal";
 
     // The level chooser's cursor: 1..35, or 36 for its change-cartridge button.
     static inline int32_t currLevelSelected = 1;

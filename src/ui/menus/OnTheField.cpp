@@ -10,7 +10,7 @@ void OnTheField::LateUpdate() {
     auto* rect = gameObject()->GetComponent<RectTransform>();
     GameObject* parent = gameObject()->parent();
     auto* area = parent ? parent->GetComponent<RectTransform>() : nullptr;
-    if (!camera || !rect || !area) return;
+    if (!rect || !area) return;
     Vec2 local;
     if (!RectTransform::ScreenPointToLocalPointInRectangle(area, camera->WorldToScreenPoint(point), &local)) return;
     const Rect r = area->rect();

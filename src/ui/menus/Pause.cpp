@@ -31,28 +31,28 @@ void Pause::ButtonClicked() {
 
 void Pause::PauseMethod() {
     if (Settings::GetString(keys::kVibro) == "01") Input::Vibrate();
-    if (GameObject* look = PressedLook()) look->SetActive(true);
+    PressedLook()->SetActive(true);
     PlayerController::permissionActions = false;
     AudioListener::SetPause(true);
-    if (AudioListener::volume() != 0 && soundPause) {
+    if (AudioListener::volume() != 0) {
         soundPause->ignoreListenerPause = true;
         soundPause->Play();
     }
     Time::SetTimeScale(0);
     paused = true;
-    if (pauseSprite) pauseSprite->SetActive(true);
+    pauseSprite->SetActive(true);
 }
 
 void Pause::UnPause() {
     // Never stored means on, as the sound switches show it.
     if (Settings::GetString(keys::kSound) != "00") AudioListener::SetVolume(1);
-    if (GameObject* look = PressedLook()) look->SetActive(false);
+    PressedLook()->SetActive(false);
     paused = false;
     Input::ResetInputAxes();
     Time::SetTimeScale(1);
     PlayerController::permissionActions = true;
     AudioListener::SetPause(false);
-    if (pauseSprite) pauseSprite->SetActive(false);
+    pauseSprite->SetActive(false);
 }
 
 }  // namespace mirello

@@ -6,15 +6,26 @@ namespace mirello {
 class AudioSource;
 class GameObject;
 
-// Freezes and resumes the game: time scale 0, every sound held, the pause picture shown and the
-// tank deaf to its controls.
-class Pause : public Component {
-public:
-    bool paused = false;
+// The pause's sound, its picture over the field and the button's pressed looks.
+struct PauseLinks {
     AudioSource* soundPause = nullptr;
     GameObject* pauseSprite = nullptr;
     GameObject* pauseButtonClicked = nullptr;
     GameObject* BigPauseButtonClicked = nullptr;
+
+    void Require(LinkCheck& check) const {
+        check("soundPause", soundPause);
+        check("pauseSprite", pauseSprite);
+        check("pauseButtonClicked", pauseButtonClicked);
+        check("BigPauseButtonClicked", BigPauseButtonClicked);
+    }
+};
+
+// Freezes and resumes the game: time scale 0, every sound held, the pause picture shown and the
+// tank deaf to its controls.
+class Pause : public Linked<Component, PauseLinks> {
+public:
+    bool paused = false;
 
     void ButtonClicked();
     void PauseMethod();

@@ -9,7 +9,6 @@
 namespace mirello {
 
 void ShadedByMenus::LateUpdate() {
-    if (!menu) return;
     const std::string shown = menu->ShownPanel();
     const bool modal =
         shown == "Menu" || shown == "LeaveConfirmation" || shown == "AgainConfirmation" || shown == "QuitQuestion";

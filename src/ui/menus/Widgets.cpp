@@ -9,8 +9,8 @@
 namespace mirello {
 
 void DisableMenuPause::Start() {
-    if (menuBtn) menuBtn->interactable = false;
-    if (pauseBtn) pauseBtn->interactable = false;
+    menuBtn->interactable = false;
+    pauseBtn->interactable = false;
     for (Image* picture : {Catrige1, Catrige2, Catrige3})
         if (picture) picture->color = {0, 0, 0, 1};
 }

@@ -13,11 +13,20 @@ namespace mirello {
 class Button;
 class Image;
 
-// Locks the menu and pause buttons and blacks out three cartridge pictures when first shown.
-class DisableMenuPause : public Component {
-public:
+// The two buttons the loading overlay locks.
+struct DisableMenuPauseLinks {
     Button* menuBtn = nullptr;
     Button* pauseBtn = nullptr;
+
+    void Require(LinkCheck& check) const {
+        check("menuBtn", menuBtn);
+        check("pauseBtn", pauseBtn);
+    }
+};
+
+// Locks the menu and pause buttons and blacks out three cartridge pictures when first shown.
+class DisableMenuPause : public Linked<Component, DisableMenuPauseLinks> {
+public:
     Image* Catrige1 = nullptr;
     Image* Catrige2 = nullptr;
     Image* Catrige3 = nullptr;
@@ -38,13 +47,20 @@ private:
     static std::map<std::string, std::vector<std::function<void()>>>& Listeners();
 };
 
+// The full-screen image it fades.
+struct SceneFaderLinks {
+    // Empty on the fresh instance the single-instance lookup makes in a scene without a fader.
+    Image* fadeOutUIImage = nullptr;
+
+    void Require(LinkCheck&) const {}
+};
+
 // A full-screen image that clears when the scene shows and darkens before another scene loads.
 // Its fades run on scaled time: they stand still while the game is frozen.
-class SceneFader : public SingletonComponent<SceneFader> {
+class SceneFader : public Linked<SingletonComponent<SceneFader>, SceneFaderLinks> {
 public:
     enum class FadeDirection { In = 0, Out = 1 };
 
-    Image* fadeOutUIImage = nullptr;
     float fadeSpeed = 0.8f;  // seconds for one whole fade
 
     void OnEnable() override;

@@ -12,7 +12,6 @@ float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f,
 }  // namespace
 
 void CameraOnCartridge::Update() {
-    if (!mainCam || !forCartridge || !Cartridge) return;
     const float dt = Time::deltaTime();
     if (forCartridge->orthographicSize != mainCam->orthographicSize)
         forCartridge->orthographicSize = Lerp(forCartridge->orthographicSize, mainCam->orthographicSize, dt * 4);
@@ -39,7 +38,6 @@ Routine CameraOnCartridge::CorNormPosition() {
     // Each pass waits a frame and lowers the view a step, until it is level with the main one.
     for (;;) {
         co_await NextFrame{};
-        if (!mainCam || !forCartridge) co_return;
         const Vec3 view = forCartridge->transform().position();
         if (view.y <= mainCam->transform().position().y) break;
         forCartridge->transform().SetPosition({view.x, view.y - kSlideStep, -100});

@@ -16,15 +16,11 @@ std::vector<std::vector<Selectable*>> CartridgeKeys::Rows() const {
     const int place = CartridgeMove::currCartridge;
     std::vector<Selectable*> carousel;
     // A spent arrow is no stop for the keys.
-    if (place > kFirstPlace && leftArrow) carousel.push_back(leftArrow);
+    if (place > kFirstPlace) carousel.push_back(leftArrow);
     for (int i = place - 1; i <= place + 1; ++i)
-        if (i >= 0 && i < static_cast<int>(cartridges.size()) && cartridges[static_cast<size_t>(i)])
-            carousel.push_back(cartridges[static_cast<size_t>(i)]);
-    if (place < kLastPlace && rightArrow) carousel.push_back(rightArrow);
-    std::vector<Selectable*> bottom{quit};
-    if (construction) bottom.push_back(construction);
-    bottom.push_back(share);
-    return {{sound}, carousel, moreGames, bottom};
+        if (i >= 0 && i < static_cast<int>(cartridges.size())) carousel.push_back(cartridges[static_cast<size_t>(i)]);
+    if (place < kLastPlace) carousel.push_back(rightArrow);
+    return {{sound}, carousel, moreGames, {quit, construction, share}};
 }
 
 Selectable* CartridgeKeys::Start() const {
@@ -41,15 +37,15 @@ bool CartridgeKeys::Step(Selectable* from, int side, Selectable** to) {
     const bool leftEnd = side < 0 && index == place - 1 && place > kFirstPlace;
     const bool rightEnd = side > 0 && index == place + 1 && place < kLastPlace;
     if (!leftEnd && !rightEnd) return false;
-    if (Button* arrow = leftEnd ? leftArrow : rightArrow) arrow->Press();
+    (leftEnd ? leftArrow : rightArrow)->Press();
     *to = cartridges[static_cast<size_t>(index + side)];
     return true;
 }
 
 void CartridgeKeys::Update() {
     // A spent arrow cannot be pressed or highlighted; it keeps the look its animation gives it.
-    if (leftArrow) leftArrow->interactable = CartridgeMove::currCartridge > kFirstPlace;
-    if (rightArrow) rightArrow->interactable = CartridgeMove::currCartridge < kLastPlace;
+    leftArrow->interactable = CartridgeMove::currCartridge > kFirstPlace;
+    rightArrow->interactable = CartridgeMove::currCartridge < kLastPlace;
 
     // One step per push: holding a side does not run on. The arrow keys and the d-pad move the
     // highlight themselves; A/D and the stick move it here.

@@ -9,13 +9,8 @@ namespace mirello {
 class Button;
 class Selectable;
 
-// The world choice for the keyboard and the gamepad, in rows from the top: the sound switch; the
-// carousel (its left arrow, the three cartridges on screen, its right arrow); the more-games row;
-// the quit button, Construction and Share. The highlight starts on the leftmost cartridge on screen (the first
-// world's on a fresh start); Left and Right (also A/D and the stick) go over the cartridges and slide
-// the carousel at its ends; Enter or the gamepad's A picks the highlighted control (EventSystem).
-class CartridgeKeys : public Component {
-public:
+// The carousel's arrows and cartridges, and the world choice's controls around it.
+struct CartridgeKeysLinks {
     Button* leftArrow = nullptr;
     Button* rightArrow = nullptr;
     std::array<Button*, 5> cartridges{};
@@ -25,6 +20,24 @@ public:
     Selectable* construction = nullptr;
     Selectable* share = nullptr;
 
+    void Require(LinkCheck& check) const {
+        check("leftArrow", leftArrow);
+        check("rightArrow", rightArrow);
+        check("sound", sound);
+        check("moreGames", moreGames);
+        check("quit", quit);
+        check("construction", construction);
+        check("share", share);
+    }
+};
+
+// The world choice for the keyboard and the gamepad, in rows from the top: the sound switch; the
+// carousel (its left arrow, the three cartridges on screen, its right arrow); the more-games row;
+// the quit button, Construction and Share. The highlight starts on the leftmost cartridge on screen (the first
+// world's on a fresh start); Left and Right (also A/D and the stick) go over the cartridges and slide
+// the carousel at its ends; Enter or the gamepad's A picks the highlighted control (EventSystem).
+class CartridgeKeys : public Linked<Component, CartridgeKeysLinks> {
+public:
     // A stick counts as pushed past this.
     static constexpr float kPush = 0.5f;
 

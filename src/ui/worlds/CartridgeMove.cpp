@@ -30,8 +30,8 @@ float CartridgeMove::TargetX(int32_t position, int cartridge) {
 }
 
 void CartridgeMove::ArrowsFollow() {
-    if (leftArrow) leftArrow->SetInteger("currCart", currCartridge);
-    if (rightArrow) rightArrow->SetInteger("currCart", currCartridge);
+    leftArrow->SetInteger("currCart", currCartridge);
+    rightArrow->SetInteger("currCart", currCartridge);
 }
 
 void CartridgeMove::LArrowClicked() {
@@ -53,10 +53,8 @@ void CartridgeMove::Update() {
     for (int i = 0; i < 5; ++i) {
         const float x = TargetX(currCartridge, i);
         // Anchored at the middle of their parent, the elements' anchored positions are their local ones.
-        if (RectTransform* c = cartridges[i])
-            c->anchoredPosition = MoveTowards(c->anchoredPosition, {x, kCartridgeY}, step);
-        if (RectTransform* c = companions[i])
-            c->anchoredPosition = MoveTowards(c->anchoredPosition, {x, kCompanionY}, step);
+        cartridges[i]->anchoredPosition = MoveTowards(cartridges[i]->anchoredPosition, {x, kCartridgeY}, step);
+        companions[i]->anchoredPosition = MoveTowards(companions[i]->anchoredPosition, {x, kCompanionY}, step);
     }
 }
 

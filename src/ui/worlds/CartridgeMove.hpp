@@ -9,10 +9,8 @@ namespace mirello {
 class Animator;
 class RectTransform;
 
-// The world carousel: five cartridges in a row, three of them on screen, and the two arrows that
-// slide the row by one. Every element glides to the place the carousel's position gives it.
-class CartridgeMove : public Component {
-public:
+// The five cartridges, their captions below and the two arrows' looks.
+struct CartridgeMoveLinks {
     RectTransform* frstC = nullptr;
     RectTransform* scndC = nullptr;
     RectTransform* thrdC = nullptr;
@@ -26,6 +24,27 @@ public:
     RectTransform* ffthCR = nullptr;
     Animator* rightArrow = nullptr;
     Animator* leftArrow = nullptr;
+
+    void Require(LinkCheck& check) const {
+        check("frstC", frstC);
+        check("scndC", scndC);
+        check("thrdC", thrdC);
+        check("frthC", frthC);
+        check("ffthC", ffthC);
+        check("frstCR", frstCR);
+        check("scndCR", scndCR);
+        check("thrdCR", thrdCR);
+        check("frthCR", frthCR);
+        check("ffthCR", ffthCR);
+        check("rightArrow", rightArrow);
+        check("leftArrow", leftArrow);
+    }
+};
+
+// The world carousel: five cartridges in a row, three of them on screen, and the two arrows that
+// slide the row by one. Every element glides to the place the carousel's position gives it.
+class CartridgeMove : public Linked<Component, CartridgeMoveLinks> {
+public:
     int32_t CartridgeSpeed = 1000;  // local units per second
 
     // The leftmost cartridge on screen, 1 to 3; kept for the whole run, across scene loads.

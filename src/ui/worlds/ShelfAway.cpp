@@ -5,7 +5,7 @@
 namespace mirello {
 
 void ShelfAway::LateUpdate() {
-    if (!cartridgeView || away_) return;
+    if (away_) return;
     if (cartridgeView->activeSelf()) {
         seen_ = true;
         return;

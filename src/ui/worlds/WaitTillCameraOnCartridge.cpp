@@ -10,23 +10,22 @@
 namespace mirello {
 
 void WaitTillCameraOnCartridge::Start() {
-    if (scriptPause) scriptPause->UnPause();
+    scriptPause->UnPause();
     if (auto labels = WorldLabels(GameLevelProgress::currWorld)) {
-        if (frstC) frstC->text = (*labels)[0];
-        if (scndC) scndC->text = (*labels)[1];
-        if (thrdC) thrdC->text = (*labels)[2];
+        frstC->text = (*labels)[0];
+        scndC->text = (*labels)[1];
+        thrdC->text = (*labels)[2];
     }
-    if (mainCam) mainCam->SetActive(false);
-    if (CartridgeCam) CartridgeCam->SetActive(true);
+    mainCam->SetActive(false);
+    CartridgeCam->SetActive(true);
     StartRoutine("WaitTillStart", WaitTillStart());
 }
 
 Routine WaitTillCameraOnCartridge::WaitTillStart() {
     co_await WaitForSeconds{0.5f};
-    if (ScriptCartridge) ScriptCartridge->SetActive(true);
+    ScriptCartridge->SetActive(true);
     co_await WaitForSeconds{0.2f};
-    if (AnimatorObject)
-        if (auto* animator = AnimatorObject->GetComponent<Animator>()) animator->SetEnabled(true);
+    if (auto* animator = AnimatorObject->GetComponent<Animator>()) animator->SetEnabled(true);
 }
 
 }  // namespace mirello

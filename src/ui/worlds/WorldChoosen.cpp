@@ -9,9 +9,9 @@ namespace mirello {
 void WorldChoosen::Start() {
     auto labels = WorldLabels(GameLevelProgress::currWorld);
     if (!labels) return;
-    if (fstC) fstC->text = (*labels)[0];
-    if (sndC) sndC->text = (*labels)[1];
-    if (trdC) trdC->text = (*labels)[2];
+    fstC->text = (*labels)[0];
+    sndC->text = (*labels)[1];
+    trdC->text = (*labels)[2];
 }
 
 }  // namespace mirello

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/BattleHarness.hpp"
 #include "base/StoredKeys.hpp"
+#include "game/BattleHarness.hpp"
 #include "game/bonuses/BonusesSpawn.hpp"
 #include "game/bonuses/KorablikBonus.hpp"
 #include "game/bonuses/PistoletBonus.hpp"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/BattleHarness.hpp"
 #include "base/StoredKeys.hpp"
+#include "game/BattleHarness.hpp"
 #include "game/bonuses/KorablikBonus.hpp"
 #include "game/bonuses/PistoletBonus.hpp"
 #include "game/player/PlayerTrigger.hpp"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/GameHarness.hpp"
 #include "base/StoredKeys.hpp"
+#include "game/GameHarness.hpp"
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerInput.hpp"
 #include "platform/input/Input.hpp"

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "game/GameHarness.hpp"
 #include "base/StoredKeys.hpp"
 #include "base/Tags.hpp"
+#include "game/GameHarness.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerController.hpp"
@@ -44,7 +44,7 @@ protected:
         Map::mapWidth = Map::mapHeight = 26;
         GameObject* o = GameObject::Create("Joystick");
         o->SetTag(tags::kJoystick);
-        stick = o->AddComponent<Joystick>();
+        stick = WithStandIns(o->AddComponent<Joystick>());
     }
     // Driving is the subject here, not the entrance that holds the tank for its first second.
     void PlaceTank(Vec3 at) {

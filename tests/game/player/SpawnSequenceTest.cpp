@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/GameHarness.hpp"
 #include "base/StoredKeys.hpp"
+#include "game/GameHarness.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerTrigger.hpp"

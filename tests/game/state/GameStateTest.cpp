@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/GameHarness.hpp"
 #include "app/Records.hpp"
+#include "game/GameHarness.hpp"
 #include "game/state/GameLevelProgress.hpp"
 #include "platform/core/Diagnostics.hpp"
 #include "ui/menus/MenuNavigate.hpp"
@@ -82,7 +82,7 @@ namespace mirello {
 using testing::EngineTest;
 
 TEST_F(EngineTest, ExplosionsGoOneSecondAfterTheyAreFirstSeen) {
-    GameObject::Create("In-game Menu")->AddComponent<MenuNavigate>();
+    testing::GameTest::WithStandIns(GameObject::Create("In-game Menu")->AddComponent<MenuNavigate>());
     Ref<GameObject> early = GameObject::Create("blast");
     early->SetTag("Blow");
     Frames(30);

@@ -10,9 +10,9 @@
 #include <string>
 #include <utility>
 
-#include "game/GameHarness.hpp"
 #include "RenderHarness.hpp"
 #include "base/StoredKeys.hpp"
+#include "game/GameHarness.hpp"
 #include "game/map/BlockPalette.hpp"
 #include "game/map/Loader.hpp"
 #include "game/map/Map.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/GameHarness.hpp"
 #include "base/Tags.hpp"
+#include "game/GameHarness.hpp"
 #include "game/enemies/AIMovement.hpp"
 #include "game/enemies/AITrigger.hpp"
 #include "game/enemies/SpawnManager.hpp"
@@ -43,13 +43,17 @@ protected:
         menu = GameObject::Create("Menu")->AddComponent<Button>();
         pause = GameObject::Create("Pause")->AddComponent<Button>();
         progress = GameObject::Create("Level Progress")->AddComponent<GameLevelProgress>();
-        progress->ScreenScore = score;
-        progress->PlayController = controls;
-        progress->menuBtn = menu;
-        progress->pauseBtn = pause;
         offer = GameObject::Create("Extra Life Offer");
         offer->SetActive(false);
-        progress->adsMenu = offer;
+        // Plain objects stand in for the game scene's controls and screens; no video is ever ready.
+        progress->Wire({.ScreenScore = score,
+                        .PlayController = controls,
+                        .GameOverSprite = GameObject::Create("Game Over Caption"),
+                        .adsMenu = offer,
+                        .menuBtn = menu,
+                        .pauseBtn = pause,
+                        .rewardReady = [] { return false; },
+                        .showReward = [](std::function<void(bool)> done) { done(false); }});
         block = GameObject::Create("brick");
         Map::allObject.emplace_back(block.get());
         icon = GameObject::Create("icon");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/GameHarness.hpp"
 #include "base/StoredKeys.hpp"
+#include "game/GameHarness.hpp"
 #include "game/player/Joystick.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/state/GameLevelProgress.hpp"
@@ -40,8 +40,8 @@ protected:
         pause->pauseButtonClicked = look;
         pause->BigPauseButtonClicked = bigLook;
         pause->soundPause = GameObject::Create("sound")->AddComponent<AudioSource>();
-        stick = GameObject::Create("Joystick")->AddComponent<Joystick>();
-        menu = GameObject::Create("Menu")->AddComponent<MenuNavigate>();
+        stick = WithStandIns(GameObject::Create("Joystick")->AddComponent<Joystick>());
+        menu = WithStandIns(GameObject::Create("Menu")->AddComponent<MenuNavigate>());
         menu->scriptPause = pause;
         menu->scriptJoystick = stick;
         Frames(1);

@@ -441,9 +441,7 @@ protected:
         cartridge = GameObject::Create("Cartridge");
         cartridge->transform().SetPosition({5, cartridgeY, 0});
         follow = GameObject::Create("Script")->AddComponent<CameraOnCartridge>();
-        follow->mainCam = mainCam;
-        follow->forCartridge = forCartridge;
-        follow->Cartridge = cartridge;
+        follow->Wire({.mainCam = mainCam, .forCartridge = forCartridge, .Cartridge = cartridge});
     }
 };
 
@@ -534,18 +532,22 @@ TEST_F(WorldLabelsTest, BothLabellersNameTheChosenWorldInTheMiddleAndLeaveOtherV
         TextMesh* meshes[3];
         for (int i = 0; i < 3; ++i)
             meshes[i] = GameObject::Create("mesh")->AddComponent<TextMesh>(std::array{"left", "middle", "right"}[i]);
-        wait->frstC = meshes[0];
-        wait->scndC = meshes[1];
-        wait->thrdC = meshes[2];
+        // The drop's cameras, script, light and pause are plain stand-ins: the labels are the subject.
+        wait->Wire({.frstC = meshes[0],
+                    .scndC = meshes[1],
+                    .thrdC = meshes[2],
+                    .ScriptCartridge = StandIn("script"),
+                    .AnimatorObject = StandIn("light"),
+                    .mainCam = StandIn("main camera"),
+                    .CartridgeCam = StandIn("cartridge camera"),
+                    .scriptPause = WithStandIns(GameObject::Create("pause")->AddComponent<Pause>())});
         auto* strip = GameObject::Create("Strip");
         strip->SetActive(false);
         auto* chosen = strip->AddComponent<WorldChoosen>();
         Text* texts[3];
         for (int i = 0; i < 3; ++i)
             texts[i] = GameObject::Create("text")->AddComponent<Text>(std::array{"left", "middle", "right"}[i]);
-        chosen->fstC = texts[0];
-        chosen->sndC = texts[1];
-        chosen->trdC = texts[2];
+        chosen->Wire({.fstC = texts[0], .sndC = texts[1], .trdC = texts[2]});
         drop->SetActive(true);
         strip->SetActive(true);
         Frames(1);
@@ -557,7 +559,7 @@ TEST_F(WorldLabelsTest, BothLabellersNameTheChosenWorldInTheMiddleAndLeaveOtherV
 }
 
 TEST_F(WorldLabelsTest, TheSequenceLiftsThePauseSwapsTheCamerasAndWakesTheDropThenTheLight) {
-    auto* pause = GameObject::Create("Pause")->AddComponent<Pause>();
+    auto* pause = WithStandIns(GameObject::Create("Pause")->AddComponent<Pause>());
     Frames(1);
     pause->PauseMethod();
     ASSERT_EQ(Time::timeScale(), 0);
@@ -572,11 +574,16 @@ TEST_F(WorldLabelsTest, TheSequenceLiftsThePauseSwapsTheCamerasAndWakesTheDropTh
     auto* drop = GameObject::Create("Drop");
     drop->SetActive(false);
     auto* wait = drop->AddComponent<WaitTillCameraOnCartridge>();
-    wait->scriptPause = pause;
-    wait->mainCam = mainCam;
-    wait->CartridgeCam = cartridgeCam;
-    wait->ScriptCartridge = script;
-    wait->AnimatorObject = light;
+    // Labels that only stand in: the sequence is the subject.
+    auto label = [](const char* name) { return GameObject::Create(name)->AddComponent<TextMesh>(""); };
+    wait->Wire({.frstC = label("left"),
+                .scndC = label("middle"),
+                .thrdC = label("right"),
+                .ScriptCartridge = script,
+                .AnimatorObject = light,
+                .mainCam = mainCam,
+                .CartridgeCam = cartridgeCam,
+                .scriptPause = pause});
     drop->SetActive(true);
     Frames(1);
     EXPECT_EQ(Time::timeScale(), 1);

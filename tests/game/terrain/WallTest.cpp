@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "game/GameHarness.hpp"
 #include "base/Tags.hpp"
+#include "game/GameHarness.hpp"
 #include "game/map/BlockPalette.hpp"
 #include "game/map/Map.hpp"
 #include "game/state/GameLevelProgress.hpp"

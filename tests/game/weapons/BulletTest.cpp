@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "game/GameHarness.hpp"
 #include "base/StoredKeys.hpp"
 #include "base/Tags.hpp"
+#include "game/GameHarness.hpp"
 #include "game/bonuses/KorablikBonus.hpp"
 #include "game/map/Map.hpp"
 #include "game/player/PlayerController.hpp"

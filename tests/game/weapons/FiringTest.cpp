@@ -180,7 +180,7 @@ protected:
         Input::Reset();
         if (!hooked_) engine.frameStartHooks.push_back([] { Input::BeginFrame(); });
         hooked_ = true;
-        GameObject::Create("Battle Controls")->AddComponent<PlayerInput>();
+        WithStandIns(GameObject::Create("Battle Controls")->AddComponent<PlayerInput>());
     }
     void TearDown() override {
         Input::Reset();
@@ -219,7 +219,7 @@ TEST_F(FiringByKeyTest, OnePressFiresOneBulletAndTheSecondNeedsTheSecondPress) {
 TEST_F(FiringByKeyTest, FireObeysThePermissionToActAsMovementDoes) {
     // Paused by the pause button: the press sends nothing, not even once the game resumes.
     Settle();
-    auto* pause = GameObject::Create("Pause")->AddComponent<Pause>();
+    auto* pause = WithStandIns(GameObject::Create("Pause")->AddComponent<Pause>());
     pause->PauseMethod();
     Press("Space");
     EXPECT_FALSE(Flying(gun->bulletInUse));
