@@ -156,8 +156,39 @@ deps() {
   echo "libraries in $prefix"
 }
 
+# The page. Its generated assets (levels, atlases, sounds) come from a desktop build's tools.
+build() {
+  [ -f "$prefix/.done-sqlite3" ] || deps
+  export CCACHE_DIR=${CCACHE_DIR:-$cache/ccache}
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B "$native_build" -DMIRELLO_TESTS=OFF -DMIRELLO_BENCH=OFF "${launcher[@]}" >/dev/null
+  cmake --build "$native_build" -j "$jobs" --target assets
+  emcmake cmake -S . -B "$page_build" -DCMAKE_BUILD_TYPE=Release -DMIRELLO_TESTS=OFF -DMIRELLO_BENCH=OFF \
+    -DMIRELLO_WEB_PREFIX="$prefix" -DMIRELLO_WEB_NATIVE_ASSETS="$native_build/assets" "${launcher[@]}" >/dev/null
+  cmake --build "$page_build" -j "$jobs" --target mirello
+  echo "the page is in $page_build/page"
+}
+
+# Debian's own Python has the websocket module the browser test speaks DevTools with.
+python=/usr/bin/python3
+
+serve() {
+  [ -f "$page_build/page/index.html" ] || build
+  exec "$python" tests/web/serve.py "$page_build/page" "${PORT:-8765}"
+}
+
+# The browser test; its screenshots and the measured goals go to build-web/browser-test/.
+test_page() {
+  build
+  "$python" tests/web/browser-test.py "$page_build/page" "$page_build/browser-test"
+}
+
 case "${1:-}" in
   deps) deps ;;
+  build) build ;;
+  serve) serve ;;
+  test) test_page ;;
   *)
     sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2

@@ -47,6 +47,11 @@
 #include "scenes/Scenes.hpp"
 #include "services/ads/API.hpp"
 #include "services/moregames/MoregameManager.hpp"
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include "platform/web/Page.hpp"
+#endif
 
 namespace mirello {
 namespace {
@@ -161,6 +166,24 @@ public:
         double now = engine_.clock().realTime;
         while (next_ < commands_.size() && commands_[next_].at <= now + 1e-9) Run(commands_[next_++]);
     }
+    // More commands, timed from now (the page's automation entry).
+    void Append(std::vector<ScriptCommand> more) {
+        const double now = engine_.clock().realTime;
+        const int64_t frame = static_cast<int64_t>(engine_.clock().frame);
+        for (auto& c : more) {
+            if (c.frame >= 0) {
+                c.frame += frame;
+                framed_.push_back(std::move(c));
+            } else {
+                c.at += now;
+                commands_.push_back(std::move(c));
+            }
+        }
+        auto byTime = [](const ScriptCommand& a, const ScriptCommand& b) { return a.at < b.at; };
+        auto byFrame = [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; };
+        std::stable_sort(commands_.begin() + static_cast<std::ptrdiff_t>(next_), commands_.end(), byTime);
+        std::stable_sort(framed_.begin() + static_cast<std::ptrdiff_t>(nextFramed_), framed_.end(), byFrame);
+    }
     // A recording's length of the next frame, once.
     std::optional<double> TakeFrameTime() { return std::exchange(frameTime_, std::nullopt); }
     // Dumps and screenshots that could not be written; the run goes on without them.
@@ -246,6 +269,15 @@ void RemoveLeftovers(const std::filesystem::path& dataDir, const Options& option
         if (c.kind == ScriptCommand::Kind::Dump || c.kind == ScriptCommand::Kind::Screenshot) add(c.argument);
     for (const auto& folder : folders) RemoveLeftOutputFiles(folder);
 }
+
+#ifdef __EMSCRIPTEN__
+// What the page's entry points reach: the run of the one RunApp that never returns.
+struct PageRun {
+    Engine* engine = nullptr;
+    ScriptPlayer* player = nullptr;
+    std::string dump;
+} page_run;
+#endif
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -467,6 +499,21 @@ int RunApp(int argc, char** argv) {
     player.RunDue();
     think();
 
+#ifdef __EMSCRIPTEN__
+    // The browser's animation frame paces the page: each one steps the game by the time it took.
+    page_run.engine = &engine;
+    page_run.player = &player;
+    double lastMs = page::NowMs();
+    page::RunLoop([&] {
+        const double nowMs = page::NowMs();
+        const double dt = player.TakeFrameTime().value_or((nowMs - lastMs) / 1000.0);
+        lastMs = nowMs;
+        engine.Step(dt);
+        player.RunDue();
+        think();
+        if (engine.quitRequested()) page::StopLoop();
+    });
+#else
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     auto deadline = last;
@@ -491,6 +538,8 @@ int RunApp(int argc, char** argv) {
         player.RunDue();
         think();
     }
+
+#endif
 
     // Every output not written has had its error line; together they fail the run.
     int failed = player.failedOutputs();
@@ -519,3 +568,32 @@ int RunApp(int argc, char** argv) {
 }
 
 }  // namespace mirello
+
+#ifdef __EMSCRIPTEN__
+// The page's entry points (index.html and its test call them).
+extern "C" {
+// The state dump, as --dump-state writes it.
+EMSCRIPTEN_KEEPALIVE const char* mirello_state_dump() {
+    auto& run = mirello::page_run;
+    if (!run.engine) return "null";
+    run.dump = mirello::BuildStateDump(*run.engine).dump();
+    return run.dump.c_str();
+}
+// An automation script, timed from now; 0 when taken, else 1 with the reason in the log.
+EMSCRIPTEN_KEEPALIVE int mirello_run_script(const char* text) {
+    auto& run = mirello::page_run;
+    if (!run.player || !text) return 1;
+    auto result = mirello::ParseScript(text);
+    if (!result.ok) {
+        mirello::Log::Error(result.error);
+        return 1;
+    }
+    run.player->Append(std::move(result.commands));
+    return 0;
+}
+EMSCRIPTEN_KEEPALIVE double mirello_frame_count() {
+    auto& run = mirello::page_run;
+    return run.engine ? static_cast<double>(run.engine->clock().frame) : 0;
+}
+}
+#endif

@@ -1,6 +1,8 @@
 #include "platform/services/RemoteConfig.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +32,7 @@ int64_t NowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+#ifndef __EMSCRIPTEN__  // the page's fetch goes through WebClient
 struct Transfer {
     std::string body;
     std::string retryAfter;
@@ -70,6 +73,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->stop->load() ? 1 : 0;
 }
+#endif
 
 // Seconds, or an HTTP date; the throttle's end in ms since 1970.
 int64_t ThrottleEnd(const std::string& retryAfter, int64_t now) {
@@ -77,7 +81,13 @@ int64_t ThrottleEnd(const std::string& retryAfter, int64_t now) {
         retryAfter.size() < 10)
         return now + std::stoll(retryAfter) * 1000;
     if (!retryAfter.empty()) {
+#ifdef __EMSCRIPTEN__
+        std::tm tm{};
+        const char* end = strptime(retryAfter.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &tm);
+        const time_t at = end ? timegm(&tm) : 0;
+#else
         const time_t at = curl_getdate(retryAfter.c_str(), nullptr);
+#endif
         if (at > 0) return std::max<int64_t>(now, static_cast<int64_t>(at) * 1000);
     }
     return now + kDefaultThrottleMs;
@@ -107,11 +117,15 @@ RemoteConfig::Options OptionsFromSettings() {
 }  // namespace
 
 RemoteConfig::RemoteConfig(Options options) : options_(std::move(options)) {
+#ifndef __EMSCRIPTEN__
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+#endif
     LoadStore();
     localService_ = WorkerAnswers::AddLocalService([this] { Settle(); });
+#ifndef __EMSCRIPTEN__  // the page has one thread: Settle runs the tasks itself
     worker_ = std::thread([this] { Work(); });
+#endif
 }
 
 RemoteConfig::~RemoteConfig() {
@@ -122,7 +136,13 @@ RemoteConfig::~RemoteConfig() {
     }
     stop_.store(true);
     pace_->changed.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
+#ifdef __EMSCRIPTEN__
+    if (webFetch_.pending()) {
+        webFetch_.Cancel();
+        if (webDone_) webDone_(TaskOutcome::Canceled);
+    }
+#endif
     // Tasks never started are answered as cancelled.
     for (auto& task : pace_->tasks)
         if (task.cancel) task.cancel();
@@ -175,6 +195,15 @@ void RemoteConfig::Work() {
 
 void RemoteConfig::Settle() {
     Pace& p = *pace_;
+#ifdef __EMSCRIPTEN__
+    // The frame waits for the local work here, so it runs here, task after task.
+    while (!p.stopping && !p.tasks.empty()) {
+        Task task = std::move(p.tasks.front());
+        p.tasks.pop_front();
+        task.run();
+    }
+    return;
+#endif
     std::unique_lock lock(p.mutex);
     p.open = true;
     p.changed.notify_all();
@@ -302,7 +331,9 @@ void RemoteConfig::DoFetch(const std::function<void(TaskOutcome)>& done) {
     if (options_.address.empty()) return finish(FetchStatus::Failure, FailureReason::Error, "no address configured", 0);
     if (!IsWebUrl(options_.address))
         return finish(FetchStatus::Failure, FailureReason::Error, "the address is not http or https", 0);
-
+#ifdef __EMSCRIPTEN__
+    FetchInPage(done);
+#else
     Transfer t;
     t.limit = options_.maxBytes;
     t.stop = &stop_;
@@ -383,7 +414,61 @@ void RemoteConfig::DoFetch(const std::function<void(TaskOutcome)>& done) {
         hasFetched_ = true;
     }
     finish(FetchStatus::Success, FailureReason::None, "", 0);
+#endif
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser's fetch in place of the worker's transfer: its answer is taken at a frame's start
+// like any server's, and the completion runs then, on the page's one thread.
+void RemoteConfig::FetchInPage(const std::function<void(TaskOutcome)>& done) {
+    WebRequest request = WebRequest::Get(options_.address);
+    request.timeoutSeconds = options_.timeoutSeconds;
+    request.maxBodyBytes = options_.maxBytes;
+    request.maxRedirects = 3;
+    webDone_ = done;
+    webFetch_ = WebClient::Shared().Send(std::move(request), [this](const WebResponse& r) {
+        auto done = std::exchange(webDone_, nullptr);
+        auto finish = [&](FetchStatus status, FailureReason reason, std::string error, int64_t throttledEnd) {
+            if (!error.empty()) Log::Debug("remote configuration: " + error);
+            {
+                std::lock_guard lock(mutex_);
+                info_.lastFetchStatus = status;
+                info_.lastFetchFailureReason = reason;
+                if (throttledEnd) info_.throttledEndTime = throttledEnd;
+                if (status == FetchStatus::Success) info_.fetchTime = NowMs();
+                info_.error = std::move(error);
+            }
+            if (done) done(status == FetchStatus::Success ? TaskOutcome::Completed : TaskOutcome::Faulted);
+        };
+        if (r.status == 429) {
+            const int64_t end = ThrottleEnd(r.Header("retry-after"), NowMs());
+            {
+                std::lock_guard lock(mutex_);
+                info_.throttledEndTime = end;
+            }
+            SaveStore();
+            return finish(FetchStatus::Failure, FailureReason::Throttled, "throttled by the server (429)", end);
+        }
+        if (r.failure == WebFailure::TooLarge)
+            return finish(FetchStatus::Failure, FailureReason::Error,
+                          "the answer is over " + std::to_string(options_.maxBytes) + " bytes", 0);
+        if (!r.ok() && r.failure != WebFailure::HttpError)
+            return finish(FetchStatus::Failure, FailureReason::Error, r.error, 0);
+        if (r.status < 200 || r.status >= 300)
+            return finish(FetchStatus::Failure, FailureReason::Error, "the server answered " + std::to_string(r.status),
+                          0);
+        std::map<std::string, std::string> values;
+        std::string error;
+        if (!ParseValues(r.body, &values, &error)) return finish(FetchStatus::Failure, FailureReason::Error, error, 0);
+        {
+            std::lock_guard lock(mutex_);
+            fetched_ = std::move(values);
+            hasFetched_ = true;
+        }
+        finish(FetchStatus::Success, FailureReason::None, "", 0);
+    });
+}
+#endif
 
 bool RemoteConfig::ActivateFetched() {
     {

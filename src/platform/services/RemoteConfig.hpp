@@ -12,6 +12,9 @@
 #include <thread>
 
 #include "platform/core/Json.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/net/WebClient.hpp"
+#endif
 
 namespace mirello {
 
@@ -132,6 +135,11 @@ private:
     // Worker: a server's answer has come; waits until a frame takes it. False when the service stops first.
     bool WaitToBeTaken(uint64_t request);
     void DoFetch(const std::function<void(TaskOutcome)>& done);
+#ifdef __EMSCRIPTEN__
+    void FetchInPage(const std::function<void(TaskOutcome)>& done);
+    WebHandle webFetch_;
+    std::function<void(TaskOutcome)> webDone_;
+#endif
     void LoadStore();
     // Writes the active values and the throttle; any thread.
     void SaveStore();
