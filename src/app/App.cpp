@@ -48,8 +48,6 @@
 #include "services/ads/API.hpp"
 #include "services/moregames/MoregameManager.hpp"
 #ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-
 #include "platform/web/Page.hpp"
 #endif
 
@@ -570,17 +568,17 @@ int RunApp(int argc, char** argv) {
 }  // namespace mirello
 
 #ifdef __EMSCRIPTEN__
-// The page's entry points (index.html and its test call them).
+// The page's entry points (index.html and its test call them), kept by the link's export list.
 extern "C" {
 // The state dump, as --dump-state writes it.
-EMSCRIPTEN_KEEPALIVE const char* mirello_state_dump() {
+const char* mirello_state_dump() {
     auto& run = mirello::page_run;
     if (!run.engine) return "null";
     run.dump = mirello::BuildStateDump(*run.engine).dump();
     return run.dump.c_str();
 }
 // An automation script, timed from now; 0 when taken, else 1 with the reason in the log.
-EMSCRIPTEN_KEEPALIVE int mirello_run_script(const char* text) {
+int mirello_run_script(const char* text) {
     auto& run = mirello::page_run;
     if (!run.player || !text) return 1;
     auto result = mirello::ParseScript(text);
@@ -591,7 +589,7 @@ EMSCRIPTEN_KEEPALIVE int mirello_run_script(const char* text) {
     run.player->Append(std::move(result.commands));
     return 0;
 }
-EMSCRIPTEN_KEEPALIVE double mirello_frame_count() {
+double mirello_frame_count() {
     auto& run = mirello::page_run;
     return run.engine ? static_cast<double>(run.engine->clock().frame) : 0;
 }

@@ -148,10 +148,24 @@ def main():
                      mobile=False)
         page = Page(browser, out)
 
-        # The data's download shows a progress bar before the game's first frame.
+        # The data's download shows a progress bar before the game's first frame: seen on a slow
+        # line (4 MB/s), then the page is opened afresh at the local server's speed.
+        browser.call("Network.enable")
+        browser.call("Network.emulateNetworkConditions", offline=False, latency=20, downloadThroughput=4e6,
+                     uploadThroughput=4e6)
         browser.navigate(url)
-        browser.wait_for("document.getElementById('progress') && document.getElementById('progress').value > 0",
-                         30, "the progress bar")
+        browser.wait_for("(() => { const p = document.getElementById('progress');"
+                         " return p && p.value > 0.2 && p.value < 0.9; })()", 30, "the progress bar")
+        page.shot("loading")
+        check(browser.eval("getComputedStyle(document.getElementById('loading')).display") != "none",
+              "the progress bar shows while the data loads")
+        browser.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                     uploadThroughput=-1)
+        browser.wait_for("window.mirelloFirstFrameMs", 60, "the page's first frame")
+        check(browser.eval("getComputedStyle(document.getElementById('loading')).display") == "none",
+              "the progress bar goes with the first frame")
+        browser.navigate("about:blank")
+        browser.navigate(url)
         first = browser.wait_for("window.mirelloFirstFrameMs", 30, "the page's first frame")
         goals["firstFrameMs"] = round(first)
 
