@@ -56,3 +56,16 @@ function(mirello_web_page target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${page}/index.html)
 endfunction()
+
+# The page's own tests, run in the browser by tests/web/*.py: build-web/page-tests/.
+function(mirello_web_tests)
+  set(folder ${CMAKE_BINARY_DIR}/page-tests)
+  add_executable(webclient-test ${CMAKE_SOURCE_DIR}/tests/web/webclient-test.cpp)
+  target_link_libraries(webclient-test PRIVATE mirello_platform)
+  set_target_properties(webclient-test PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${folder})
+  target_link_options(webclient-test PRIVATE -sFETCH=1 -sALLOW_MEMORY_GROWTH=1 -sDISABLE_EXCEPTION_CATCHING=0
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_htons,_ntohs
+    --js-library ${CMAKE_SOURCE_DIR}/src/platform/web/sdl-deps.js -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=mirello_sdl_deps)
+  add_custom_command(TARGET webclient-test POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tests/web/webclient-test.html ${folder}/index.html)
+endfunction()

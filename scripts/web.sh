@@ -166,7 +166,7 @@ build() {
   cmake --build "$native_build" -j "$jobs" --target assets
   emcmake cmake -S . -B "$page_build" -DCMAKE_BUILD_TYPE=Release -DMIRELLO_TESTS=OFF -DMIRELLO_BENCH=OFF \
     -DMIRELLO_WEB_PREFIX="$prefix" -DMIRELLO_WEB_NATIVE_ASSETS="$native_build/assets" "${launcher[@]}" >/dev/null
-  cmake --build "$page_build" -j "$jobs" --target mirello
+  cmake --build "$page_build" -j "$jobs" --target mirello webclient-test
   echo "the page is in $page_build/page"
 }
 
@@ -181,6 +181,7 @@ serve() {
 # The browser test; its screenshots and the measured goals go to build-web/browser-test/.
 test_page() {
   build
+  "$python" tests/web/webclient-test.py "$page_build/page-tests"
   "$python" tests/web/browser-test.py "$page_build/page" "$page_build/browser-test"
 }
 

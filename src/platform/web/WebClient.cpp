@@ -39,6 +39,17 @@ std::string Seconds(double s) {
     return text;
 }
 
+// Closing a fetch frees it but leaves the browser's request running, whose handlers would then
+// write into the freed memory: the request is stopped, its handlers dropped, before each close.
+// clang-format off
+EM_JS(void, mirello_fetch_abort, (unsigned id), {
+    var xhr = Fetch.xhrs[id - 1];
+    if (!xhr) return;
+    xhr.onload = xhr.onerror = xhr.ontimeout = xhr.onprogress = xhr.onreadystatechange = null;
+    xhr.abort();
+});
+// clang-format on
+
 }  // namespace
 
 struct WebHandle::State {
@@ -155,6 +166,9 @@ void Finished(emscripten_fetch_t* f, bool succeeded) {
         core->running.erase(state);
         --core->active;
     }
+    // A timed-out request is not marked done: its close must not report it again.
+    f->__attributes.onerror = nullptr;
+    mirello_fetch_abort(f->id);
     emscripten_fetch_close(f);
     WorkerAnswers::Arrive(state->request, [state, response = std::move(response), texture = std::move(texture)] {
         Deliver(state, response, texture);
@@ -171,8 +185,8 @@ void OnProgress(emscripten_fetch_t* f) {
     const uint64_t seen = std::max<uint64_t>(f->totalBytes, f->dataOffset + f->numBytes);
     if (seen <= state->asked.maxBodyBytes) return;
     state->tooLarge = true;
-    // Closing calls the error handler, which answers TooLarge.
-    emscripten_fetch_close(f);
+    mirello_fetch_abort(f->id);
+    Finished(f, false);
 }
 
 }  // namespace
@@ -180,6 +194,7 @@ void OnProgress(emscripten_fetch_t* f) {
 void WebClient::Core::Close(const std::shared_ptr<WebHandle::State>& state) {
     if (!state->fetch) return;
     emscripten_fetch_t* f = std::exchange(state->fetch, nullptr);
+    mirello_fetch_abort(f->id);
     f->__attributes.onerror = nullptr;
     running.erase(state);
     --active;
