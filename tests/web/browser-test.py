@@ -19,6 +19,9 @@ import serve  # noqa: E402
 WIDTH, HEIGHT = 1280, 720
 # Where the consent panel's Accept button sits on the game's 1280 x 720 screen.
 ACCEPT = (640, 596)
+PRIVACY_LINK = (640, 499)
+# The world choice's Share button.
+SHARE = (1175, 135)
 # The close button of the local ad network's full-screen advert.
 AD_CLOSE = (1242, 38)
 FIRST_FRAME_GOAL_MS = 3000
@@ -40,10 +43,10 @@ def report(what, value, unit):
 
 
 class Page:
-    def __init__(self, browser, out):
+    def __init__(self, browser, out, first_step=0):
         self.b = browser
         self.out = out
-        self.step = 0
+        self.step = first_step
 
     def dump(self):
         return self.b.eval("mirello.dump()")
@@ -143,6 +146,7 @@ def main():
     url = f"http://127.0.0.1:{port}/"
     browser = cdp.Browser(WIDTH, HEIGHT)
     goals = {}
+    errors = []
     try:
         browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1,
                      mobile=False)
@@ -175,6 +179,21 @@ def main():
         check(d["scene"] == "Consent", "the consent screen appears")
         check(not d["settings"].get("Accepted"), "nothing is accepted on a first visit")
 
+        # A link opens in a new tab and the game stays where it was.
+        page.click_game(*PRIVACY_LINK)
+        tab = None
+        deadline = time.time() + 5
+        while time.time() < deadline and not tab:
+            tab = next((t for t in browser.targets() if t["type"] == "page" and "privacypolicy" in t["url"]), None)
+            time.sleep(0.1)
+        check(tab is not None, "the privacy policy link opens in a new tab" + (f": {tab['url']}" if tab else ""))
+        # The new tab is in front and the game's tab hidden, so the game stands until it is back.
+        if tab:
+            browser.close_tab(tab)
+        browser.call("Page.bringToFront")
+        time.sleep(0.5)
+        check(page.dump()["scene"] == "Consent", "the game stays on the consent screen")
+
         page.click_game(*ACCEPT)
         d = page.wait_dump(lambda d: d["settings"].get("Accepted") == 1, 5, "a click on Accept accepts")
         check(d["settings"].get("Accepted") == 1, "a click on Accept stores the consent")
@@ -183,6 +202,26 @@ def main():
         time.sleep(0.5)
         page.shot("world-choice")
         check(d["screen"] == "worldChoice" and menu(d) == "WorldChoice", "the world choice appears")
+
+        # Share saves the screen as a download.
+        downloads = os.path.join(out, "downloads")
+        os.makedirs(downloads, exist_ok=True)
+        for old in os.listdir(downloads):
+            os.remove(os.path.join(downloads, old))
+        browser.call("Page.setDownloadBehavior", behavior="allow", downloadPath=os.path.abspath(downloads))
+        page.click_game(*SHARE)
+        deadline = time.time() + 10
+        saved = []
+        while time.time() < deadline and not saved:
+            saved = [n for n in os.listdir(downloads) if n.endswith(".png")]
+            time.sleep(0.1)
+        check(bool(saved), "Share downloads the screenshot" + (f": {saved[0]}" if saved else ""))
+        if saved:
+            with open(os.path.join(downloads, saved[0]), "rb") as f:
+                check(f.read(8) == b"\x89PNG\r\n\x1a\n", "the download is a PNG picture")
+        time.sleep(0.3)
+        page.shot("shared")
+        d = page.wait_screen("worldChoice", 10, "the world choice is back after sharing")
 
         browser.tap("Return")
         # Picking a world may bring the full-screen advert first; the player closes it.
@@ -243,6 +282,25 @@ def main():
         goals["wasmPlusDataCompressed"] = sizes["mirello.wasm"][0] + sizes["mirello.data"][0]
     finally:
         errors = [line for line in browser.console if line.startswith("exception")]
+        browser.close()
+
+    # The browser's language chooses the game's, as the system's does on a desktop.
+    browser = cdp.Browser(WIDTH, HEIGHT, lang="ru-RU")
+    try:
+        browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1,
+                     mobile=False)
+        page = Page(browser, out, first_step=page.step)
+        browser.navigate(url)
+        browser.wait_for("window.mirelloFirstFrameMs", 30, "the page's first frame")
+        d = page.wait_dump(lambda d: d["scene"] == "Consent", 10, "the consent screen in Russian")
+        time.sleep(0.5)
+        page.shot("russian")
+        check(browser.eval("navigator.language") == "ru-RU" and
+              d["state"]["Localisation"].get("CurrentLanguage") == "Russian",
+              f"navigator.language {browser.eval('navigator.language')} chooses "
+              f"{d['state']['Localisation'].get('CurrentLanguage')}")
+    finally:
+        errors += [line for line in browser.console if line.startswith("exception")]
         browser.close()
         server.shutdown()
     check(not errors, "no uncaught exception in the page" + ("".join("\n      " + e[:300] for e in errors)))

@@ -12,7 +12,7 @@ import websocket
 
 
 class Browser:
-    def __init__(self, width=1280, height=720, chromium=None):
+    def __init__(self, width=1280, height=720, chromium=None, lang=None):
         self.profile = tempfile.mkdtemp(prefix="mirello-chromium-")
         exe = chromium or shutil.which("chromium") or shutil.which("chromium-browser")
         if not exe:
@@ -21,7 +21,10 @@ class Browser:
         args = [exe, "--headless=new", "--no-sandbox", "--no-first-run", "--no-default-browser-check",
                 "--remote-debugging-port=0", f"--user-data-dir={self.profile}", f"--window-size={width},{height}",
                 "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required",
-                "--disable-background-timer-throttling", "--disable-renderer-backgrounding", "about:blank"]
+                "--disable-background-timer-throttling", "--disable-renderer-backgrounding"]
+        if lang:
+            args += [f"--lang={lang}", f"--accept-lang={lang}"]
+        args.append("about:blank")
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
         deadline = time.time() + 30
@@ -30,6 +33,7 @@ class Browser:
                 raise RuntimeError("chromium did not open its DevTools port")
             time.sleep(0.05)
         port = open(port_file).read().split()[0]
+        self.port = port
         targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
         page = next(t for t in targets if t["type"] == "page")
         self.ws = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=60, suppress_origin=True)
@@ -70,6 +74,13 @@ class Browser:
                 return value
             time.sleep(0.05)
         raise AssertionError(f"timed out waiting for {what or expression}")
+
+    # The browser's tabs: each one's type and address.
+    def targets(self):
+        return json.load(urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/list"))
+
+    def close_tab(self, target):
+        urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/close/{target['id']}").read()
 
     def navigate(self, url):
         self.call("Page.navigate", url=url)
