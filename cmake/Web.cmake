@@ -31,6 +31,9 @@ add_library(CURL::libcurl INTERFACE IMPORTED)
 add_library(Threads::Threads INTERFACE IMPORTED)
 
 add_compile_options(-fexceptions)
+# That libc++ has only the experimental coroutine header (platform/core/Coroutine.hpp), which clang 14
+# warns of at every routine.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # Makes the executable the page: index.html, mirello.js, mirello.wasm and mirello.data (the

@@ -504,7 +504,9 @@ int RunApp(int argc, char** argv) {
     double lastMs = page::NowMs();
     page::RunLoop([&] {
         const double nowMs = page::NowMs();
-        const double dt = player.TakeFrameTime().value_or((nowMs - lastMs) / 1000.0);
+        // As a window's frames take the time they took, a headless page's are all 1/60 s.
+        const double dt =
+            player.TakeFrameTime().value_or(options.headless ? kHeadlessFrame : (nowMs - lastMs) / 1000.0);
         lastMs = nowMs;
         engine.Step(dt);
         player.RunDue();

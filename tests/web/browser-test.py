@@ -168,9 +168,12 @@ def main():
         browser.wait_for("window.mirelloFirstFrameMs", 60, "the page's first frame")
         check(browser.eval("getComputedStyle(document.getElementById('loading')).display") == "none",
               "the progress bar goes with the first frame")
+        # The first frame's time is taken with nothing of the page in the browser's cache.
+        browser.call("Network.setCacheDisabled", cacheDisabled=True)
         browser.navigate("about:blank")
         browser.navigate(url)
         first = browser.wait_for("window.mirelloFirstFrameMs", 30, "the page's first frame")
+        browser.call("Network.setCacheDisabled", cacheDisabled=False)
         goals["firstFrameMs"] = round(first)
 
         d = page.wait_dump(lambda d: d["scene"] == "Consent", 10, "the consent screen appears")

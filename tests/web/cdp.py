@@ -69,7 +69,13 @@ class Browser:
     def wait_for(self, expression, timeout=20, what=None):
         deadline = time.time() + timeout
         while time.time() < deadline:
-            value = self.eval(expression)
+            try:
+                value = self.eval(expression)
+            except RuntimeError as e:
+                # Asked while the page was being replaced (a reload): ask the new one.
+                if "navigated or closed" not in str(e) and "context" not in str(e):
+                    raise
+                value = None
             if value:
                 return value
             time.sleep(0.05)
