@@ -229,6 +229,7 @@ def main():
         browser.tap("Return")
         # Picking a world may bring the full-screen advert first; the player closes it.
         d = page.wait_screen("levelChoice", 15, "Return picks the world")
+        time.sleep(1.5)  # the camera's move onto the cartridge
         page.shot("level-choice")
         check(d["screen"] == "levelChoice", "Return on the framed cartridge opens its levels")
 

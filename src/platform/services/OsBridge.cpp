@@ -357,6 +357,10 @@ bool OsBridge::OfferFile(const fs::path& file) {
 }
 
 fs::path OsBridge::PicturesFolder() {
+#ifdef __EMSCRIPTEN__
+    // What is saved here is handed to the browser's downloads (OfferFile).
+    return "/Downloads";
+#endif
     const fs::path home = HomeFolder();
     fs::path config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
