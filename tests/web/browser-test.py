@@ -303,6 +303,15 @@ def main():
               d["state"]["Localisation"].get("CurrentLanguage") == "Russian",
               f"navigator.language {browser.eval('navigator.language')} chooses "
               f"{d['state']['Localisation'].get('CurrentLanguage')}")
+
+        # The tab closed the moment the consent is acknowledged: a new tab finds it given.
+        page.click_game(*ACCEPT)
+        d = page.wait_dump(lambda d: d["settings"].get("Accepted") == 1, 5, "a click on Accept accepts")
+        browser.replace_tab(url)
+        browser.wait_for("window.mirelloFirstFrameMs", 30, "the new tab's first frame")
+        d = page.dump()
+        check(d["settings"].get("Accepted") == 1 and d["scene"] != "Consent",
+              "a tab closed right after Accept leaves the consent given")
     finally:
         errors += [line for line in browser.console if line.startswith("exception")]
         browser.close()

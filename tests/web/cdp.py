@@ -36,11 +36,23 @@ class Browser:
         self.port = port
         targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
         page = next(t for t in targets if t["type"] == "page")
-        self.ws = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=60, suppress_origin=True)
         self.next_id = 0
         self.console = []
+        self.attach(page)
+
+    def attach(self, target):
+        self.target = target
+        self.ws = websocket.create_connection(target["webSocketDebuggerUrl"], timeout=60, suppress_origin=True)
         self.call("Page.enable")
         self.call("Runtime.enable")
+
+    # Closes the tab being driven and drives a new one at the address, in the same profile.
+    def replace_tab(self, url):
+        old = self.target
+        self.ws.close()
+        self.close_tab(old)
+        request = urllib.request.Request(f"http://127.0.0.1:{self.port}/json/new?{url}", method="PUT")
+        self.attach(json.load(urllib.request.urlopen(request)))
 
     def call(self, method, **params):
         self.next_id += 1
