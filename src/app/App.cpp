@@ -48,6 +48,9 @@
 #include "scenes/Scenes.hpp"
 #include "services/ads/API.hpp"
 #include "services/moregames/MoregameManager.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Page.hpp"
+#endif
 #include "ui/menus/MenuNavigate.hpp"
 
 namespace mirello {
@@ -162,6 +165,24 @@ public:
             Run(framed_[nextFramed_++]);
         double now = engine_.clock().realTime;
         while (next_ < commands_.size() && commands_[next_].at <= now + 1e-9) Run(commands_[next_++]);
+    }
+    // More commands, timed from now (the page's automation entry).
+    void Append(std::vector<ScriptCommand> more) {
+        const double now = engine_.clock().realTime;
+        const int64_t frame = static_cast<int64_t>(engine_.clock().frame);
+        for (auto& c : more) {
+            if (c.frame >= 0) {
+                c.frame += frame;
+                framed_.push_back(std::move(c));
+            } else {
+                c.at += now;
+                commands_.push_back(std::move(c));
+            }
+        }
+        auto byTime = [](const ScriptCommand& a, const ScriptCommand& b) { return a.at < b.at; };
+        auto byFrame = [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; };
+        std::stable_sort(commands_.begin() + static_cast<std::ptrdiff_t>(next_), commands_.end(), byTime);
+        std::stable_sort(framed_.begin() + static_cast<std::ptrdiff_t>(nextFramed_), framed_.end(), byFrame);
     }
     // A recording's length of the next frame, once.
     std::optional<double> TakeFrameTime() { return std::exchange(frameTime_, std::nullopt); }
@@ -474,6 +495,32 @@ struct AutoplayRun {
 };
 
 // Frames until the run ends: fixed steps headless, the display's pace in a window.
+#ifdef __EMSCRIPTEN__
+// What the page's entry points reach: the run of the one RunApp that never returns.
+struct PageRun {
+    Engine* engine = nullptr;
+    ScriptPlayer* player = nullptr;
+    std::string dump;
+} page_run;
+
+// The browser's animation frame paces the page: each one steps the game by the time it took.
+void RunFrames(Engine& engine, const Options& options, ScriptPlayer& player, Recorder*, AutoplayRun& autoplay) {
+    page_run.engine = &engine;
+    page_run.player = &player;
+    double lastMs = page::NowMs();
+    page::RunLoop([&, lastMs]() mutable {
+        const double nowMs = page::NowMs();
+        // As a window's frames take the time they took, a headless page's are all 1/60 s.
+        const double dt =
+            player.TakeFrameTime().value_or(options.headless ? kHeadlessFrame : (nowMs - lastMs) / 1000.0);
+        lastMs = nowMs;
+        engine.Step(dt);
+        player.RunDue();
+        autoplay.Think(engine, options.autoplayLevels);
+        if (engine.quitRequested()) page::StopLoop();
+    });
+}
+#else
 void RunFrames(Engine& engine, const Options& options, ScriptPlayer& player, Recorder* recorder,
                AutoplayRun& autoplay) {
     using Clock = std::chrono::steady_clock;
@@ -501,6 +548,7 @@ void RunFrames(Engine& engine, const Options& options, ScriptPlayer& player, Rec
         autoplay.Think(engine, options.autoplayLevels);
     }
 }
+#endif
 
 // Every output not written has had its error line; together they fail the run (status 1).
 int WriteOutputs(Engine& engine, const Options& options, const ScriptPlayer& player, Recorder* recorder,
@@ -598,3 +646,32 @@ int RunApp(int argc, char** argv) {
 }
 
 }  // namespace mirello
+
+#ifdef __EMSCRIPTEN__
+// The page's entry points (index.html and its test call them), kept by the link's export list.
+extern "C" {
+// The state dump, as --dump-state writes it.
+const char* mirello_state_dump() {
+    auto& run = mirello::page_run;
+    if (!run.engine) return "null";
+    run.dump = mirello::BuildStateDump(*run.engine).dump();
+    return run.dump.c_str();
+}
+// An automation script, timed from now; 0 when taken, else 1 with the reason in the log.
+int mirello_run_script(const char* text) {
+    auto& run = mirello::page_run;
+    if (!run.player || !text) return 1;
+    auto result = mirello::ParseScript(text);
+    if (!result) {
+        mirello::Log::Error(result.error());
+        return 1;
+    }
+    run.player->Append(std::move(result->commands));
+    return 0;
+}
+double mirello_frame_count() {
+    auto& run = mirello::page_run;
+    return run.engine ? static_cast<double>(run.engine->clock().frame) : 0;
+}
+}
+#endif

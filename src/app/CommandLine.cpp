@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "localisation/Localisation.hpp"
+#include "platform/core/FloatText.hpp"
 #include "platform/core/Printable.hpp"
 #include "platform/render/Renderer.hpp"
 
@@ -88,8 +89,7 @@ const std::vector<Flag>& Flags() {
         {"--run-for", "SECONDS", "stop after this many seconds of the run's clock",
          [](Options& o, const std::string& v) -> Result<void> {
              double secs = 0;
-             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), secs);
-             if (ec != std::errc() || p != v.data() + v.size() || !std::isfinite(secs) || secs < 0)
+             if (!ReadFloating(v, secs) || !std::isfinite(secs) || secs < 0)
                  return Fail("--run-for needs a number of seconds");
              o.runFor = secs;
              return {};

@@ -6,24 +6,17 @@
 #include <sstream>
 
 #include "app/Records.hpp"
+#include "platform/core/FloatText.hpp"
 #include "platform/core/Printable.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Renderer.hpp"
 
 namespace mirello {
 namespace {
-bool ParseNumber(const std::string& word, double& out) {
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
-}
+bool ParseNumber(const std::string& word, double& out) { return ReadFloating(word, out) && std::isfinite(out); }
 
 // Screen coordinates are floats: a number past a float's range is refused, not made infinite.
-bool ParseCoordinate(const std::string& word, float& out) {
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
-}
+bool ParseCoordinate(const std::string& word, float& out) { return ReadFloating(word, out) && std::isfinite(out); }
 
 // A bonus kind by number (0 to 7) or by name.
 bool ParseBonusType(const std::string& word, int& out) {

@@ -13,7 +13,8 @@
 #   other, so no two folders include each other in a circle.
 # - src/platform includes only its own project headers. Its .cpp files may include any library;
 #   its headers are what the game sees, so they include only standard headers, except
-#   platform/core/Json.hpp, which is the platform's JSON type.
+#   platform/core/Json.hpp, which is the platform's JSON type, and platform/core/Coroutine.hpp,
+#   which takes the experimental coroutine header where the standard one is missing.
 # - Every folder under src/ belongs to a layer; one that does not would silently not be built.
 set -uo pipefail
 
@@ -53,7 +54,8 @@ while IFS= read -r -d '' path; do
             [[ $name =~ $std_re ]] && continue
             if ((layer > 0)); then
                 problems+=("$where: library header <$name> outside src/platform; reach it through a platform header")
-            elif ((header)) && ! [[ $file == platform/core/Json.hpp && $name == nlohmann/json.hpp ]]; then
+            elif ((header)) && ! [[ $file == platform/core/Json.hpp && $name == nlohmann/json.hpp ]] &&
+                ! [[ $file == platform/core/Coroutine.hpp && $name == experimental/coroutine ]]; then
                 problems+=("$where: platform header includes library header <$name>; move it into the .cpp (JSON comes from platform/core/Json.hpp)")
             fi
         elif [[ $line =~ $quote_re ]]; then

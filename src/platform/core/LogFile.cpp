@@ -1,6 +1,8 @@
 #include "platform/core/LogFile.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <execinfo.h>
+#endif
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -87,9 +89,11 @@ void WriteText(int fd, const char* text) { WriteAll(fd, text, std::strlen(text))
         std::snprintf(head, sizeof head, "Mirello %s crashed: signal %d (%s)\n\nbacktrace:\n", MIRELLO_VERSION, signal,
                       strsignal(signal));
         WriteText(fd, head);
+#ifndef __EMSCRIPTEN__  // the page's console shows the browser's own trace
         void* frames[64];
         const int count = ::backtrace(frames, 64);
         ::backtrace_symbols_fd(frames, count, fd);
+#endif
         WriteText(fd, "\nlast lines of the log:\n");
         const size_t next = ring.next;
         for (size_t i = 0; i < ring.lines.size(); ++i) {

@@ -1,9 +1,9 @@
 #pragma once
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include "platform/core/Coroutine.hpp"
 
 namespace mirello {
 
@@ -16,7 +16,7 @@ struct RoutineState;
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}
@@ -83,8 +83,8 @@ struct Routine::promise_type {
     RoutineState* state = nullptr;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
 

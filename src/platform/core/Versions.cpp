@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 #include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
@@ -44,7 +46,11 @@ std::string VersionText() {
     text += "SDL_mixer " + Both(mixer, mixerBuilt) + "\n";
     text += "SDL_ttf " + Both(ttf, ttfBuilt) + "\n";
     text += std::string("SQLite ") + sqlite3_libversion() + "\n";
+#ifdef __EMSCRIPTEN__
+    text += "web requests: the browser's fetch\n";
+#else
     text += std::string("libcurl ") + curl_version_info(CURLVERSION_NOW)->version + "\n";
+#endif
     text +=
         "pugixml " + std::to_string(PUGIXML_VERSION / 1000) + "." + std::to_string(PUGIXML_VERSION % 1000 / 10) + "\n";
     text += "nlohmann-json " +

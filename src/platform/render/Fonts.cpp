@@ -1,7 +1,9 @@
 #include "platform/render/Fonts.hpp"
 
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <set>
 
@@ -69,6 +71,10 @@ Fonts::~Fonts() {
 }
 
 std::optional<std::string> Fonts::FindFile(const std::string& family) {
+#ifdef __EMSCRIPTEN__
+    // The page packs the two families it draws with; any other family is the default one.
+    return std::string(family == kCjkFamily ? "/fonts/wqy-microhei.ttc" : "/fonts/DejaVuSans.ttf");
+#else
     if (!FcInit()) return std::nullopt;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
     if (!pattern) return std::nullopt;
@@ -85,6 +91,7 @@ std::optional<std::string> Fonts::FindFile(const std::string& family) {
     }
     FcPatternDestroy(pattern);
     return file;
+#endif
 }
 
 TTF_Font* Fonts::Open(const std::string& family, int pixelSize, std::string* fileOut) {

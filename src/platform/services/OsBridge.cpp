@@ -26,6 +26,9 @@
 #include "platform/input/Input.hpp"
 #include "platform/net/WebClient.hpp"
 #include "platform/storage/Settings.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Page.hpp"
+#endif
 
 extern char** environ;
 
@@ -198,6 +201,9 @@ bool OsBridge::OpenUrl(std::string_view url) {
         hook(address);
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    return page::OpenInNewTab(address);
+#endif
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // The opener's chatter must not mix with what the game writes to its standard output.
@@ -257,6 +263,9 @@ std::string OsBridge::LanguageName(std::string_view locale) {
 }
 
 std::string OsBridge::SystemLanguage() {
+#ifdef __EMSCRIPTEN__
+    return LanguageName(page::BrowserLocale());
+#endif
     const char* locale = nullptr;
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (const char* value = std::getenv(variable); value && *value) {
@@ -308,6 +317,9 @@ std::string OsBridge::DeviceId() {
 }
 
 std::string OsBridge::ClipboardText() {
+#ifdef __EMSCRIPTEN__
+    return page::Clipboard();
+#endif
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         std::string text;
         if (char* clip = SDL_GetClipboardText()) {
@@ -321,6 +333,10 @@ std::string OsBridge::ClipboardText() {
 }
 
 bool OsBridge::SetClipboardText(std::string_view text) {
+#ifdef __EMSCRIPTEN__
+    page::SetClipboard(text);
+    return true;
+#endif
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         if (SDL_SetClipboardText(std::string(text).c_str()) == 0) return true;
         Log::Warning(std::string("cannot set the clipboard: ") + SDL_GetError());
@@ -331,7 +347,20 @@ bool OsBridge::SetClipboardText(std::string_view text) {
     return true;
 }
 
+bool OsBridge::OfferFile(const fs::path& file) {
+#ifdef __EMSCRIPTEN__
+    return page::OfferDownload(file, file.filename().string());
+#else
+    std::error_code ec;
+    return fs::is_regular_file(file, ec);
+#endif
+}
+
 fs::path OsBridge::PicturesFolder() {
+#ifdef __EMSCRIPTEN__
+    // What is saved here is handed to the browser's downloads (OfferFile).
+    return "/Downloads";
+#endif
     const fs::path home = HomeFolder();
     fs::path config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')

@@ -45,6 +45,10 @@ public:
     // ~/.config), else ~/Pictures. Not created here.
     static std::filesystem::path PicturesFolder();
 
+    // Hands a file the game saved for the player to them: on a desktop it already is in their
+    // folder; in a browser tab it is offered as a download. False when it could not be.
+    static bool OfferFile(const std::filesystem::path& file);
+
     // A desktop has no vibration motor: a debug line, and a rumble on any open gamepad.
     static void Vibrate(int milliseconds = 400);
 

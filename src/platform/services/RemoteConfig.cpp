@@ -1,6 +1,8 @@
 #include "platform/services/RemoteConfig.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +14,9 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Printable.hpp"
 #include "platform/core/WorkerAnswers.hpp"
+#ifndef __EMSCRIPTEN__
 #include "platform/net/CurlTransfer.hpp"
+#endif
 #include "platform/net/WebClient.hpp"
 #include "platform/services/ServiceConfig.hpp"
 #include "platform/storage/Files.hpp"
@@ -30,6 +34,7 @@ int64_t NowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+#ifndef __EMSCRIPTEN__  // the page's fetch goes through WebClient
 struct Transfer {
     std::string body;
     std::string retryAfter;
@@ -70,6 +75,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->stop->load() ? 1 : 0;
 }
+#endif
 
 // Seconds, or an HTTP date; the throttle's end in ms since 1970.
 int64_t ThrottleEnd(const std::string& retryAfter, int64_t now) {
@@ -77,7 +83,13 @@ int64_t ThrottleEnd(const std::string& retryAfter, int64_t now) {
         retryAfter.size() < 10)
         return now + std::stoll(retryAfter) * 1000;
     if (!retryAfter.empty()) {
+#ifdef __EMSCRIPTEN__
+        std::tm tm{};
+        const char* end = strptime(retryAfter.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &tm);
+        const time_t at = end ? timegm(&tm) : 0;
+#else
         const time_t at = curl_getdate(retryAfter.c_str(), nullptr);
+#endif
         if (at > 0) return std::max<int64_t>(now, static_cast<int64_t>(at) * 1000);
     }
     return now + kDefaultThrottleMs;
@@ -107,10 +119,14 @@ RemoteConfig::Options OptionsFromSettings() {
 }  // namespace
 
 RemoteConfig::RemoteConfig(Options options) : options_(std::move(options)) {
+#ifndef __EMSCRIPTEN__
     EnsureCurl();
+#endif
     LoadStore();
     localService_ = WorkerAnswers::AddLocalService([this] { Settle(); });
+#ifndef __EMSCRIPTEN__  // the page has one thread: Settle runs the tasks itself
     worker_ = std::thread([this] { Work(); });
+#endif
 }
 
 RemoteConfig::~RemoteConfig() {
@@ -121,7 +137,13 @@ RemoteConfig::~RemoteConfig() {
     }
     stop_.store(true);
     pace_->changed.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
+#ifdef __EMSCRIPTEN__
+    if (webFetch_.pending()) {
+        webFetch_.Cancel();
+        if (webDone_) webDone_(TaskOutcome::Canceled);
+    }
+#endif
     // Tasks never started are answered as cancelled.
     for (auto& task : pace_->tasks)
         if (task.cancel) task.cancel();
@@ -183,6 +205,15 @@ void RemoteConfig::Work() {
 
 void RemoteConfig::Settle() {
     Pace& p = *pace_;
+#ifdef __EMSCRIPTEN__
+    // The frame waits for the local work here, so it runs here, task after task.
+    while (!p.stopping && !p.tasks.empty()) {
+        Task task = std::move(p.tasks.front());
+        p.tasks.pop_front();
+        task.run();
+    }
+    return;
+#endif
     std::unique_lock lock(p.mutex);
     p.open = true;
     p.changed.notify_all();
@@ -265,6 +296,7 @@ Result<RemoteConfig::Stored> RemoteConfig::ParseStore(const std::string& text) {
     return out;
 }
 
+#ifndef __EMSCRIPTEN__
 struct RemoteConfig::Answer {
     Transfer transfer;
     bool made = true;
@@ -300,7 +332,11 @@ void RemoteConfig::DoFetch(const std::function<void(TaskOutcome)>& done) {
         return Finish(FetchStatus::Failure, FailureReason::Error, "no address configured", 0, done);
     if (!IsWebUrl(options_.address))
         return Finish(FetchStatus::Failure, FailureReason::Error, "the address is not http or https", 0, done);
+#ifdef __EMSCRIPTEN__
+    FetchInPage(done);
+#else
     TakeAnswer(Ask(), done);
+#endif
 }
 
 RemoteConfig::Answer RemoteConfig::Ask() {
@@ -380,6 +416,45 @@ void RemoteConfig::TakeAnswer(const Answer& a, const std::function<void(TaskOutc
     }
     Finish(FetchStatus::Success, FailureReason::None, "", 0, done);
 }
+#else
+// The browser's fetch in place of the worker's transfer: its answer is taken at a frame's start
+// like any server's, and the completion runs then, on the page's one thread.
+void RemoteConfig::FetchInPage(const std::function<void(TaskOutcome)>& done) {
+    WebRequest request = WebRequest::Get(options_.address);
+    request.timeoutSeconds = options_.timeoutSeconds;
+    request.maxBodyBytes = options_.maxBytes;
+    request.maxRedirects = 3;
+    webDone_ = done;
+    webFetch_ = WebClient::Shared().Send(std::move(request), [this](const WebResponse& r) {
+        auto done = std::exchange(webDone_, nullptr);
+        if (r.status == 429) {
+            const int64_t end = ThrottleEnd(r.Header("retry-after"), NowMs());
+            {
+                std::lock_guard lock(mutex_);
+                info_.throttledEndTime = end;
+            }
+            SaveStore();
+            return Finish(FetchStatus::Failure, FailureReason::Throttled, "throttled by the server (429)", end, done);
+        }
+        if (r.failure == WebFailure::TooLarge)
+            return Finish(FetchStatus::Failure, FailureReason::Error,
+                          "the answer is over " + std::to_string(options_.maxBytes) + " bytes", 0, done);
+        if (!r.ok() && r.failure != WebFailure::HttpError)
+            return Finish(FetchStatus::Failure, FailureReason::Error, r.error, 0, done);
+        if (r.status < 200 || r.status >= 300)
+            return Finish(FetchStatus::Failure, FailureReason::Error, "the server answered " + std::to_string(r.status),
+                          0, done);
+        Result<Values> values = ParseValues(r.body);
+        if (!values) return Finish(FetchStatus::Failure, FailureReason::Error, values.error(), 0, done);
+        {
+            std::lock_guard lock(mutex_);
+            fetched_ = std::move(*values);
+            hasFetched_ = true;
+        }
+        Finish(FetchStatus::Success, FailureReason::None, "", 0, done);
+    });
+}
+#endif
 
 bool RemoteConfig::ActivateFetched() {
     {

@@ -13,6 +13,9 @@
 
 #include "platform/core/Json.hpp"
 #include "platform/core/Result.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/net/WebClient.hpp"
+#endif
 
 namespace mirello {
 
@@ -144,6 +147,11 @@ private:
     void TakeAnswer(const Answer& answer, const std::function<void(TaskOutcome)>& done);
     void Finish(FetchStatus status, FailureReason reason, std::string error, int64_t throttledEnd,
                 const std::function<void(TaskOutcome)>& done);
+#ifdef __EMSCRIPTEN__
+    void FetchInPage(const std::function<void(TaskOutcome)>& done);
+    WebHandle webFetch_;
+    std::function<void(TaskOutcome)> webDone_;
+#endif
     void LoadStore();
     // Writes the active values and the throttle; any thread.
     void SaveStore();

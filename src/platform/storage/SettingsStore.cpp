@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "platform/core/Log.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Page.hpp"
+#endif
 
 namespace mirello {
 namespace {
@@ -155,11 +159,21 @@ bool MoveAside(const fs::path& file, fs::path& movedTo) {
 // 0.699999988079071. Both conversions ignore the locale.
 double ReadableDouble(float value) {
     if (!std::isfinite(value)) return static_cast<double>(value);
+#ifdef __EMSCRIPTEN__
+    // The page's C++ library has no floating-point to_chars: the fewest digits that read back.
+    char buffer[64];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(buffer, nullptr) == value) break;
+    }
+    return std::strtod(buffer, nullptr);
+#else
     char buffer[64];
     auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
     double out = static_cast<double>(value);
     std::from_chars(buffer, written.ptr, out);
     return out;
+#endif
 }
 
 // JSON text must be UTF-8; stray bytes in a stored text would make the whole dump unwritable.
@@ -366,7 +380,12 @@ Opened Attach(const char* name, int flags, bool existed, sqlite3*& db, Map& valu
         // process loses nothing; only a power cut may drop the last commits, never tear the file.
         std::string mode;
         {
+#ifdef __EMSCRIPTEN__
+            // The page keeps the file's bytes after each commit: they must hold the whole store.
+            Statement journal(db, "PRAGMA journal_mode = DELETE");
+#else
             Statement journal(db, "PRAGMA journal_mode = WAL");
+#endif
             if (journal.Ok() && sqlite3_step(journal.get()) == SQLITE_ROW) mode = journal.ColumnText(0);
         }
         const char* sync = mode == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL";
@@ -426,6 +445,9 @@ bool SettingsStore::Open(const fs::path& file) {
         return false;
     }
 
+#ifdef __EMSCRIPTEN__
+    page::RestoreFile(file);
+#endif
     Opened opened = TryOpen(file, db_, values_, LockWaitMs());
     switch (opened.result) {
         case OpenResult::Ok: return true;
@@ -521,6 +543,10 @@ bool SettingsStore::Flush(bool wait, bool mayStartAfresh) {
     std::string why;
     const int rc = WritePending(why);
     if (rc == SQLITE_OK) {
+#ifdef __EMSCRIPTEN__
+        // Set returns once the browser's storage holds the value, so a closed tab loses none.
+        if (!page::KeepFile(file_)) Log::Error("Settings store: the browser's storage refused the settings");
+#endif
         if (blocked_) Log::Debug("Settings store " + file_.string() + " took the changes that waited");
         pendingKeys_.clear();
         clearPending_ = false;

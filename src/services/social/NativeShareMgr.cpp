@@ -83,7 +83,7 @@ void NativeShareMgr::Share(const std::string& shareText, const std::string& imag
     if (saved && (fs::is_symlink(target, ec) || fs::is_directory(target, ec))) saved = false;
     if (saved) {
         fs::rename(part, target, ec);
-        saved = !ec;
+        saved = !ec && OsBridge::OfferFile(target);
     }
     if (!saved) {
         if (folder) fs::remove(part, ec);
