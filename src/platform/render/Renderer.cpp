@@ -985,7 +985,11 @@ bool Renderer::KeepLayer(const std::vector<DrawOp>& picture) {
     if (!layer_.texture || layer_.width != w || layer_.height != h) {
         Destroy(layer_.texture);
         layer_.ops.clear();
-        layer_.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        // In the window's own format the picture goes onto the window as a plain copy of memory,
+        // not pixel by pixel; the window keeps no alpha, and blending into the picture reads none.
+        Uint32 format = SDL_GetWindowPixelFormat(window_);
+        if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
+        layer_.texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
         layer_.width = w, layer_.height = h;
         if (!layer_.texture) return false;
     }
