@@ -16,10 +16,11 @@ namespace mirello {
 
 // The menus, the controls and the score screens are drawn from the same kept picture as the
 // battlefield: every frame of a player's journey through them must look exactly as if the whole
-// window had been drawn afresh.
+// window had been drawn afresh (by a second window that keeps nothing).
 class InterfaceLayer : public testing::MenuTest {
 protected:
     std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<Renderer> fresh;
     struct Seen {
         int frames = 0;
         int fromLayer = 0;  // frames that took nearly all their draws from the picture
@@ -29,11 +30,14 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         renderer = testing::HeadlessTestRenderer(1280, 720);
-        ASSERT_TRUE(renderer);
-        renderer->Attach(engine);  // every step draws, so the picture is kept and mended
+        fresh = testing::HeadlessTestRenderer(1280, 720);
+        ASSERT_TRUE(renderer && fresh);
+        fresh->UseStaticLayers(false);
+        renderer->Attach(engine, false);
     }
     void TearDown() override {
         renderer.reset();
+        fresh.reset();
         MenuTest::TearDown();
     }
 
@@ -43,12 +47,12 @@ protected:
         for (int i = 0; i < n; ++i) {
             if (each) each(i);
             engine.Step(kFrame);
-            seen.mends += renderer->lastFrame().layerMends;
+            // Drawn once a frame, over its own last frame.
             auto kept = renderer->Capture();
             const Renderer::FrameStats stats = renderer->lastFrame();
-            renderer->UseStaticLayers(false);
-            auto afresh = renderer->Capture();
-            renderer->UseStaticLayers(true);
+            seen.mends += stats.layerMends;
+            renderer->Present();
+            auto afresh = fresh->Capture();
             EXPECT_TRUE(kept && afresh);
             if (!kept || !afresh) return seen;
             EXPECT_TRUE(kept->TopDownPixels() == afresh->TopDownPixels()) << what << ", frame " << i;

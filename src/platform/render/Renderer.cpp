@@ -239,6 +239,8 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderOptions& options, std::st
         return fail("no renderer");
     }
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    r->windowKeeps_ = SDL_GetRendererInfo(r->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 
     r->MakeWhite();
     Renderer* self = r.get();
@@ -291,6 +293,7 @@ void Renderer::MakeWhite() {
 
 void Renderer::ReleaseTextures() {
     frame_.clear();
+    windowHoldsLayer_ = false;
     for (auto& [key, t] : texts_) Destroy(t.texture);
     texts_.clear();
     for (auto& [id, u] : uploads_) Destroy(u.texture);
@@ -352,6 +355,7 @@ void Renderer::RefreshScreen() {
     if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) dpi = ddpi;
     Screen::Set(std::max(1, w), std::max(1, h), dpi);
     frameRect_ = {0, 0, Screen::width(), Screen::height()};
+    windowHoldsLayer_ = false;  // a new size may be a new window surface
     int pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &pw, &ph);
     events_.pointScale = {pw > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(pw) : 1.0f,
@@ -787,6 +791,7 @@ void Renderer::Flush() {
     ops.swap(frame_);
     stats_.draws += static_cast<int>(ops.size());
     if (flushed_) {
+        windowHoldsLayer_ = false;
         for (const DrawOp& op : ops) Run(op);
     } else {
         RunOps(ops);
@@ -865,6 +870,7 @@ size_t Renderer::DrawOp::Hash() const {
 // pixels are those of drawing everything in order.
 void Renderer::RunOps(const std::vector<DrawOp>& ops) {
     if (!staticLayersOn_) {
+        windowHoldsLayer_ = false;
         for (const DrawOp& op : ops) Run(op);
         return;
     }
@@ -903,15 +909,44 @@ void Renderer::RunOps(const std::vector<DrawOp>& ops) {
     bool useLayer = same;
     if (!same && worth) useLayer = MendLayer(picture) || KeepLayer(picture);
     if (!useLayer) {
+        windowHoldsLayer_ = false;
         for (const DrawOp& op : ops) Run(op);
         return;
     }
-    SDL_SetTextureBlendMode(layer_.texture, SDL_BLENDMODE_NONE);
-    SetClip(frameRect_);
-    SDL_RenderCopy(renderer_, layer_.texture, nullptr, Sdl(&frameRect_));
+    std::vector<PixelRect> drawn;  // what this frame draws over the picture
+    for (size_t i = 0; i < ops.size(); ++i)
+        if (!kept[i])
+            if (const PixelRect c = Intersect(Covers(ops[i]), frameRect_); c.w > 0 && c.h > 0) drawn.push_back(c);
+    CopyLayer(drawn);
     stats_.fromLayer += static_cast<int>(picture.size());
     for (size_t i = 0; i < ops.size(); ++i)
         if (!kept[i]) Run(ops[i]);
+    drawnOver_.swap(drawn);
+    windowHoldsLayer_ = windowKeeps_;
+}
+
+// The picture onto the window: all of it, or where the window still shows the picture, only
+// where the last frame drew over it, where it was mended and where this frame draws.
+void Renderer::CopyLayer(const std::vector<PixelRect>& drawn) {
+    SDL_SetTextureBlendMode(layer_.texture, SDL_BLENDMODE_NONE);
+    SetClip(frameRect_);
+    std::vector<PixelRect> restore;
+    bool whole = !windowHoldsLayer_;
+    if (!whole) {
+        long long area = 0;
+        for (const auto rects : {std::cref(drawnOver_), std::cref(mended_), std::cref(drawn)})
+            for (const PixelRect& r : rects.get()) {
+                restore.push_back(r);
+                area += Area(r);
+            }
+        whole = area >= Area(frameRect_);
+    }
+    mended_.clear();
+    if (whole) {
+        SDL_RenderCopy(renderer_, layer_.texture, nullptr, Sdl(&frameRect_));
+        return;
+    }
+    for (const PixelRect& r : restore) SDL_RenderCopy(renderer_, layer_.texture, Sdl(&r), Sdl(&r));
 }
 
 // The picture's draws that reach into the area, clipped to it, over black.
@@ -971,7 +1006,10 @@ bool Renderer::MendLayer(const std::vector<DrawOp>& picture) {
     if (SDL_SetRenderTarget(renderer_, layer_.texture) != 0) return false;
     clipNow_.reset();
     for (const PixelRect& r : dirty)
-        if (r.w > 0 && r.h > 0) ToLayer(r, picture);
+        if (r.w > 0 && r.h > 0) {
+            ToLayer(r, picture);
+            mended_.push_back(r);
+        }
     SDL_SetRenderTarget(renderer_, nullptr);
     clipNow_.reset();
     layer_.ops = picture;
@@ -995,6 +1033,7 @@ bool Renderer::KeepLayer(const std::vector<DrawOp>& picture) {
     }
     if (SDL_SetRenderTarget(renderer_, layer_.texture) != 0) return false;
     clipNow_.reset();
+    windowHoldsLayer_ = false;
     ToLayer(frameRect_, picture);
     SDL_SetRenderTarget(renderer_, nullptr);
     clipNow_.reset();

@@ -116,6 +116,7 @@ public:
     static inline std::vector<std::function<void(Renderer&)>> overlays;
     SDL_Renderer* sdlRenderer() {
         Flush();
+        windowHoldsLayer_ = false;
         return renderer_;
     }
     // The shared atlas as a texture (null when there is none).
@@ -123,6 +124,7 @@ public:
     // A white pixel for plain colours.
     SDL_Texture* whitePixel() {
         Flush();
+        windowHoldsLayer_ = false;
         return white_;
     }
     // The upload of a runtime texture, made on first use and let go once no one holds the texture;
@@ -253,6 +255,12 @@ private:
     bool flushed_ = false;              // part of this frame has run already: the rest is drawn as it comes
     std::optional<PixelRect> clipNow_;  // the SDL renderer's clip, when known
     PixelRect frameRect_;               // the window's pixels this frame
+    // The software renderer draws into the window's own memory, which keeps the last frame: where
+    // it showed the kept picture, the next frame copies it back only where it was drawn over.
+    bool windowKeeps_ = false;
+    bool windowHoldsLayer_ = false;
+    std::vector<PixelRect> drawnOver_;  // what the last frame drew over the picture
+    std::vector<PixelRect> mended_;     // where the picture was mended since it was last copied
 
     void RefreshScreen();
     void DrawCameras(const std::vector<Camera*>& cameras);
@@ -270,6 +278,7 @@ private:
     bool KeepLayer(const std::vector<DrawOp>& picture);
     bool MendLayer(const std::vector<DrawOp>& picture);
     void ToLayer(const PixelRect& area, const std::vector<DrawOp>& picture);
+    void CopyLayer(const std::vector<PixelRect>& drawn);
     void MakeWhite();
     void ReleaseTextures();
     SDL_Texture* AtlasTexture(const SpriteAtlas& atlas);
