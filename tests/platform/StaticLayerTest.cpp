@@ -13,18 +13,22 @@
 namespace mirello {
 
 // A camera's steady draws come from a kept picture of them; every frame must look exactly as if
-// everything had been drawn afresh, while walls go, change tint and tanks drive over them.
+// everything had been drawn afresh, while walls go, change tint and tanks drive over them. The
+// fresh frame comes from a second window that keeps nothing, so the kept one is drawn once a frame
+// over its own last frame, as a player's window is.
 class StaticLayer : public testing::EngineTest {
 protected:
     std::unique_ptr<Renderer> renderer = testing::HeadlessTestRenderer(416, 320);
+    std::unique_ptr<Renderer> fresh = testing::HeadlessTestRenderer(416, 320);
     std::shared_ptr<const SpriteAtlas> atlas;
     void SetUp() override {
-        ASSERT_TRUE(renderer);
+        ASSERT_TRUE(renderer && fresh);
+        fresh->UseStaticLayers(false);
         auto loaded = SpriteAtlas::Load(Assets());
         ASSERT_TRUE(loaded);
         atlas = std::make_shared<const SpriteAtlas>(std::move(*loaded));
         SpriteAtlas::SetShared(atlas);
-        renderer->Attach(engine);
+        renderer->Attach(engine, false);
         engine.RegisterScene("Empty", [] {});
     }
     void TearDown() override { SpriteAtlas::SetShared(nullptr); }
@@ -38,14 +42,11 @@ protected:
     }
     // The frame as drawn with the kept layer, and again with everything drawn afresh.
     void ExpectSameAsAfresh(int frame) {
-        mends += renderer->lastFrame().layerMends;  // the engine's step drew the frame
-        renderer->DrawFrame();
         auto kept = renderer->Capture();
+        mends += renderer->lastFrame().layerMends;
         const int fromLayer = renderer->lastFrame().fromLayer;
-        renderer->UseStaticLayers(false);
-        renderer->DrawFrame();
-        auto afresh = renderer->Capture();
-        renderer->UseStaticLayers(true);
+        renderer->Present();
+        auto afresh = fresh->Capture();
         ASSERT_TRUE(kept && afresh);
         EXPECT_TRUE(kept->TopDownPixels() == afresh->TopDownPixels()) << "frame " << frame;
         layerFrames += fromLayer > 0;

@@ -236,6 +236,8 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RenderOptions& options)
         return fail("no renderer");
     }
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    r->windowKeeps_ = SDL_GetRendererInfo(r->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 
     r->MakeWhite();
     Renderer* self = r.get();
@@ -261,8 +263,25 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RenderOptions& options)
     return r;
 }
 
+SDL_Texture* Renderer::Made(SDL_Texture* texture) {
+    if (texture) contents_[texture] = nextContent_++;
+    return texture;
+}
+
+void Renderer::Destroy(SDL_Texture*& texture) {
+    if (!texture) return;
+    contents_.erase(texture);
+    SDL_DestroyTexture(texture);
+    texture = nullptr;
+}
+
+uint64_t Renderer::ContentOf(const SDL_Texture* texture) const {
+    auto it = contents_.find(texture);
+    return it == contents_.end() ? 0 : it->second;
+}
+
 void Renderer::MakeWhite() {
-    white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    white_ = Made(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1));
     if (!white_) return;
     Uint32 white = 0xffffffffu;
     SDL_UpdateTexture(white_, nullptr, &white, 4);
@@ -270,19 +289,16 @@ void Renderer::MakeWhite() {
 }
 
 void Renderer::ReleaseTextures() {
-    for (auto& [key, t] : texts_)
-        if (t.texture) SDL_DestroyTexture(t.texture);
+    frame_.clear();
+    windowHoldsLayer_ = false;
+    for (auto& [key, t] : texts_) Destroy(t.texture);
     texts_.clear();
-    for (auto& [id, u] : uploads_)
-        if (u.texture) SDL_DestroyTexture(u.texture);
+    for (auto& [id, u] : uploads_) Destroy(u.texture);
     uploads_.clear();
-    for (auto& [camera, layer] : staticLayers_)
-        if (layer.texture) SDL_DestroyTexture(layer.texture);
-    staticLayers_.clear();
-    for (SDL_Texture** t : {&atlasTexture_, &atlasOpaque_, &white_}) {
-        if (*t) SDL_DestroyTexture(*t);
-        *t = nullptr;
-    }
+    Destroy(layer_.texture);
+    layer_ = {};
+    Destroy(atlasTexture_);
+    Destroy(white_);
     atlasId_ = 0;
 }
 
@@ -336,6 +352,8 @@ void Renderer::RefreshScreen() {
     float ddpi = 0;
     if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) dpi = ddpi;
     Screen::Set(std::max(1, w), std::max(1, h), dpi);
+    frameRect_ = {0, 0, Screen::width(), Screen::height()};
+    windowHoldsLayer_ = false;  // a new size may be a new window surface
     int pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &pw, &ph);
     events_.pointScale = {pw > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(pw) : 1.0f,
@@ -412,10 +430,7 @@ uint32_t Renderer::windowId() const { return SDL_GetWindowID(window_); }
 
 SDL_Texture* Renderer::AtlasTexture(const SpriteAtlas& atlas) {
     if (atlasTexture_ && atlasId_ == atlas.id()) return atlasTexture_;
-    for (SDL_Texture** t : {&atlasTexture_, &atlasOpaque_}) {
-        if (*t) SDL_DestroyTexture(*t);
-        *t = nullptr;
-    }
+    Destroy(atlasTexture_);
     atlasId_ = atlas.id();
     const Picture& p = atlas.picture();
     if (p.Empty()) return nullptr;
@@ -423,21 +438,16 @@ SDL_Texture* Renderer::AtlasTexture(const SpriteAtlas& atlas) {
     std::vector<Uint32> argb(static_cast<size_t>(p.Width()) * p.Height());
     SDL_ConvertPixels(p.Width(), p.Height(), SDL_PIXELFORMAT_RGBA32, p.TopDownPixels().data(), p.Width() * 4,
                       SDL_PIXELFORMAT_ARGB8888, argb.data(), p.Width() * 4);
-    for (auto [t, blend] :
-         {std::pair{&atlasTexture_, SDL_BLENDMODE_BLEND}, std::pair{&atlasOpaque_, SDL_BLENDMODE_NONE}}) {
-        *t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.Width(), p.Height());
-        if (!*t) {
-            Log::Error(std::string("render: atlas texture cannot be made: ") + SDL_GetError());
-            break;
-        }
-        SDL_UpdateTexture(*t, nullptr, argb.data(), p.Width() * 4);
-        SDL_SetTextureBlendMode(*t, blend);
-        SDL_SetTextureScaleMode(*t, SDL_ScaleModeNearest);
+    // One texture: an opaque sprite is copied from it without blending, a mode each draw sets.
+    atlasTexture_ =
+        Made(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.Width(), p.Height()));
+    if (!atlasTexture_) {
+        Log::Error(std::string("render: atlas texture cannot be made: ") + SDL_GetError());
+        return nullptr;
     }
-    if (!atlasOpaque_) {
-        if (atlasTexture_) SDL_DestroyTexture(atlasTexture_);
-        atlasTexture_ = nullptr;
-    }
+    SDL_UpdateTexture(atlasTexture_, nullptr, argb.data(), p.Width() * 4);
+    SDL_SetTextureBlendMode(atlasTexture_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(atlasTexture_, SDL_ScaleModeNearest);
     return atlasTexture_;
 }
 
@@ -447,11 +457,8 @@ SDL_Texture* Renderer::TextureOf(const std::shared_ptr<const RuntimeTexture>& so
     if (it != uploads_.end()) return it->second.texture;
     const Picture& p = source->picture();
     SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, p.Width(), p.Height());
-    if (t && SDL_UpdateTexture(t, nullptr, p.TopDownPixels().data(), p.Width() * 4) != 0) {
-        SDL_DestroyTexture(t);
-        t = nullptr;
-    }
+        Made(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, p.Width(), p.Height()));
+    if (t && SDL_UpdateTexture(t, nullptr, p.TopDownPixels().data(), p.Width() * 4) != 0) Destroy(t);
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -465,7 +472,7 @@ SDL_Texture* Renderer::TextureOf(const std::shared_ptr<const RuntimeTexture>& so
 void Renderer::TrimUploads() {
     for (auto it = uploads_.begin(); it != uploads_.end();) {
         if (it->second.source.expired()) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            Destroy(it->second.texture);
             it = uploads_.erase(it);
         } else {
             ++it;
@@ -493,7 +500,7 @@ Renderer::TextTexture* Renderer::Text(const std::string& text, const std::string
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     TextTexture t;
     if (surface) {
-        t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        t.texture = Made(SDL_CreateTextureFromSurface(renderer_, surface));
         t.w = surface->w;
         t.h = surface->h;
         SDL_FreeSurface(surface);
@@ -508,7 +515,7 @@ void Renderer::TrimTextCache() {
     // Texts not drawn in this or the previous frame go first.
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (it->second.lastUsed + 1 < frameCounter_) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            Destroy(it->second.texture);
             it = texts_.erase(it);
         } else {
             ++it;
@@ -520,8 +527,12 @@ void Renderer::Render() {
     ++frameCounter_;
     stats_ = {};
     if (!uploads_.empty()) TrimUploads();
+    frame_.clear();
+    flushed_ = false;
     SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = Screen::width(), h = Screen::height();
+    frameRect_ = {0, 0, std::max(w, 0), std::max(h, 0)};
     std::vector<Camera*> cameras = Camera::AllActive();
     // Where the first camera paints all of the screen anyway, clearing it first is wasted.
     bool covered = false;
@@ -531,13 +542,10 @@ void Renderer::Render() {
         covered = std::lround(r.x) <= 0 && std::lround(r.y) <= 0 && std::lround(r.x + r.width) >= Screen::width() &&
                   std::lround(r.y + r.height) >= Screen::height();
     }
-    if (!covered) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    }
+    if (!covered) frame_.push_back(FillOp(frameRect_, frameRect_, {0, 0, 0, 255}));
     DrawCameras(cameras);
-    SDL_RenderSetClipRect(renderer_, nullptr);
     for (size_t i = 0; i < overlays.size(); ++i) overlays[i](*this);
+    Flush();
 }
 
 std::vector<Renderer::Item> Renderer::CollectItems() const {
@@ -574,29 +582,17 @@ void Renderer::DrawCameras(const std::vector<Camera*>& cameras) {
     const std::vector<Item> items = CollectItems();
     const SpriteAtlas* atlas = SpriteAtlas::Shared().get();
     SDL_Texture* atlasTexture = atlas ? AtlasTexture(*atlas) : nullptr;
-    std::vector<DrawOp> ops;
     for (Camera* cam : cameras) {
         ++stats_.cameras;
         View view;
         if (!BeginCamera(*cam, view)) continue;
-        ops.clear();
         for (const Item& it : items) {
             const int layer = it.drawable->layer;
             if (layer < 0 || layer > 31 || !(cam->cullingMask & (1u << layer))) continue;
             if (it.sprite)
-                SpriteOp(it, view, atlas, atlasTexture, ops);
+                SpriteOp(it, view, atlas, atlasTexture, frame_);
             else
-                TextOp(it, view, ops);
-        }
-        RunOps(ops, view.clears ? &staticLayers_[cam] : nullptr, view);
-    }
-    // Layers of cameras gone or no longer drawn are let go.
-    for (auto it = staticLayers_.begin(); it != staticLayers_.end();) {
-        if (std::find(cameras.begin(), cameras.end(), it->first) == cameras.end()) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = staticLayers_.erase(it);
-        } else {
-            ++it;
+                TextOp(it, view, frame_);
         }
     }
 }
@@ -609,23 +605,15 @@ bool Renderer::BeginCamera(const Camera& cam, View& view) {
     clip.w = static_cast<int>(std::lround(pr.x + pr.width)) - clip.x;
     clip.h = static_cast<int>(std::lround(pr.y + pr.height)) - clip.y;
     if (clip.w <= 0 || clip.h <= 0 || cam.orthographicSize <= 0) return false;
-    SDL_RenderSetClipRect(renderer_, Sdl(&clip));
     view.background = cam.backgroundColor;
     view.clears = cam.clearFlags == CameraClearFlags::SolidColor;
-    if (view.clears) Clear(clip, view.background);
+    if (view.clears) frame_.push_back(FillOp(clip, clip, view.background));
     view.world = cam.worldRect();
     view.camera = cam.transform().position();
     view.ppu = cam.pixelsPerUnit();
     view.cx = pr.x + pr.width * 0.5f;
     view.cy = pr.y + pr.height * 0.5f;
     return true;
-}
-
-void Renderer::Clear(const PixelRect& area, Color32 colour) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
-    SDL_RenderFillRect(renderer_, Sdl(&area));
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::SpriteOp(const Item& it, const View& v, const SpriteAtlas* atlas, SDL_Texture* atlasTexture,
@@ -676,13 +664,11 @@ void Renderer::SpriteOp(const Item& it, const View& v, const SpriteAtlas* atlas,
     Color32 mod = Mod(s.color);
     if (runtime) {
         op.src = {0, 0, s.texture->width(), s.texture->height()};
-        // Its pixels can change under the same texture: never kept in a layer.
-        op.volatileTexture = true;
         ++stats_.sprites;
     } else if (frame) {
         op.src = {frame->x, frame->y, frame->w, frame->h};
         // Most of a battlefield is solid wall: copying it skips the per-pixel blend.
-        if (frame->opaque && s.color.a >= 1.0f) texture = atlasOpaque_;
+        op.blend = !(frame->opaque && s.color.a >= 1.0f);
         ++stats_.sprites;
     } else {
         op.src = {0, 0, 1, 1};
@@ -690,6 +676,8 @@ void Renderer::SpriteOp(const Item& it, const View& v, const SpriteAtlas* atlas,
         ++stats_.missing;
     }
     op.texture = texture;
+    op.content = ContentOf(texture);
+    op.clip = v.clip;
     op.order = s.sortingOrder;
     op.mod = mod;
     op.flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
@@ -721,10 +709,11 @@ void Renderer::TextOp(const Item& it, const View& v, std::vector<DrawOp>& ops) {
     if (!turned && (x0 + w < clip.x || x0 > clip.x + clip.w || y0 + h < clip.y || y0 > clip.y + clip.h)) return;
     DrawOp op;
     op.texture = tt->texture;
+    op.content = ContentOf(tt->texture);
+    op.clip = clip;
     op.order = tm.sortingOrder;
     op.whole = true;
-    // A text's texture is let go when unused and its address may come back with other words.
-    op.volatileTexture = true;
+    op.src = {0, 0, tt->w, tt->h};
     op.dst = {static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), static_cast<int>(std::lround(w)),
               static_cast<int>(std::lround(h))};
     op.mod = Mod(tm.color);
@@ -736,14 +725,81 @@ void Renderer::TextOp(const Item& it, const View& v, std::vector<DrawOp>& ops) {
     ops.push_back(op);
 }
 
+void Renderer::SetClip(const PixelRect& clip) {
+    if (clipNow_ && *clipNow_ == clip) return;
+    SDL_RenderSetClipRect(renderer_, Sdl(&clip));
+    clipNow_ = clip;
+}
+
 void Renderer::Run(const DrawOp& op) {
+    SetClip(op.clip);
+    if (!op.texture) {
+        SDL_SetRenderDrawBlendMode(renderer_, op.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, op.mod.r, op.mod.g, op.mod.b, op.mod.a);
+        SDL_RenderFillRect(renderer_, Sdl(&op.dst));
+        return;
+    }
     SetMod(op.texture, op.mod);
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    const SDL_BlendMode wanted = op.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    if (SDL_GetTextureBlendMode(op.texture, &mode) != 0 || mode != wanted) SDL_SetTextureBlendMode(op.texture, wanted);
     const SDL_Rect* src = op.whole ? nullptr : Sdl(&op.src);
     if (op.angle != 0 || op.flip)
         SDL_RenderCopyEx(renderer_, op.texture, src, Sdl(&op.dst), op.angle, op.angle != 0 ? Sdl(&op.centre) : nullptr,
                          static_cast<SDL_RendererFlip>(op.flip));
     else
         SDL_RenderCopy(renderer_, op.texture, src, Sdl(&op.dst));
+}
+
+Renderer::DrawOp Renderer::FillOp(const PixelRect& area, const PixelRect& clip, Color32 colour) {
+    DrawOp op;
+    op.dst = area;
+    op.clip = clip;
+    op.mod = colour;
+    op.blend = colour.a != 255;
+    op.content = kFillContent;
+    return op;
+}
+
+void Renderer::QueueCopy(SDL_Texture* texture, const PixelRect* src, const PixelRect& dst, Color32 mod, bool blend) {
+    if (!texture || dst.w <= 0 || dst.h <= 0) return;
+    DrawOp op;
+    op.texture = texture;
+    op.content = ContentOf(texture);
+    op.whole = !src;
+    if (src)
+        op.src = *src;
+    else
+        SDL_QueryTexture(texture, nullptr, nullptr, &op.src.w, &op.src.h);
+    op.dst = dst;
+    op.clip = frameRect_;
+    op.mod = mod;
+    op.blend = blend;
+    frame_.push_back(op);
+}
+
+void Renderer::QueueFill(const PixelRect& dst, Color32 colour) {
+    if (dst.w <= 0 || dst.h <= 0 || colour.a == 0) return;
+    frame_.push_back(FillOp(dst, frameRect_, colour));
+}
+
+void Renderer::Flush() {
+    if (frame_.empty()) return;
+    std::vector<DrawOp> ops;
+    ops.swap(frame_);
+    stats_.draws += static_cast<int>(ops.size());
+    if (flushed_) {
+        windowHoldsLayer_ = false;
+        for (const DrawOp& op : ops) Run(op);
+    } else {
+        RunOps(ops);
+    }
+    flushed_ = true;
+    // Whoever draws next finds the window's clip and blending as SDL starts them.
+    SetClip(frameRect_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    frame_.swap(ops);
+    frame_.clear();
 }
 
 namespace {
@@ -754,10 +810,28 @@ PixelRect Reach(const PixelRect& dst, const PixelPoint& centre, double angle) {
     return {dst.x + centre.x - r, dst.y + centre.y - r, 2 * r, 2 * r};
 }
 
-bool Touch(const PixelRect& a, const PixelRect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
+
+bool Touch(const PixelRect& a, const PixelRect& b) {
+    return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+           b.y < a.y + a.h;
+}
+
+long long Area(const PixelRect& r) { return static_cast<long long>(r.w) * r.h; }
 }  // namespace
+
+// What a draw can change: its reach within its clip.
+PixelRect Renderer::Covers(const DrawOp& op) { return Intersect(Reach(op.dst, op.centre, op.angle), op.clip); }
+
+// A fill or an unscaled, unturned copy gives the same pixels when a mended area cuts it; a scaled
+// one would be scaled from another first pixel.
+bool Renderer::Cuttable(const DrawOp& op) {
+    return !op.texture || (op.angle == 0 && op.flip == 0 && op.src.w == op.dst.w && op.src.h == op.dst.h);
+}
 
 size_t Renderer::DrawOp::Hash() const {
     const int fields[] = {src.x,
@@ -768,89 +842,136 @@ size_t Renderer::DrawOp::Hash() const {
                           dst.y,
                           dst.w,
                           dst.h,
+                          clip.x,
+                          clip.y,
+                          clip.w,
+                          clip.h,
                           mod.r | mod.g << 8 | mod.b << 16 | mod.a << 24,
                           flip,
                           static_cast<int>(angle * 1000),
                           centre.x,
                           centre.y,
                           whole,
-                          volatileTexture,
+                          blend,
+                          static_cast<int>(content),
+                          static_cast<int>(content >> 32),
                           order};
     size_t h = std::hash<const void*>{}(texture);
     for (int v : fields) h = h * 1000003u ^ static_cast<size_t>(v);
     return h;
 }
 
-// Draws that were the same the frame before are kept as one picture of their own, and while they
+// Draws that were the same the frames before are kept as one picture of the window, and while they
 // stay the same a frame starts from a copy of it and draws only the rest: on a battlefield that is
-// every wall, left out of the per-pixel work of all later frames. A draw goes into the picture
-// only if nothing drawn after the picture and before it in the frame's order overlaps it, so the
-// frame's pixels are those of drawing everything in order.
-void Renderer::RunOps(const std::vector<DrawOp>& ops, StaticLayer* layer, const View& view) {
-    if (!layer || !staticLayersOn_) {
+// every wall and the steady controls, on a menu nearly all of it. A draw goes into the picture only
+// if nothing drawn after the picture and before it in the frame's order overlaps it, so the frame's
+// pixels are those of drawing everything in order.
+void Renderer::RunOps(const std::vector<DrawOp>& ops) {
+    if (!staticLayersOn_) {
+        windowHoldsLayer_ = false;
         for (const DrawOp& op : ops) Run(op);
         return;
     }
     // How many frames each draw has stayed the same.
     std::unordered_map<size_t, int> ages;
     ages.reserve(ops.size() * 2);
-    for (const DrawOp& op : ops) {
-        auto was = layer->ages.find(op.Hash());
-        ages[op.Hash()] = was == layer->ages.end() ? 0 : std::min(was->second + 1, kSteadyFrames);
+    std::vector<size_t> hashes(ops.size());
+    for (size_t i = 0; i < ops.size(); ++i) {
+        hashes[i] = ops[i].Hash();
+        auto was = layer_.ages.find(hashes[i]);
+        ages[hashes[i]] = was == layer_.ages.end() ? 0 : std::min(was->second + 1, kSteadyFrames);
     }
     std::vector<uint8_t> kept(ops.size(), 0);
-    std::vector<PixelRect> later;  // reaches of the draws left to after the picture, so far
+    std::vector<PixelRect> later;  // what the draws left to after the picture cover, so far
     std::vector<DrawOp> picture;
     picture.reserve(ops.size());
+    long long keptArea = 0;
     for (size_t i = 0; i < ops.size(); ++i) {
         const DrawOp& op = ops[i];
-        const PixelRect reach = Reach(op.dst, op.centre, op.angle);
-        bool keep = !op.volatileTexture && ages[op.Hash()] >= kSteadyFrames;
-        for (size_t j = 0; keep && j < later.size(); ++j) keep = !Touch(reach, later[j]);
+        const PixelRect covers = Covers(op);
+        bool keep = op.content != 0 && ages[hashes[i]] >= kSteadyFrames;
+        for (size_t j = 0; keep && j < later.size(); ++j) keep = !Touch(covers, later[j]);
         if (keep) {
             kept[i] = 1;
             picture.push_back(op);
-        } else {
-            later.push_back(reach);
+            keptArea += Area(Intersect(covers, frameRect_));
+        } else if (covers.w > 0 && covers.h > 0) {
+            later.push_back(covers);
         }
     }
-    layer->ages.swap(ages);
-    const bool same = layer->texture && layer->clip == view.clip && layer->background == view.background &&
-                      layer->atlas == atlasId_ && layer->ops == picture;
+    layer_.ages.swap(ages);
+    const bool same =
+        layer_.texture && layer_.width == frameRect_.w && layer_.height == frameRect_.h && layer_.ops == picture;
+    // Copying the picture costs about one opaque window of pixels.
+    const bool worth = picture.size() >= kStaticLayerMinimum || keptArea >= 2 * Area(frameRect_);
     bool useLayer = same;
-    if (!same && picture.size() >= kStaticLayerMinimum)
-        useLayer = MendLayer(*layer, view, picture) || KeepLayer(*layer, view, picture);
+    if (!same && worth) useLayer = MendLayer(picture) || KeepLayer(picture);
     if (!useLayer) {
+        windowHoldsLayer_ = false;
         for (const DrawOp& op : ops) Run(op);
         return;
     }
-    SDL_SetTextureBlendMode(layer->texture, SDL_BLENDMODE_NONE);
-    const SDL_Rect whole{0, 0, view.clip.w, view.clip.h};
-    SDL_RenderCopy(renderer_, layer->texture, &whole, Sdl(&view.clip));
+    std::vector<PixelRect> drawn;  // what this frame draws over the picture
+    for (size_t i = 0; i < ops.size(); ++i)
+        if (!kept[i])
+            if (const PixelRect c = Intersect(Covers(ops[i]), frameRect_); c.w > 0 && c.h > 0) drawn.push_back(c);
+    CopyLayer(drawn);
     stats_.fromLayer += static_cast<int>(picture.size());
     for (size_t i = 0; i < ops.size(); ++i)
         if (!kept[i]) Run(ops[i]);
+    drawnOver_.swap(drawn);
+    windowHoldsLayer_ = windowKeeps_;
 }
 
-// A picture that changed in a few draws (a brick shot away, a forest tile a tank has left) is
-// redrawn only where those draws reach; false when that is not the cheaper way or the rest of it
-// does not stand as it was, so the whole picture is drawn again.
-bool Renderer::MendLayer(StaticLayer& layer, const View& view, const std::vector<DrawOp>& picture) {
-    if (!layer.texture || !(layer.clip == view.clip) || !(layer.background == view.background) ||
-        layer.atlas != atlasId_)
-        return false;
+// The picture onto the window: all of it, or where the window still shows the picture, only
+// where the last frame drew over it, where it was mended and where this frame draws.
+void Renderer::CopyLayer(const std::vector<PixelRect>& drawn) {
+    SDL_SetTextureBlendMode(layer_.texture, SDL_BLENDMODE_NONE);
+    SetClip(frameRect_);
+    std::vector<PixelRect> restore;
+    bool whole = !windowHoldsLayer_;
+    if (!whole) {
+        long long area = 0;
+        for (const auto rects : {std::cref(drawnOver_), std::cref(mended_), std::cref(drawn)})
+            for (const PixelRect& r : rects.get()) {
+                restore.push_back(r);
+                area += Area(r);
+            }
+        whole = area >= Area(frameRect_);
+    }
+    mended_.clear();
+    if (whole) {
+        SDL_RenderCopy(renderer_, layer_.texture, nullptr, Sdl(&frameRect_));
+        return;
+    }
+    for (const PixelRect& r : restore) SDL_RenderCopy(renderer_, layer_.texture, Sdl(&r), Sdl(&r));
+}
+
+// The picture's draws that reach into the area, clipped to it, over black.
+void Renderer::ToLayer(const PixelRect& area, const std::vector<DrawOp>& picture) {
+    Run(FillOp(area, area, {0, 0, 0, 255}));
+    for (DrawOp op : picture) {
+        if (!Touch(Covers(op), area)) continue;
+        op.clip = Intersect(op.clip, area);
+        Run(op);
+    }
+}
+
+// A picture that changed in a few draws (a brick shot away, a pressed button) is redrawn only
+// where those draws reach; false when that is not the cheaper way or the rest of it does not stand
+// as it was, so the whole picture is drawn again.
+bool Renderer::MendLayer(const std::vector<DrawOp>& picture) {
+    if (!layer_.texture || layer_.width != frameRect_.w || layer_.height != frameRect_.h) return false;
     std::unordered_map<size_t, int> balance;
-    for (const DrawOp& op : layer.ops) ++balance[op.Hash()];
+    for (const DrawOp& op : layer_.ops) ++balance[op.Hash()];
     for (const DrawOp& op : picture) --balance[op.Hash()];
     auto changed = [&](const DrawOp& op) { return balance[op.Hash()] != 0; };
     std::vector<PixelRect> dirty;
-    long long dirtyArea = 0;
     size_t i = 0, j = 0;
-    const auto& was = layer.ops;
+    const auto& was = layer_.ops;
     while (true) {
-        while (i < was.size() && changed(was[i])) dirty.push_back(Reach(was[i].dst, was[i].centre, was[i].angle)), ++i;
-        while (j < picture.size() && changed(picture[j]))
-            dirty.push_back(Reach(picture[j].dst, picture[j].centre, picture[j].angle)), ++j;
+        while (i < was.size() && changed(was[i])) dirty.push_back(Covers(was[i])), ++i;
+        while (j < picture.size() && changed(picture[j])) dirty.push_back(Covers(picture[j])), ++j;
         if (i == was.size() || j == picture.size()) {
             if (i != was.size() || j != picture.size()) return false;
             break;
@@ -859,72 +980,62 @@ bool Renderer::MendLayer(StaticLayer& layer, const View& view, const std::vector
         if (!(was[i] == picture[j])) return false;
         ++i, ++j;
     }
-    // A draw cut at a mended area's edge would be scaled from another first pixel than when drawn
-    // whole: each area grows until every draw it touches lies inside it, and is drawn whole.
+    // Each area grows until no draw that a cut would change crosses its edge.
+    long long dirtyArea = 0;
     for (PixelRect& r : dirty) {
         for (bool grew = true; grew;) {
             grew = false;
             for (const DrawOp& op : picture) {
-                const PixelRect reach = Reach(op.dst, op.centre, op.angle);
-                if (!Touch(reach, r)) continue;
-                const int x0 = std::min(r.x, reach.x), y0 = std::min(r.y, reach.y);
-                const int x1 = std::max(r.x + r.w, reach.x + reach.w), y1 = std::max(r.y + r.h, reach.y + reach.h);
+                if (Cuttable(op)) continue;
+                const PixelRect c = Covers(op);
+                if (!Touch(c, r)) continue;
+                const int x0 = std::min(r.x, c.x), y0 = std::min(r.y, c.y);
+                const int x1 = std::max(r.x + r.w, c.x + c.w), y1 = std::max(r.y + r.h, c.y + c.h);
                 if (x0 != r.x || y0 != r.y || x1 != r.x + r.w || y1 != r.y + r.h) {
                     r = {x0, y0, x1 - x0, y1 - y0};
                     grew = true;
                 }
             }
         }
-        dirtyArea += static_cast<long long>(r.w) * r.h;
+        r = Intersect(r, frameRect_);
+        dirtyArea += Area(r);
     }
-    if (dirtyArea * 3 > static_cast<long long>(view.clip.w) * view.clip.h) return false;
-    if (SDL_SetRenderTarget(renderer_, layer.texture) != 0) return false;
-    for (PixelRect r : dirty) {
-        r.x -= view.clip.x;
-        r.y -= view.clip.y;
-        const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
-        const int x1 = std::min(r.x + r.w, layer.width), y1 = std::min(r.y + r.h, layer.height);
-        if (x1 <= x0 || y1 <= y0) continue;
-        const PixelRect area{x0, y0, x1 - x0, y1 - y0};
-        SDL_RenderSetClipRect(renderer_, Sdl(&area));
-        Clear(area, view.background);
-        for (DrawOp op : picture) {
-            op.dst.x -= view.clip.x;
-            op.dst.y -= view.clip.y;
-            if (Touch(Reach(op.dst, op.centre, op.angle), area)) Run(op);
+    if (dirtyArea * 3 > Area(frameRect_)) return false;
+    if (SDL_SetRenderTarget(renderer_, layer_.texture) != 0) return false;
+    clipNow_.reset();
+    for (const PixelRect& r : dirty)
+        if (r.w > 0 && r.h > 0) {
+            ToLayer(r, picture);
+            mended_.push_back(r);
         }
-    }
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, Sdl(&view.clip));
-    layer.ops = picture;
+    clipNow_.reset();
+    layer_.ops = picture;
     ++stats_.layerMends;
     return true;
 }
 
-// The picture is as large as the camera's part of the window, its draws moved to its corner.
-bool Renderer::KeepLayer(StaticLayer& layer, const View& view, const std::vector<DrawOp>& picture) {
-    const int w = view.clip.w, h = view.clip.h;
-    if (!layer.texture || layer.width != w || layer.height != h) {
-        if (layer.texture) SDL_DestroyTexture(layer.texture);
-        layer.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        layer.width = w, layer.height = h;
-        if (!layer.texture) return false;
+// The picture is as large as the window.
+bool Renderer::KeepLayer(const std::vector<DrawOp>& picture) {
+    const int w = frameRect_.w, h = frameRect_.h;
+    if (!layer_.texture || layer_.width != w || layer_.height != h) {
+        Destroy(layer_.texture);
+        layer_.ops.clear();
+        // In the window's own format the picture goes onto the window as a plain copy of memory,
+        // not pixel by pixel; the window keeps no alpha, and blending into the picture reads none.
+        Uint32 format = SDL_GetWindowPixelFormat(window_);
+        if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
+        layer_.texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        layer_.width = w, layer_.height = h;
+        if (!layer_.texture) return false;
     }
-    if (SDL_SetRenderTarget(renderer_, layer.texture) != 0) return false;
-    const PixelRect area{0, 0, w, h};
-    SDL_RenderSetClipRect(renderer_, Sdl(&area));
-    Clear(area, view.background);
-    for (DrawOp op : picture) {
-        op.dst.x -= view.clip.x;
-        op.dst.y -= view.clip.y;
-        Run(op);
-    }
+    if (SDL_SetRenderTarget(renderer_, layer_.texture) != 0) return false;
+    clipNow_.reset();
+    windowHoldsLayer_ = false;
+    ToLayer(frameRect_, picture);
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, Sdl(&view.clip));
-    layer.ops = picture;
-    layer.clip = view.clip;
-    layer.background = view.background;
-    layer.atlas = atlasId_;
+    clipNow_.reset();
+    layer_.ops = picture;
     ++stats_.layerRedraws;
     return true;
 }

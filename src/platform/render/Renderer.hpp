@@ -111,25 +111,44 @@ public:
     const char* driverName() const;
 
     // Screen-space painters over every camera (the UI), run in order in every frame and capture,
-    // also when no camera draws. They draw through the accessors below.
+    // also when no camera draws. They draw through QueueCopy and QueueFill, which join the frame's
+    // draws after the cameras' and so the kept picture; whoever takes the SDL renderer itself
+    // (sdlRenderer, whitePixel) has the frame so far drawn first and draws over it.
     static inline std::vector<std::function<void(Renderer&)>> overlays;
-    SDL_Renderer* sdlRenderer() const { return renderer_; }
-    // The shared atlas as a texture (null when there is none) and a white pixel for plain colours.
+    SDL_Renderer* sdlRenderer() {
+        Flush();
+        windowHoldsLayer_ = false;
+        return renderer_;
+    }
+    // The shared atlas as a texture (null when there is none).
     SDL_Texture* SharedAtlasTexture();
-    SDL_Texture* whitePixel() const { return white_; }
+    // A white pixel for plain colours.
+    SDL_Texture* whitePixel() {
+        Flush();
+        windowHoldsLayer_ = false;
+        return white_;
+    }
     // The upload of a runtime texture, made on first use and let go once no one holds the texture;
     // null when it cannot be made.
     SDL_Texture* TextureOf(const std::shared_ptr<const RuntimeTexture>& texture);
     // A cached white texture of the text and its size; null when no font can show it.
     SDL_Texture* LabelTexture(const std::string& text, const std::string& family, int pixelSize, int alignment, int* w,
                               int* h);
+    // A copy of one of the renderer's own textures (the atlas, a label, an upload), tinted by
+    // `mod`, in window pixels over everything drawn before it this frame; a null src is all of it.
+    // `blend` false copies without blending, for pixels all opaque drawn at full alpha.
+    void QueueCopy(SDL_Texture* texture, const PixelRect* src, const PixelRect& dst, Color32 mod, bool blend = true);
+    // A plain rectangle in window pixels: an opaque one replaces what is under it, others blend.
+    void QueueFill(const PixelRect& dst, Color32 colour);
 
     struct FrameStats {
         int cameras = 0;
         int sprites = 0;
         int texts = 0;
         int missing = 0;
-        // Draws this frame took from a kept layer instead of drawing them, and redraws of a layer.
+        // Every copy and fill of the frame, the interface's too; those it took from the kept
+        // picture instead of drawing them, and redraws of the picture.
+        int draws = 0;
         int fromLayer = 0;
         int layerRedraws = 0;
         int layerMends = 0;
@@ -139,6 +158,8 @@ public:
     size_t runtimeUploads() const { return uploads_.size(); }
     // Off: every frame draws everything (to compare the pixels with a kept layer's).
     void UseStaticLayers(bool on) { staticLayersOn_ = on; }
+    // Runs the draws queued so far; Render does it at its end.
+    void Flush();
 
 private:
     Renderer();
@@ -146,7 +167,6 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* atlasTexture_ = nullptr;
-    SDL_Texture* atlasOpaque_ = nullptr;  // the same pixels, copied without blending
     uint64_t atlasId_ = 0;
     SDL_Texture* white_ = nullptr;
     struct Upload {
@@ -160,6 +180,14 @@ private:
         int w = 0, h = 0;
         uint64_t lastUsed = 0;
     };
+    // A number for every texture the renderer makes, never given twice, so a kept picture knows a
+    // texture made again at a freed one's address for another one; 0 for a texture not its own.
+    std::unordered_map<const SDL_Texture*, uint64_t> contents_;
+    static constexpr uint64_t kFillContent = 1;  // a fill's pixels are its colour
+    uint64_t nextContent_ = kFillContent + 1;
+    SDL_Texture* Made(SDL_Texture* texture);
+    void Destroy(SDL_Texture*& texture);
+    uint64_t ContentOf(const SDL_Texture* texture) const;
     std::map<std::string, TextTexture> texts_;
     uint64_t frameCounter_ = 0;
     bool fullscreen_ = false;
@@ -193,27 +221,26 @@ private:
         float X(float wx) const { return cx + (wx - camera.x) * ppu; }
         float Y(float wy) const { return cy - (wy - camera.y) * ppu; }
     };
-    // One copy to the window: all that decides its pixels.
+    // One copy or fill to the window: all that decides its pixels.
     struct DrawOp {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // none: a fill of mod's colour
         PixelRect src, dst;
+        PixelRect clip;  // the pixels it may touch: its camera's, or the window's
         Color32 mod;
         int flip = 0;
         double angle = 0;
         PixelPoint centre;
-        int order = 0;                 // the drawable's sorting order
-        bool whole = false;            // the texture's whole picture
-        bool volatileTexture = false;  // its pixels may change while the texture stays
+        int order = 0;         // the drawable's sorting order
+        bool whole = false;    // the texture's whole picture (src is its size)
+        bool blend = true;     // how the texture, or the fill, meets what is under it
+        uint64_t content = 0;  // the texture's own number; 0: unknown, never kept
         friend bool operator==(const DrawOp&, const DrawOp&) = default;
         size_t Hash() const;
     };
-    // A camera's leading draws kept as one picture while they stay the same.
+    // The frame's leading draws kept as one picture of the window while they stay the same.
     struct StaticLayer {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
-        PixelRect clip;
-        Color32 background;
-        uint64_t atlas = 0;
         std::vector<DrawOp> ops;               // what the picture holds, in order
         std::unordered_map<size_t, int> ages;  // frames each draw has stayed the same, by its hash
     };
@@ -222,21 +249,37 @@ private:
     // A draw joins the picture once it has stayed the same this long, so what changes now and then
     // (water's waves) is drawn each frame instead of redrawing the picture twice for every change.
     static constexpr int kSteadyFrames = 30;
-    std::map<const Camera*, StaticLayer> staticLayers_;
+    StaticLayer layer_;
     bool staticLayersOn_ = true;
+    // The frame's draws in order, cameras first, then the overlays'; run by Flush.
+    std::vector<DrawOp> frame_;
+    bool flushed_ = false;              // part of this frame has run already: the rest is drawn as it comes
+    std::optional<PixelRect> clipNow_;  // the SDL renderer's clip, when known
+    PixelRect frameRect_;               // the window's pixels this frame
+    // The software renderer draws into the window's own memory, which keeps the last frame: where
+    // it showed the kept picture, the next frame copies it back only where it was drawn over.
+    bool windowKeeps_ = false;
+    bool windowHoldsLayer_ = false;
+    std::vector<PixelRect> drawnOver_;  // what the last frame drew over the picture
+    std::vector<PixelRect> mended_;     // where the picture was mended since it was last copied
 
     void RefreshScreen();
     void DrawCameras(const std::vector<Camera*>& cameras);
     std::vector<Item> CollectItems() const;
     bool BeginCamera(const Camera& cam, View& view);
-    void Clear(const PixelRect& area, Color32 colour);
+    static DrawOp FillOp(const PixelRect& area, const PixelRect& clip, Color32 colour);
     void SpriteOp(const Item& it, const View& view, const SpriteAtlas* atlas, SDL_Texture* atlasTexture,
                   std::vector<DrawOp>& ops);
     void TextOp(const Item& it, const View& view, std::vector<DrawOp>& ops);
+    void SetClip(const PixelRect& clip);
+    static PixelRect Covers(const DrawOp& op);
+    static bool Cuttable(const DrawOp& op);
     void Run(const DrawOp& op);
-    void RunOps(const std::vector<DrawOp>& ops, StaticLayer* layer, const View& view);
-    bool KeepLayer(StaticLayer& layer, const View& view, const std::vector<DrawOp>& picture);
-    bool MendLayer(StaticLayer& layer, const View& view, const std::vector<DrawOp>& picture);
+    void RunOps(const std::vector<DrawOp>& ops);
+    bool KeepLayer(const std::vector<DrawOp>& picture);
+    bool MendLayer(const std::vector<DrawOp>& picture);
+    void ToLayer(const PixelRect& area, const std::vector<DrawOp>& picture);
+    void CopyLayer(const std::vector<PixelRect>& drawn);
     void MakeWhite();
     void ReleaseTextures();
     SDL_Texture* AtlasTexture(const SpriteAtlas& atlas);

@@ -20,18 +20,10 @@ namespace mirello {
 namespace {
 uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-void SetMod(SDL_Texture* t, Color c) {
-    uint8_t r = Channel(c.r), g = Channel(c.g), b = Channel(c.b), a = Channel(c.a);
-    uint8_t or_, og, ob, oa;
-    // Only on change: the atlas is one texture for every sprite, and most neighbours share a tint.
-    SDL_GetTextureColorMod(t, &or_, &og, &ob);
-    SDL_GetTextureAlphaMod(t, &oa);
-    if (or_ != r || og != g || ob != b) SDL_SetTextureColorMod(t, r, g, b);
-    if (oa != a) SDL_SetTextureAlphaMod(t, a);
-}
+Color32 Mod(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
 // Edges rounded one by one, so two rectangles that touch stay touching.
-SDL_Rect Pixels(float x0, float y0, float x1, float y1) {
+PixelRect Pixels(float x0, float y0, float x1, float y1) {
     int l = static_cast<int>(std::lround(x0)), t = static_cast<int>(std::lround(y0));
     return {l, t, static_cast<int>(std::lround(x1)) - l, static_cast<int>(std::lround(y1)) - t};
 }
@@ -75,16 +67,11 @@ void UiPainter::PaintFocus() {
 
 void UiPainter::Fill(Rect s, Color color) {
     if (color.a <= 0) return;
-    SDL_Rect dst = Pixels(s.x, s.y, s.x + s.width, s.y + s.height);
+    PixelRect dst = Pixels(s.x, s.y, s.x + s.width, s.y + s.height);
     if (dst.w <= 0 || dst.h <= 0) return;
     // A plain fill, not a stretched pixel: the same colours at a fraction of the cost, and an opaque
     // one without any blending at all.
-    SDL_Renderer* sdl = renderer_.sdlRenderer();
-    const uint8_t a = Channel(color.a);
-    SDL_SetRenderDrawBlendMode(sdl, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(sdl, Channel(color.r), Channel(color.g), Channel(color.b), a);
-    SDL_RenderFillRect(sdl, &dst);
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    renderer_.QueueFill(dst, Mod(color));
     ++quads;
 }
 
@@ -101,7 +88,9 @@ void UiPainter::SlicedSprite(std::string_view name, Rect s, Color color, float l
         Fill(s, {1, 0, 1, color.a});
         return;
     }
-    Nine(texture, f->x, f->y, f->w, f->h, s, color, left, bottom, right, top, borderPixels);
+    // A sprite with no transparent pixel at full alpha covers what is under it: no blending.
+    Nine(texture, f->x, f->y, f->w, f->h, s, color, left, bottom, right, top, borderPixels,
+         !(f->opaque && Channel(color.a) == 255));
 }
 
 void UiPainter::Texture(const std::shared_ptr<const RuntimeTexture>& texture, Rect s, Color color, float left,
@@ -112,12 +101,11 @@ void UiPainter::Texture(const std::shared_ptr<const RuntimeTexture>& texture, Re
         Fill(s, {1, 0, 1, color.a});
         return;
     }
-    Nine(t, 0, 0, texture->width(), texture->height(), s, color, left, bottom, right, top, borderPixels);
+    Nine(t, 0, 0, texture->width(), texture->height(), s, color, left, bottom, right, top, borderPixels, true);
 }
 
 void UiPainter::Nine(SDL_Texture* texture, int fx, int fy, int fw, int fh, Rect s, Color color, float left,
-                     float bottom, float right, float top, float borderPixels) {
-    SetMod(texture, color);
+                     float bottom, float right, float top, float borderPixels, bool blend) {
     // Sprite-pixel cuts and screen cuts of the nine pieces; with no border it is the middle alone.
     left = std::clamp(left, 0.0f, static_cast<float>(fw));
     right = std::clamp(right, 0.0f, static_cast<float>(fw) - left);
@@ -133,12 +121,12 @@ void UiPainter::Nine(SDL_Texture* texture, int fx, int fy, int fw, int fh, Rect 
     float dstY[4] = {s.y, s.y + top * k * fitY, s.y + s.height - bottom * k * fitY, s.y + s.height};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
-            SDL_Rect src{fx + static_cast<int>(srcX[col]), fy + static_cast<int>(srcY[row]),
-                         static_cast<int>(srcX[col + 1] - srcX[col]), static_cast<int>(srcY[row + 1] - srcY[row])};
+            PixelRect src{fx + static_cast<int>(srcX[col]), fy + static_cast<int>(srcY[row]),
+                          static_cast<int>(srcX[col + 1] - srcX[col]), static_cast<int>(srcY[row + 1] - srcY[row])};
             if (src.w <= 0 || src.h <= 0) continue;
-            SDL_Rect dst = Pixels(dstX[col], dstY[row], dstX[col + 1], dstY[row + 1]);
+            PixelRect dst = Pixels(dstX[col], dstY[row], dstX[col + 1], dstY[row + 1]);
             if (dst.w <= 0 || dst.h <= 0) continue;
-            SDL_RenderCopy(renderer_.sdlRenderer(), texture, &src, &dst);
+            renderer_.QueueCopy(texture, &src, dst, Mod(color), blend);
             ++quads;
         }
 }
@@ -163,9 +151,8 @@ void UiPainter::Label(const std::string& text, const std::string& family, float 
     }
     float x = s.x + (s.width - static_cast<float>(w)) * 0.5f * static_cast<float>(col);
     float y = s.y + (s.height - static_cast<float>(h)) * 0.5f * static_cast<float>(row);
-    SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), w, h};
-    SetMod(t, color);
-    SDL_RenderCopy(renderer_.sdlRenderer(), t, nullptr, &dst);
+    const PixelRect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), w, h};
+    renderer_.QueueCopy(t, nullptr, dst, Mod(color));
     ++labels;
 }
 

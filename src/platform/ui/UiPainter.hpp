@@ -46,7 +46,7 @@ private:
     Renderer& renderer_;
     // The nine pieces of the texture's region (x, y, w, h in its pixels from the top-left).
     void Nine(SDL_Texture* texture, int x, int y, int w, int h, Rect screen, Color color, float left, float bottom,
-              float right, float top, float borderPixels);
+              float right, float top, float borderPixels, bool blend);
 };
 
 }  // namespace mirello
