@@ -7,10 +7,10 @@
 
 #include "MenuHarness.hpp"
 #include "RenderHarness.hpp"
+#include "game/state/StartMenuRecord.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/resources/Picture.hpp"
 #include "platform/ui/Slider.hpp"
-#include "ui/menus/InitializeMenu.hpp"
 
 namespace mirello {
 
@@ -105,7 +105,7 @@ TEST_F(InterfaceLayer, MenusPressesDragsAndTheScoreScreenLookAsIfDrawnAfresh) {
 
     // The score screen with its record.
     OpenEmpty();
-    InitializeMenu::currScore = 22000;
+    StartMenuRecord::currScore = 22000;
     Object("High Score Screen")->SetActive(true);
     const Seen score = Watch("high score", 90);
     EXPECT_GE(score.fromLayer, 20);
