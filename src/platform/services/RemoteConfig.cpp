@@ -304,6 +304,7 @@ struct RemoteConfig::Answer {
     long status = 0;
     char errorText[CURL_ERROR_SIZE] = {};
 };
+#endif
 
 void RemoteConfig::Finish(FetchStatus status, FailureReason reason, std::string error, int64_t throttledEnd,
                           const std::function<void(TaskOutcome)>& done) {
@@ -339,6 +340,7 @@ void RemoteConfig::DoFetch(const std::function<void(TaskOutcome)>& done) {
 #endif
 }
 
+#ifndef __EMSCRIPTEN__
 RemoteConfig::Answer RemoteConfig::Ask() {
     Answer a;
     Transfer& t = a.transfer;

@@ -154,12 +154,12 @@ void Finished(emscripten_fetch_t* f, bool succeeded) {
     state->fetch = nullptr;
     std::shared_ptr<const RuntimeTexture> texture;
     if (state->picture && response.ok()) {
-        std::string why;
-        texture = RuntimeTexture::Decode(response.body, state->limits, &why, state->filter);
-        if (!texture) {
+        auto decoded = RuntimeTexture::Decode(response.body, state->limits, state->filter);
+        if (!decoded) {
             response.failure = WebFailure::BadContent;
-            response.error = why;
+            response.error = decoded.error();
         }
+        texture = std::move(decoded).value_or(nullptr);
         response.body.clear();
     }
     if (auto core = state->core.lock()) {
