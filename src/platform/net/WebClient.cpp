@@ -1,4 +1,5 @@
 #include "platform/net/WebClient.hpp"
+#include "platform/net/WebText.hpp"
 
 #include <curl/curl.h>
 
@@ -15,28 +16,13 @@
 namespace mirello {
 namespace {
 
+using webtext::Lower;
+using webtext::SameName;
+using webtext::Seconds;
+using webtext::Trim;
+
 // Headers are only read for a few values (Retry-After, Content-Type); more than this is an attack.
 constexpr size_t kMaxHeaderBytes = 64u << 10;
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-std::string Seconds(double s) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g s", s);
-    return text;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
 
 }  // namespace
 
@@ -279,14 +265,6 @@ void WebClient::Core::Run() {
 
 // --- WebHandle ---------------------------------------------------------------------------------
 
-WebHandle& WebHandle::operator=(WebHandle&& other) noexcept {
-    if (this != &other) {
-        Cancel();
-        state_ = std::move(other.state_);
-    }
-    return *this;
-}
-
 void WebHandle::Cancel() {
     if (!state_) return;
     auto state = std::move(state_);
@@ -322,15 +300,6 @@ WebClient::~WebClient() {
     core_->multi = nullptr;
 }
 
-WebClient& WebClient::Shared() {
-    static WebClient client;
-    return client;
-}
-
-WebHandle WebClient::Send(WebRequest request, Callback done) {
-    return Start(std::move(request), std::move(done), {}, {});
-}
-
 WebHandle WebClient::Start(WebRequest request, Callback done, TextureCallback textureDone, const PictureWork& picture) {
     auto state = std::make_shared<WebHandle::State>();
     state->core = core_;
@@ -359,20 +328,7 @@ WebHandle WebClient::Start(WebRequest request, Callback done, TextureCallback te
     return WebHandle(state);
 }
 
-WebHandle WebClient::GetTexture(std::string url, TextureCallback done, TextureLimits limits, PictureFilter filter) {
-    WebRequest request = WebRequest::Get(std::move(url));
-    request.maxBodyBytes = limits.maxBytes;
-    if (!done) done = [](const WebResponse&, std::shared_ptr<const RuntimeTexture>) {};
-    return Start(std::move(request), {}, std::move(done), {true, limits, filter});
-}
-
 size_t WebClient::active() const { return core_->active; }
-
-std::string WebResponse::Header(std::string_view name) const {
-    for (auto& [n, v] : headers)
-        if (SameName(n, name)) return v;
-    return {};
-}
 
 // --- URLs --------------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The page's web requests: the browser fetches, on the main thread, behind the same WebClient as
 // the desktop's curl worker. Limits, cancellation and the order answers are taken in stay the same.
 #include "platform/net/WebClient.hpp"
+#include "platform/net/WebText.hpp"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
@@ -17,27 +18,12 @@
 namespace mirello {
 namespace {
 
+using webtext::Lower;
+using webtext::SameName;
+using webtext::Seconds;
+using webtext::Trim;
+
 constexpr double kLongestTimeout = 600;
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string Seconds(double s) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g s", s);
-    return text;
-}
 
 // Closing a fetch frees it but leaves the browser's request running, whose handlers would then
 // write into the freed memory: the request is stopped, its handlers dropped, before each close.
@@ -203,14 +189,6 @@ void WebClient::Core::Close(const std::shared_ptr<WebHandle::State>& state) {
 
 // --- WebHandle ---------------------------------------------------------------------------------
 
-WebHandle& WebHandle::operator=(WebHandle&& other) noexcept {
-    if (this != &other) {
-        Cancel();
-        state_ = std::move(other.state_);
-    }
-    return *this;
-}
-
 void WebHandle::Cancel() {
     if (!state_) return;
     auto state = std::move(state_);
@@ -234,15 +212,6 @@ WebClient::~WebClient() {
         WorkerAnswers::Withdraw(state->request);
         core_->Close(state);
     }
-}
-
-WebClient& WebClient::Shared() {
-    static WebClient client;
-    return client;
-}
-
-WebHandle WebClient::Send(WebRequest request, Callback done) {
-    return Start(std::move(request), std::move(done), {}, {});
 }
 
 WebHandle WebClient::Start(WebRequest request, Callback done, TextureCallback textureDone, const PictureWork& picture) {
@@ -295,20 +264,7 @@ WebHandle WebClient::Start(WebRequest request, Callback done, TextureCallback te
     return WebHandle(state);
 }
 
-WebHandle WebClient::GetTexture(std::string url, TextureCallback done, TextureLimits limits, PictureFilter filter) {
-    WebRequest request = WebRequest::Get(std::move(url));
-    request.maxBodyBytes = limits.maxBytes;
-    if (!done) done = [](const WebResponse&, std::shared_ptr<const RuntimeTexture>) {};
-    return Start(std::move(request), {}, std::move(done), {true, limits, filter});
-}
-
 size_t WebClient::active() const { return core_->active; }
-
-std::string WebResponse::Header(std::string_view name) const {
-    for (auto& [n, v] : headers)
-        if (SameName(n, name)) return v;
-    return {};
-}
 
 // --- URLs --------------------------------------------------------------------------------------
 
