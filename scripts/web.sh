@@ -163,8 +163,11 @@ build() {
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   # A desktop build folder of its own, or one given that is already set up (CI's): only its tools run.
-  [ -f "$native_build/CMakeCache.txt" ] ||
+  if [ ! -f "$native_build/CMakeCache.txt" ]; then
+    # The asset tools are desktop programs: what the game's own build needs, on a fresh machine too.
+    "$root/scripts/install-deps.sh" --runtime
     cmake -S . -B "$native_build" -DMIRELLO_TESTS=OFF -DMIRELLO_BENCH=OFF "${launcher[@]}" >/dev/null
+  fi
   cmake --build "$native_build" -j "$jobs" --target assets
   emcmake cmake -S . -B "$page_build" -DCMAKE_BUILD_TYPE=Release -DMIRELLO_TESTS=OFF -DMIRELLO_BENCH=OFF \
     -DMIRELLO_WEB_PREFIX="$prefix" -DMIRELLO_WEB_NATIVE_ASSETS="$native_build/assets" "${launcher[@]}" >/dev/null
