@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
+#include <vector>
 
 #include "RunHarness.hpp"
 #include "platform/core/Json.hpp"
@@ -167,6 +169,32 @@ TEST_F(AutoplayRun, TheLevelsWithAnOpenLaneToTheBaseAreWonAgain) {
         }
         EXPECT_GE(won, 2) << "of eight seeds";
     }
+}
+
+// Every level of the first world from its start screen, a first try each, at a few seeds: the bot
+// wins more than it loses. A shot from far away mostly misses a tank that turns, and leaves the bot
+// long in front of its gun.
+TEST_F(AutoplayRun, TheBotWinsMostOfTheFirstWorldAtTheFirstTry) {
+    constexpr int kSeeds = 4, kLevels = 35;
+    auto firstTry = [this](int seed, int level) {
+        const auto at = dir / ("s" + std::to_string(seed) + "-l" + std::to_string(level));
+        std::filesystem::create_directories(at / "data");
+        const std::string cmd = std::string("'") + MIRELLO_EXE + "' --headless --data-dir '" + (at / "data").string() +
+                                "' --world 1 --level " + std::to_string(level) +
+                                " --ads no-fill --autoplay --autoplay-levels 1 --run-for 900 --seed " +
+                                std::to_string(seed) + " >'" + (at / "out.txt").string() + "' 2>/dev/null";
+        return std::system(cmd.c_str()) == 0 && LinesWith(Read(at / "out.txt"), " won frame ") == 1;
+    };
+    std::vector<std::future<int>> seeds;
+    for (int seed = 1; seed <= kSeeds; ++seed)
+        seeds.push_back(std::async(std::launch::async, [&firstTry, seed] {
+            int won = 0;
+            for (int level = 1; level <= kLevels; ++level) won += firstTry(seed, level);
+            return won;
+        }));
+    int won = 0;
+    for (auto& s : seeds) won += s.get();
+    EXPECT_GT(2 * won, kSeeds * kLevels) << won << " first tries won of " << kSeeds * kLevels;
 }
 
 TEST_F(AutoplayRun, TheLevelCountNeedsTheBot) {
