@@ -172,8 +172,8 @@ TEST_F(AutoplayRun, TheLevelsWithAnOpenLaneToTheBaseAreWonAgain) {
 }
 
 // Every level of the first world from its start screen, a first try each, at a few seeds: the bot
-// wins more than it loses. A shot from far away mostly misses a tank that turns, and leaves the bot
-// long in front of its gun.
+// wins at least seven in ten. A shot pressed with a turn leaves the old way, and a bot that did so
+// lost every close duel it turned into: it won three in five.
 TEST_F(AutoplayRun, TheBotWinsMostOfTheFirstWorldAtTheFirstTry) {
     constexpr int kSeeds = 4, kLevels = 35;
     auto firstTry = [this](int seed, int level) {
@@ -194,7 +194,7 @@ TEST_F(AutoplayRun, TheBotWinsMostOfTheFirstWorldAtTheFirstTry) {
         }));
     int won = 0;
     for (auto& s : seeds) won += s.get();
-    EXPECT_GT(2 * won, kSeeds * kLevels) << won << " first tries won of " << kSeeds * kLevels;
+    EXPECT_GE(10 * won, 7 * kSeeds * kLevels) << won << " first tries won of " << kSeeds * kLevels;
 }
 
 TEST_F(AutoplayRun, TheLevelCountNeedsTheBot) {

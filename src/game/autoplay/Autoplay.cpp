@@ -1,4 +1,5 @@
 #include "game/autoplay/Autoplay.hpp"
+#include "game/autoplay/Foresight.hpp"
 
 #include <algorithm>
 #include <array>
@@ -31,10 +32,10 @@ struct Dir {
 
 struct Seen {
     const Grid& map = Map::map;
-    std::vector<std::pair<int, int>> enemies;   // anchors (row, column)
-    std::vector<int> aims;                      // the way each enemy's gun points: an index of kDirs
-    std::vector<std::pair<Vec2, int>> bullets;  // an enemy bullet's cell position and heading
-    std::vector<std::pair<int, int>> bonuses;   // cells
+    std::vector<std::pair<int, int>> enemies;  // anchors (row, column)
+    std::vector<int> aims;                     // the way each enemy's gun points: an index of kDirs
+    std::vector<Flight> shots, ownShots;       // the enemies' bullets in flight and the tank's own
+    std::vector<std::pair<int, int>> bonuses;  // cells
     std::pair<int, int> base{-100, -100};
 };
 }  // namespace autoplay
@@ -47,7 +48,6 @@ constexpr int kBrickCost = 12;     // a few shots: worth a detour of that many c
 constexpr int kEscalatorCost = 6;  // it carries the tank off its path
 constexpr int kGuardRadius = 8;    // an enemy this near the base is hunted first
 constexpr int kBonusReach = 24;    // a bonus this far along the way is worth the detour
-constexpr int kDangerCells = 7;    // an enemy bullet this near in the tank's lanes is answered
 constexpr int kShotReach = 7;      // cells a shot is aimed over, and a gun feared over: near, shots rarely miss
 constexpr int kStuckFrames = 40;
 constexpr int64_t kBoldAfterFrames = 30 * 60;
@@ -55,7 +55,9 @@ constexpr int kAim = 1;      // cells off the centre line a shot still meets a t
 constexpr int kGoalAim = 0;  // where it drives to shoot from: the centre line, where shots meet head on
 constexpr int kDetourFrames = 24;
 constexpr float kStickDeadZone = 0.2f;
-constexpr int kMenuPause = 20;  // frames between two presses on a menu, as a hand would
+constexpr int kMenuPause = 20;                  // frames between two presses on a menu, as a hand would
+constexpr double kShotPause = 0.25 + 1.0 / 60;  // and a frame, for the press to be seen
+constexpr float kSecondShotDelay = 0.15f;
 
 using autoplay::Dir;
 using autoplay::Seen;
@@ -92,10 +94,14 @@ Seen Look() {
         GameObject* b = o.get();
         if (!b || !b->activeInHierarchy()) continue;
         auto* c = b->GetComponent<BulletController>();
-        if (!c || c->playerOwner) continue;
+        if (!c) continue;
         Vec3 p = b->transform().position();
         const int heading = static_cast<int>(std::lround(b->transform().rotation() / 90.0f)) & 3;
-        s.bullets.push_back({{p.x / kCellSize, p.y / kCellSize}, heading});
+        // Heading from the bullet's turn: 0 up, 1 left, 2 down, 3 right (counter-clockwise).
+        static constexpr int kWays[4] = {0, 2, 1, 3};
+        const autoplay::Flight flight{{p.x / kCellSize, p.y / kCellSize},
+                                      autoplay::WayVector(kWays[heading]) * (c->bulletSpeed / 4)};
+        (c->playerOwner ? s.ownShots : s.shots).push_back(flight);
     }
     for (const Ref<GameObject>& o : BonusesManager::bonusSpawned) {
         GameObject* b = o.get();
@@ -150,8 +156,6 @@ int Danger(const Seen& s, int r, int c) {
 
 bool Inside(int r, int c) { return r >= kMinRow && r <= kMaxRow && c >= 0 && c <= kMaxColumn; }
 
-int Opposite(int way) { return way ^ 1; }
-
 int Index(int r, int c) { return r * kField + c; }
 }  // namespace
 
@@ -198,6 +202,7 @@ void Autoplay::HandBack() {
 
 void Autoplay::Think(int64_t frame, double gameTime) {
     frame_ = frame;
+    gameTime_ = gameTime;
     if (!active_) return;
     // A tap lasts one frame: what went down last frame comes up now, so the next press is new.
     for (const char* key : {"Return", "Space"})
@@ -266,15 +271,74 @@ void Autoplay::ChooseLevel() {
     Hold(key, false);
 }
 
+// What the stages chose for this frame; pressed once the bullets in flight have had their say.
 void Autoplay::Drive(const char* direction, bool fire) {
-    const Dir* aim = nullptr;
-    for (const Dir& d : kDirs) {
-        const bool pressed = direction && std::string(direction) == d.key;
-        Hold(d.key, pressed);
-        if (pressed) aim = &d;
+    plan_ = {-1, fire};
+    for (size_t i = 0; i < kDirs.size(); ++i)
+        if (direction && std::string(direction) == kDirs[i].key) plan_.way = static_cast<int>(i);
+}
+
+void Autoplay::Press(const autoplay::Move& move) {
+    for (size_t i = 0; i < kDirs.size(); ++i) Hold(kDirs[i].key, move.way == static_cast<int>(i));
+    // A shot pressed with a turn leaves the old way: the gun turns this frame and fires the next.
+    if (move.fire && (move.way < 0 || move.way == facing_) && SafeShot(facing_)) Tap("Space");
+}
+
+// The tank as the foresight sees it: where it stands, where its gun points and how soon it can fire.
+autoplay::Body Autoplay::Sense(const Seen& s) const {
+    autoplay::Body body;
+    const PlayerController* tank = FindObjectOfType<PlayerController>();
+    const Vec3 p = tank ? tank->transform().position() : Vec3{};
+    body.centre = {p.x / kCellSize + 1, p.y / kCellSize};
+    body.row = PlayerController::playerY;
+    body.column = PlayerController::playerX;
+    body.facing = facing_;
+    const int level = GameLevelProgress::playerTankLevel;
+    body.shotSpeed = level >= 2 ? 20.0f : 15.0f;
+    const int inFlight = BulletController::BulletsFromPlayer;
+    if (level >= 3) {
+        body.readyIn = inFlight == 0 ? 0 : inFlight == 1 ? kSecondShotDelay : autoplay::kNever;
+        return body;
     }
-    // The gun may still point the old way when the shot leaves: both ways must be safe.
-    if (fire && SafeShot(facing_) && (!aim || SafeShot(static_cast<int>(aim - kDirs.data())))) Tap("Space");
+    // One bullet at a time, and a quarter second between shots.
+    body.readyIn = std::max(0.0, lastShotAt_ + kShotPause - gameTime_);
+    if (inFlight > 0) {
+        float landing = autoplay::kNever;
+        for (const autoplay::Flight& f : s.ownShots) {
+            const float speed = std::max(std::fabs(f.velocity.x), std::fabs(f.velocity.y));
+            const int way = f.velocity.x > 0 ? 3 : f.velocity.x < 0 ? 2 : f.velocity.y > 0 ? 0 : 1;
+            if (speed > 0) landing = std::min(landing, autoplay::FlightLength(s.map, f.at, way) / speed);
+        }
+        body.readyIn = std::max(body.readyIn, landing);
+    }
+    return body;
+}
+
+// The stages' choice, unless a bullet in flight would meet the tank or the base on it: then the
+// move among the others that fares best (standing and shooting it down, or stepping aside).
+autoplay::Move Autoplay::Choose(const Seen& s, const autoplay::Move& plan) const {
+    const autoplay::Body body = Sense(s);
+    auto cost = [&](const autoplay::Move& m) {
+        const autoplay::Outlook o = autoplay::Foresee(s.map, body, m, s.shots, s.ownShots);
+        float c = 0;
+        if (o.baseHit < autoplay::kNever) c += 1000 - o.baseHit;
+        if (o.tankHit < autoplay::kNever) c += 100 - 10 * o.tankHit;
+        return c;
+    };
+    float best = cost(plan);
+    if (best <= 0) return plan;
+    autoplay::Move chosen = plan;
+    for (int way = -1; way < 4; ++way)
+        for (bool fire : {true, false}) {
+            const autoplay::Move m{way, fire};
+            if (m == plan || (fire && !SafeShot(way < 0 ? facing_ : way))) continue;
+            const float c = cost(m) + (way != plan.way ? 0.02f : 0) + (fire ? 0 : 0.01f);
+            if (c < best) {
+                best = c;
+                chosen = m;
+            }
+        }
+    return chosen;
 }
 
 // Never toward its own base: a shot whose lane meets the base or its wall before steel, bricks
@@ -310,47 +374,6 @@ bool Autoplay::SenseTank() {
     for (size_t i = 0; i < kDirs.size(); ++i)
         if (std::abs(std::remainder(facingDegrees - kDirs[i].degrees, 360.0f)) < 1) facing_ = static_cast<int>(i);
     return true;
-}
-
-// An enemy bullet coming down one of the tank's lanes: shoot it when facing it, else step aside.
-bool Autoplay::AnswerBullets(const Seen& s) {
-    const int r = PlayerController::playerY, c = PlayerController::playerX;
-    for (const auto& [p, heading] : s.bullets) {
-        // Heading from the bullet's turn: 0 up, 1 left, 2 down, 3 right (counter-clockwise).
-        static constexpr int kToDir[4] = {0, 2, 1, 3};
-        const Dir& travel = kDirs[kToDir[heading]];
-        const float dx = p.x - (c + 1), dy = p.y - static_cast<float>(r);
-        const bool vertical =
-            travel.dr != 0 && std::fabs(dx) < 1.2f && dy * travel.dr < 0 && std::fabs(dy) < kDangerCells;
-        const bool horizontal =
-            travel.dc != 0 && std::fabs(dy) < 1.2f && dx * travel.dc < 0 && std::fabs(dx) < kDangerCells;
-        if (!vertical && !horizontal) continue;
-        // Head on, a shot meets it on the way; off the tank's centre line the shots pass each
-        // other, so the tank steps away from its side, when the way there is open.
-        const float off = travel.dr != 0 ? dx : dy;
-        // With its one shot still in flight the tank cannot answer: it gets out of the lane.
-        const bool loaded = BulletController::BulletsFromPlayer < (GameLevelProgress::playerTankLevel <= 2 ? 1 : 2);
-        if (std::fabs(off) > 0.4f || !loaded) {
-            for (const Dir& d : kDirs) {
-                const bool side = travel.dr != 0 ? d.dc != 0 : d.dr != 0;
-                const bool away =
-                    side && (std::fabs(off) <= 0.4f || (travel.dr != 0 ? d.dc * off < 0 : d.dr * off < 0));
-                if (!away) continue;
-                bool open = true;
-                for (auto [er, ec] : Entering(r, c, d))
-                    open = open && !Wall(s.map.At(er, ec, block::kSteel)) &&
-                           s.map.At(er, ec, block::kSteel) != block::kBrick && !Enemy(s.map.At(er, ec, block::kSteel));
-                if (open && Inside(r + d.dr, c + d.dc)) {
-                    Drive(d.key, false);
-                    return true;
-                }
-            }
-        }
-        const Dir& back = kDirs[Opposite(kToDir[heading])];
-        Drive(&kDirs[static_cast<size_t>(facing_)] == &back ? nullptr : back.key, true);
-        return true;
-    }
-    return false;
 }
 
 // What the tank goes for: the enemies near the base first, the others only while there are none
@@ -462,13 +485,20 @@ bool Autoplay::Unstick() {
 
 void Autoplay::Play() {
     if (!SenseTank()) {
-        Drive(nullptr, false);
+        Press({});
         return;
     }
     const Seen s = Look();
-    if (AnswerBullets(s)) return;
+    if (BulletController::BulletsFromPlayer > shotsCounted_) lastShotAt_ = gameTime_;
+    shotsCounted_ = BulletController::BulletsFromPlayer;
+    Decide(s);
+    Press(Choose(s, plan_));
+}
+
+// The stages in order; each that acts says so and ends the frame's choice.
+void Autoplay::Decide(const Seen& s) {
     const std::vector<std::pair<int, int>> targets = Targets(s);
-    if (ShootInLine(s, targets)) return;
+    if (ShootInLine(s, s.enemies)) return;
     const int way = FindWay(s, targets);
     if (Unstick()) return;
     if (way < 0) {

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "game/autoplay/Foresight.hpp"
 #include "platform/core/Math.hpp"
 
 namespace mirello {
 namespace autoplay {
+struct Body;
 struct Dir;
+struct Move;
 struct Seen;
 }  // namespace autoplay
 
@@ -76,11 +79,18 @@ private:
     void ReleaseAll();
     bool bold_ = false;  // long without a kill: it takes the risks for a while
     int facing_ = 0;     // the way the tank's gun points, an index of the four ways
+    autoplay::Move plan_;
+    double gameTime_ = 0;
+    double lastShotAt_ = -1;  // when its last shot left, as the bullets counted in flight rose
+    int shotsCounted_ = 0;
 
     // The stages of a frame's play, in order; each that acts says so and ends the frame's play.
     void Play();
+    void Decide(const autoplay::Seen& s);
     bool SenseTank();
-    bool AnswerBullets(const autoplay::Seen& s);
+    autoplay::Body Sense(const autoplay::Seen& s) const;
+    autoplay::Move Choose(const autoplay::Seen& s, const autoplay::Move& plan) const;
+    void Press(const autoplay::Move& move);
     std::vector<std::pair<int, int>> Targets(const autoplay::Seen& s);
     bool ShootInLine(const autoplay::Seen& s, const std::vector<std::pair<int, int>>& targets);
     int FindWay(const autoplay::Seen& s, const std::vector<std::pair<int, int>>& targets) const;
