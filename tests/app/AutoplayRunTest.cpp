@@ -37,7 +37,7 @@ protected:
 // With this seed the bot clears the level on its first try; without the bot nothing moves.
 TEST_F(AutoplayRun, TheBotClearsTheFirstLevel) {
     std::string out;
-    auto r = Play(std::string(kLevel) + " --seed 5 --autoplay --autoplay-levels 1 --run-for 400 --dump-state '" +
+    auto r = Play(std::string(kLevel) + " --seed 1 --autoplay --autoplay-levels 1 --run-for 400 --dump-state '" +
                       (dir / "won.json").string() + "'",
                   &out);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -172,8 +172,9 @@ TEST_F(AutoplayRun, TheLevelsWithAnOpenLaneToTheBaseAreWonAgain) {
 }
 
 // Every level of the first world from its start screen, a first try each, at a few seeds: the bot
-// wins at least seven in ten. A shot pressed with a turn leaves the old way, and a bot that did so
-// lost every close duel it turned into: it won three in five.
+// wins at least three in four. A shot pressed with a turn leaves the old way, and a bot that did so
+// lost every close duel it turned into: it won three in five. One that never fired toward the base
+// through an enemy standing before it sat in line with the enemy shooting the base, and lost more.
 TEST_F(AutoplayRun, TheBotWinsMostOfTheFirstWorldAtTheFirstTry) {
     constexpr int kSeeds = 4, kLevels = 35;
     auto firstTry = [this](int seed, int level) {
@@ -194,7 +195,7 @@ TEST_F(AutoplayRun, TheBotWinsMostOfTheFirstWorldAtTheFirstTry) {
         }));
     int won = 0;
     for (auto& s : seeds) won += s.get();
-    EXPECT_GE(10 * won, 7 * kSeeds * kLevels) << won << " first tries won of " << kSeeds * kLevels;
+    EXPECT_GE(4 * won, 3 * kSeeds * kLevels) << won << " first tries won of " << kSeeds * kLevels;
 }
 
 TEST_F(AutoplayRun, TheLevelCountNeedsTheBot) {

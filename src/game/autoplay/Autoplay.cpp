@@ -50,6 +50,8 @@ constexpr int kGuardRadius = 8;    // an enemy this near the base is hunted firs
 constexpr int kBonusReach = 24;    // a bonus this far along the way is worth the detour
 constexpr int kShotReach = 7;      // cells a shot is aimed over, and a gun feared over: near, shots rarely miss
 constexpr int kStuckFrames = 40;
+constexpr int kSureHit = 4;     // cells along a shot's lane where a tank cannot get out of its way
+constexpr int kBoldBricks = 4;  // cells of bricks a shot at a tank eats through, once it takes the risks
 constexpr int64_t kBoldAfterFrames = 30 * 60;
 constexpr int kAim = 1;      // cells off the centre line a shot still meets a tank
 constexpr int kGoalAim = 0;  // where it drives to shoot from: the centre line, where shots meet head on
@@ -117,25 +119,32 @@ Seen Look() {
 }
 
 // Whether a shot of the tank at (r, c) in direction d reaches the enemy anchored at e: its lane
-// meets the enemy's footprint and nothing a bullet cannot pass (or must not hit) is between.
-bool InLine(const Seen& s, int r, int c, const Dir& d, std::pair<int, int> e, int aim = kAim) {
+// meets the enemy's footprint, nothing a bullet cannot pass (or must not hit) is between, and no
+// more than bricksThrough cells of bricks, which take the shots while the enemy drives away.
+bool InLine(const Seen& s, int r, int c, const Dir& d, std::pair<int, int> e, int aim = kAim, int bricksThrough = 0) {
     const auto [er, ec] = e;
     if (d.dr != 0) {
         if (std::abs(ec - c) > aim) return false;
         if ((er - r) * d.dr <= 0) return false;
         const int from = d.dr > 0 ? r + 1 : r - 2, to = d.dr > 0 ? er - 1 : er + 1;
-        for (int row = from; d.dr > 0 ? row < to : row > to; row += d.dr)
+        int bricks = 0;
+        for (int row = from; d.dr > 0 ? row < to : row > to; row += d.dr) {
             for (int col : {c, c + 1})
                 if (Wall(s.map.At(row, col, block::kSteel))) return false;
-        return std::abs(er - r) <= kShotReach;
+            bricks += s.map.At(row, c) == block::kBrick || s.map.At(row, c + 1) == block::kBrick;
+        }
+        return std::abs(er - r) <= kShotReach && bricks <= bricksThrough;
     }
     if (std::abs(er - r) > aim) return false;
     if ((ec - c) * d.dc <= 0) return false;
     const int from = d.dc > 0 ? c + 2 : c - 1, to = d.dc > 0 ? ec : ec + 1;
-    for (int col = from; d.dc > 0 ? col < to : col > to; col += d.dc)
+    int bricks = 0;
+    for (int col = from; d.dc > 0 ? col < to : col > to; col += d.dc) {
         for (int row : {r, r - 1})
             if (Wall(s.map.At(row, col, block::kSteel))) return false;
-    return std::abs(ec - c) <= kShotReach;
+        bricks += s.map.At(r, col) == block::kBrick || s.map.At(r - 1, col) == block::kBrick;
+    }
+    return std::abs(ec - c) <= kShotReach && bricks <= bricksThrough;
 }
 
 // How dangerous standing at (r, c) is: in front of an enemy's gun, one cell off its centre line
@@ -152,6 +161,30 @@ int Danger(const Seen& s, int r, int c) {
         danger += centre ? 2 : 10;
     }
     return danger;
+}
+
+// Never toward its own base: a shot whose lane meets the base or its wall before steel or a near
+// enemy, bricks or not (shots eat through them), is not fired.
+bool SafeShot(int r, int c, int way) {
+    const Dir& d = kDirs[static_cast<size_t>(way)];
+    for (int step = 1; step <= kField; ++step) {
+        for (int side = 0; side < 2; ++side) {
+            const int row = d.dr > 0 ? r + step : d.dr < 0 ? r - 1 - step : r - side;
+            const int col = d.dc > 0 ? c + 1 + step : d.dc < 0 ? c - step : c + side;
+            const int32_t code = Map::map.At(row, col, block::kSteel);
+            if (code == block::kBase || code == block::kBaseWall) return false;
+        }
+        bool stopped = true, enemy = false;
+        for (int side = 0; side < 2; ++side) {
+            const int row = d.dr > 0 ? r + step : d.dr < 0 ? r - 1 - step : r - side;
+            const int col = d.dc > 0 ? c + 1 + step : d.dc < 0 ? c - step : c + side;
+            stopped = stopped && Map::map.At(row, col, block::kSteel) == block::kSteel;
+            enemy = enemy || Enemy(Map::map.At(row, col));
+        }
+        // A tank this near takes the shot before it can drive out of the way.
+        if (stopped || (enemy && step <= kSureHit)) return true;
+    }
+    return true;
 }
 
 bool Inside(int r, int c) { return r >= kMinRow && r <= kMaxRow && c >= 0 && c <= kMaxColumn; }
@@ -279,9 +312,12 @@ void Autoplay::Drive(const char* direction, bool fire) {
 }
 
 void Autoplay::Press(const autoplay::Move& move) {
+    lastStep_ = move.way;
     for (size_t i = 0; i < kDirs.size(); ++i) Hold(kDirs[i].key, move.way == static_cast<int>(i));
     // A shot pressed with a turn leaves the old way: the gun turns this frame and fires the next.
-    if (move.fire && (move.way < 0 || move.way == facing_) && SafeShot(facing_)) Tap("Space");
+    if (move.fire && (move.way < 0 || move.way == facing_) &&
+        SafeShot(PlayerController::playerY, PlayerController::playerX, facing_))
+        Tap("Space");
 }
 
 // The tank as the foresight sees it: where it stands, where its gun points and how soon it can fire.
@@ -331,7 +367,7 @@ autoplay::Move Autoplay::Choose(const Seen& s, const autoplay::Move& plan) const
     for (int way = -1; way < 4; ++way)
         for (bool fire : {true, false}) {
             const autoplay::Move m{way, fire};
-            if (m == plan || (fire && !SafeShot(way < 0 ? facing_ : way))) continue;
+            if (m == plan || (fire && !SafeShot(body.row, body.column, way < 0 ? facing_ : way))) continue;
             const float c = cost(m) + (way != plan.way ? 0.02f : 0) + (fire ? 0 : 0.01f);
             if (c < best) {
                 best = c;
@@ -339,29 +375,6 @@ autoplay::Move Autoplay::Choose(const Seen& s, const autoplay::Move& plan) const
             }
         }
     return chosen;
-}
-
-// Never toward its own base: a shot whose lane meets the base or its wall before steel, bricks
-// or not (shots eat through them), is not fired.
-bool Autoplay::SafeShot(int way) const {
-    const Dir& d = kDirs[static_cast<size_t>(way)];
-    const int r = PlayerController::playerY, c = PlayerController::playerX;
-    for (int step = 1; step <= kField; ++step) {
-        for (int side = 0; side < 2; ++side) {
-            const int row = d.dr > 0 ? r + step : d.dr < 0 ? r - 1 - step : r - side;
-            const int col = d.dc > 0 ? c + 1 + step : d.dc < 0 ? c - step : c + side;
-            const int32_t code = Map::map.At(row, col, block::kSteel);
-            if (code == block::kBase || code == block::kBaseWall) return false;
-        }
-        bool stopped = true;
-        for (int side = 0; side < 2; ++side) {
-            const int row = d.dr > 0 ? r + step : d.dr < 0 ? r - 1 - step : r - side;
-            const int col = d.dc > 0 ? c + 1 + step : d.dc < 0 ? c - step : c + side;
-            stopped = stopped && Map::map.At(row, col, block::kSteel) == block::kSteel;
-        }
-        if (stopped) return true;
-    }
-    return true;
 }
 
 // The tank's cell and the way its gun points, or false while there is no tank to drive.
@@ -378,17 +391,19 @@ bool Autoplay::SenseTank() {
 
 // What the tank goes for: the enemies near the base first, the others only while there are none
 // of those.
-std::vector<std::pair<int, int>> Autoplay::Targets(const Seen& s) {
+std::vector<std::pair<int, int>> Autoplay::Targets(const Seen& s, bool all) {
     if (GameLevelProgress::aiCount != lastEnemiesLeft_) {
         lastEnemiesLeft_ = GameLevelProgress::aiCount;
         lastKillFrame_ = frame_;
     }
     bold_ = frame_ - lastKillFrame_ > kBoldAfterFrames;
-    std::vector<std::pair<int, int>> threats;
+    std::vector<std::pair<int, int>> threats, others;
     for (auto e : s.enemies)
-        if (std::max(std::abs(e.first - s.base.first), std::abs(e.second - s.base.second)) <= kGuardRadius)
-            threats.push_back(e);
-    return threats.empty() ? s.enemies : threats;
+        (std::max(std::abs(e.first - s.base.first), std::abs(e.second - s.base.second)) <= kGuardRadius ? threats
+                                                                                                        : others)
+            .push_back(e);
+    if (all || threats.empty()) threats.insert(threats.end(), others.begin(), others.end());
+    return threats;
 }
 
 // An enemy in line now: turn to it and fire.
@@ -397,7 +412,7 @@ bool Autoplay::ShootInLine(const Seen& s, const std::vector<std::pair<int, int>>
     const int aim = !bold_ && Danger(s, r, c) >= 10 ? 0 : kAim;
     for (size_t i = 0; i < kDirs.size(); ++i)
         for (auto e : targets)
-            if (InLine(s, r, c, kDirs[i], e, aim)) {
+            if (InLine(s, r, c, kDirs[i], e, aim, bold_ ? kBoldBricks : 0) && SafeShot(r, c, static_cast<int>(i))) {
                 Drive(static_cast<int>(i) == facing_ ? nullptr : kDirs[i].key, true);
                 return true;
             }
@@ -421,8 +436,10 @@ int Autoplay::FindWay(const Seen& s, const std::vector<std::pair<int, int>>& tar
         if (k != cost[at]) continue;
         const int ar = at / kField, ac = at % kField;
         bool hunted = false;
-        for (const Dir& d : kDirs)
-            for (auto e : targets) hunted = hunted || InLine(s, ar, ac, d, e, aim);
+        for (size_t i = 0; i < kDirs.size(); ++i)
+            for (auto e : targets)
+                hunted = hunted || (InLine(s, ar, ac, kDirs[i], e, aim, bold_ ? kBoldBricks : 0) &&
+                                    SafeShot(ar, ac, static_cast<int>(i)));
         if (bonusGoal < 0 && k <= kBonusReach)
             for (auto b : s.bonuses)
                 if ((b.first == ar || b.first == ar - 1) && (b.second == ac || b.second == ac + 1)) bonusGoal = at;
@@ -462,6 +479,20 @@ int Autoplay::StepCost(const Seen& s, int r, int c, const Dir& d) const {
     return step;
 }
 
+// A step begun is finished: a turn squares the tank back onto the line it left, so a way that
+// changes its mind mid-step every few frames never gets anywhere.
+int Autoplay::KeepStep(const Seen& s, int way) const {
+    if (lastStep_ < 0 || way < 0 || way == lastStep_) return way;
+    const PlayerController* tank = FindObjectOfType<PlayerController>();
+    if (!tank) return way;
+    const Vec3 p = tank->transform().position();
+    const Dir& d = kDirs[static_cast<size_t>(lastStep_)];
+    const float off = d.dr != 0 ? p.y - kCellSize * static_cast<float>(PlayerController::playerY)
+                                : p.x - kCellSize * static_cast<float>(PlayerController::playerX);
+    const bool midStep = std::fabs(off) > 0.5f;
+    return midStep && StepCost(s, PlayerController::playerY, PlayerController::playerX, d) >= 0 ? lastStep_ : way;
+}
+
 // Stuck where it should move: fire at whatever is in the way and try a side way for a while.
 bool Autoplay::Unstick() {
     const int r = PlayerController::playerY, c = PlayerController::playerX;
@@ -497,9 +528,9 @@ void Autoplay::Play() {
 
 // The stages in order; each that acts says so and ends the frame's choice.
 void Autoplay::Decide(const Seen& s) {
-    const std::vector<std::pair<int, int>> targets = Targets(s);
-    if (ShootInLine(s, s.enemies)) return;
-    const int way = FindWay(s, targets);
+    const std::vector<std::pair<int, int>> targets = Targets(s, false);
+    if (ShootInLine(s, Targets(s, true))) return;
+    const int way = KeepStep(s, FindWay(s, targets));
     if (Unstick()) return;
     if (way < 0) {
         // Nothing to go for: it waits, shooting what comes.

@@ -80,6 +80,7 @@ private:
     bool bold_ = false;  // long without a kill: it takes the risks for a while
     int facing_ = 0;     // the way the tank's gun points, an index of the four ways
     autoplay::Move plan_;
+    int lastStep_ = -1;  // the way driven last frame
     double gameTime_ = 0;
     double lastShotAt_ = -1;  // when its last shot left, as the bullets counted in flight rose
     int shotsCounted_ = 0;
@@ -91,15 +92,15 @@ private:
     autoplay::Body Sense(const autoplay::Seen& s) const;
     autoplay::Move Choose(const autoplay::Seen& s, const autoplay::Move& plan) const;
     void Press(const autoplay::Move& move);
-    std::vector<std::pair<int, int>> Targets(const autoplay::Seen& s);
+    std::vector<std::pair<int, int>> Targets(const autoplay::Seen& s, bool all);
     bool ShootInLine(const autoplay::Seen& s, const std::vector<std::pair<int, int>>& targets);
     int FindWay(const autoplay::Seen& s, const std::vector<std::pair<int, int>>& targets) const;
     int StepCost(const autoplay::Seen& s, int r, int c, const autoplay::Dir& d) const;
+    int KeepStep(const autoplay::Seen& s, int way) const;
     bool Unstick();
 
     void ChooseLevel();
     void Drive(const char* direction, bool fire);
-    bool SafeShot(int way) const;  // an index of the four ways
 };
 
 }  // namespace mirello
