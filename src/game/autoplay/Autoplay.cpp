@@ -121,7 +121,8 @@ Seen Look() {
 // Whether a shot of the tank at (r, c) in direction d reaches the enemy anchored at e: its lane
 // meets the enemy's footprint, nothing a bullet cannot pass (or must not hit) is between, and no
 // more than bricksThrough cells of bricks, which take the shots while the enemy drives away.
-bool InLine(const Seen& s, int r, int c, const Dir& d, std::pair<int, int> e, int aim = kAim, int bricksThrough = 0) {
+bool InLine(const Seen& s, int r, int c, const Dir& d, std::pair<int, int> e, int aim = kAim, int bricksThrough = 0,
+            int reach = kShotReach) {
     const auto [er, ec] = e;
     if (d.dr != 0) {
         if (std::abs(ec - c) > aim) return false;
@@ -133,7 +134,7 @@ bool InLine(const Seen& s, int r, int c, const Dir& d, std::pair<int, int> e, in
                 if (Wall(s.map.At(row, col, block::kSteel))) return false;
             bricks += s.map.At(row, c) == block::kBrick || s.map.At(row, c + 1) == block::kBrick;
         }
-        return std::abs(er - r) <= kShotReach && bricks <= bricksThrough;
+        return std::abs(er - r) <= reach && bricks <= bricksThrough;
     }
     if (std::abs(er - r) > aim) return false;
     if ((ec - c) * d.dc <= 0) return false;
@@ -144,7 +145,7 @@ bool InLine(const Seen& s, int r, int c, const Dir& d, std::pair<int, int> e, in
             if (Wall(s.map.At(row, col, block::kSteel))) return false;
         bricks += s.map.At(r, col) == block::kBrick || s.map.At(r - 1, col) == block::kBrick;
     }
-    return std::abs(ec - c) <= kShotReach && bricks <= bricksThrough;
+    return std::abs(ec - c) <= reach && bricks <= bricksThrough;
 }
 
 // How dangerous standing at (r, c) is: in front of an enemy's gun, one cell off its centre line
@@ -184,6 +185,20 @@ bool SafeShot(int r, int c, int way) {
         // A tank this near takes the shot before it can drive out of the way.
         if (stopped || (enemy && step <= kSureHit)) return true;
     }
+    return true;
+}
+
+// An enemy in the open lane above the base: nothing but water or forest between it and the base's
+// ring, so whatever it fires down lands there. It is shot from below, standing in the lane.
+bool DownTheLane(const Seen& s, std::pair<int, int> e) {
+    const auto [br, bc] = s.base;
+    const auto [er, ec] = e;
+    if (std::abs(ec - (bc - 1)) > 1 || er <= br + 2) return false;
+    for (int r = er - 2; r > br + 1; --r)
+        for (int c = std::max(ec, bc - 1); c <= std::min(ec + 1, bc); ++c) {
+            const int32_t code = s.map.At(r, c, block::kSteel);
+            if (code == block::kBrick || code == block::kSteel) return false;
+        }
     return true;
 }
 
@@ -399,11 +414,21 @@ std::vector<std::pair<int, int>> Autoplay::Targets(const Seen& s, bool all) {
     bold_ = frame_ - lastKillFrame_ > kBoldAfterFrames;
     std::vector<std::pair<int, int>> threats, others;
     for (auto e : s.enemies)
-        (std::max(std::abs(e.first - s.base.first), std::abs(e.second - s.base.second)) <= kGuardRadius ? threats
-                                                                                                        : others)
+        (DownTheLane(s, e) ||
+                 std::max(std::abs(e.first - s.base.first), std::abs(e.second - s.base.second)) <= kGuardRadius
+             ? threats
+             : others)
             .push_back(e);
     if (all || threats.empty()) threats.insert(threats.end(), others.begin(), others.end());
     return threats;
+}
+
+// Whether the tank at (r, c) has the enemy at e in line along way i: within a shot's reach, or,
+// from below, anywhere up the lane to the base.
+bool Autoplay::Covers(const Seen& s, int r, int c, size_t i, std::pair<int, int> e, int aim) const {
+    const int bricks = bold_ ? kBoldBricks : 0;
+    if (InLine(s, r, c, kDirs[i], e, aim, bricks)) return true;
+    return kDirs[i].dr > 0 && DownTheLane(s, e) && InLine(s, r, c, kDirs[i], e, aim, bricks, kField);
 }
 
 // An enemy in line now: turn to it and fire.
@@ -412,7 +437,7 @@ bool Autoplay::ShootInLine(const Seen& s, const std::vector<std::pair<int, int>>
     const int aim = !bold_ && Danger(s, r, c) >= 10 ? 0 : kAim;
     for (size_t i = 0; i < kDirs.size(); ++i)
         for (auto e : targets)
-            if (InLine(s, r, c, kDirs[i], e, aim, bold_ ? kBoldBricks : 0) && SafeShot(r, c, static_cast<int>(i))) {
+            if (Covers(s, r, c, i, e, aim) && SafeShot(r, c, static_cast<int>(i))) {
                 Drive(static_cast<int>(i) == facing_ ? nullptr : kDirs[i].key, true);
                 return true;
             }
@@ -438,8 +463,7 @@ int Autoplay::FindWay(const Seen& s, const std::vector<std::pair<int, int>>& tar
         bool hunted = false;
         for (size_t i = 0; i < kDirs.size(); ++i)
             for (auto e : targets)
-                hunted = hunted || (InLine(s, ar, ac, kDirs[i], e, aim, bold_ ? kBoldBricks : 0) &&
-                                    SafeShot(ar, ac, static_cast<int>(i)));
+                hunted = hunted || (Covers(s, ar, ac, i, e, aim) && SafeShot(ar, ac, static_cast<int>(i)));
         if (bonusGoal < 0 && k <= kBonusReach)
             for (auto b : s.bonuses)
                 if ((b.first == ar || b.first == ar - 1) && (b.second == ac || b.second == ac + 1)) bonusGoal = at;

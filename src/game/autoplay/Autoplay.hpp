@@ -93,6 +93,7 @@ private:
     autoplay::Move Choose(const autoplay::Seen& s, const autoplay::Move& plan) const;
     void Press(const autoplay::Move& move);
     std::vector<std::pair<int, int>> Targets(const autoplay::Seen& s, bool all);
+    bool Covers(const autoplay::Seen& s, int r, int c, size_t way, std::pair<int, int> e, int aim) const;
     bool ShootInLine(const autoplay::Seen& s, const std::vector<std::pair<int, int>>& targets);
     int FindWay(const autoplay::Seen& s, const std::vector<std::pair<int, int>>& targets) const;
     int StepCost(const autoplay::Seen& s, int r, int c, const autoplay::Dir& d) const;
