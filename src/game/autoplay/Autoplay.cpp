@@ -299,6 +299,8 @@ void Autoplay::Think(int64_t frame, double gameTime) {
 
 // Toward the level it was playing: the chooser's highlight moves over the open levels only.
 void Autoplay::ChooseLevel() {
+    // Past the world's last level a player starts the world over.
+    if (targetLevel_ > GameLevelProgress::kLevelsPerWorld) targetLevel_ = 1;
     const int32_t at = chooserCursor ? chooserCursor() : 0;
     const char* key = nullptr;
     if (targetLevel_ <= 0 || at == targetLevel_) {
