@@ -171,6 +171,24 @@ TEST_F(AutoplayRun, TheLevelsWithAnOpenLaneToTheBaseAreWonAgain) {
     }
 }
 
+// Two-cell brick doors in a steel wall: a shot down the door's middle takes the inner pieces, and
+// one down either side stops on the steel beside before it reaches the door's upper pieces, so no
+// tank ever got through and the bot never won at eight seeds. Four cells wide, the middle opens.
+TEST_F(AutoplayRun, ALevelWhoseDoorsNoShotOpenedIsWonAgain) {
+    int won = 0;
+    for (int seed = 1; seed <= 8; ++seed) {
+        std::filesystem::remove_all(dir / "data");
+        std::filesystem::create_directories(dir / "data");
+        std::string out;
+        const auto r = Play("--world 5 --level 5 --ads no-fill --autoplay --autoplay-levels 1 --run-for 900 --seed " +
+                                std::to_string(seed),
+                            &out);
+        ASSERT_EQ(r.status, 0) << r.err;
+        won += LinesWith(out, " won frame ");
+    }
+    EXPECT_GE(won, 2) << "of eight seeds";
+}
+
 // Every level of the first world from its start screen, a first try each, at a few seeds: the bot
 // wins at least three in four. A shot pressed with a turn leaves the old way, and a bot that did so
 // lost every close duel it turned into: it won three in five. One that never fired toward the base
