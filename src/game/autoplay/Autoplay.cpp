@@ -59,7 +59,7 @@ constexpr int kDetourFrames = 24;
 constexpr float kStickDeadZone = 0.2f;
 constexpr int kMenuPause = 20;                  // frames between two presses on a menu, as a hand would
 constexpr double kShotPause = 0.25 + 1.0 / 60;  // and a frame, for the press to be seen
-constexpr float kSecondShotDelay = 0.15f;
+constexpr float kSecondShotDelay = 0.15f;       // seconds from the press to the second bullet
 
 using autoplay::Dir;
 using autoplay::Seen;
@@ -359,8 +359,8 @@ autoplay::Body Autoplay::Sense(const Seen& s) const {
         float landing = autoplay::kNever;
         for (const autoplay::Flight& f : s.ownShots) {
             const float speed = std::max(std::fabs(f.velocity.x), std::fabs(f.velocity.y));
-            const int way = f.velocity.x > 0 ? 3 : f.velocity.x < 0 ? 2 : f.velocity.y > 0 ? 0 : 1;
-            if (speed > 0) landing = std::min(landing, autoplay::FlightLength(s.map, f.at, way) / speed);
+            if (speed > 0)
+                landing = std::min(landing, autoplay::FlightLength(s.map, f.at, autoplay::WayOf(f.velocity)) / speed);
         }
         body.readyIn = std::max(body.readyIn, landing);
     }

@@ -67,11 +67,6 @@ float Length(const Grid& map, Vec2 at, int way, int32_t* stoppedBy) {
     return 30;
 }
 
-int WayOf(Vec2 velocity) {
-    if (std::fabs(velocity.x) > std::fabs(velocity.y)) return velocity.x > 0 ? 3 : 2;
-    return velocity.y > 0 ? 0 : 1;
-}
-
 struct Bullet {
     Vec2 at, velocity;
     float from = 0;  // the second it leaves the gun
@@ -99,6 +94,11 @@ bool Touch(Vec2 a, Vec2 b, float reach) { return std::fabs(a.x - b.x) < reach &&
 Vec2 WayVector(int way) {
     static constexpr Vec2 kWays[4] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
     return way >= 0 && way < 4 ? kWays[way] : Vec2{0, 0};
+}
+
+int WayOf(Vec2 velocity) {
+    if (std::fabs(velocity.x) > std::fabs(velocity.y)) return velocity.x > 0 ? 3 : 2;
+    return velocity.y > 0 ? 0 : 1;
 }
 
 float FlightLength(const Grid& map, Vec2 at, int way) { return Length(map, at, way, nullptr); }

@@ -40,6 +40,8 @@ struct Outlook {
 };
 
 Vec2 WayVector(int way);
+// The way a velocity goes along (0 up, 1 down, 2 left, 3 right).
+int WayOf(Vec2 velocity);
 // How far a bullet at `at` flying along `way` gets before something stops it (a brick, steel,
 // the base or its wall, the field's edge); water and forest let it pass.
 float FlightLength(const Grid& map, Vec2 at, int way);
