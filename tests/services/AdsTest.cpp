@@ -151,6 +151,28 @@ TEST_F(AdsFacade, EveryRequestCarriesTheConfiguredExtras) {
     }
 }
 
+// A long session asks for an advert every few levels: the network keeps the last requests only,
+// and counts them all. Kept whole, the list grew by a request every few levels for as long as the
+// game ran.
+TEST_F(AdsFacade, ALongSessionsRequestsAreCountedAndOnlyTheLastOnesKept) {
+    LocalAdNetwork::ClearSent();
+    const size_t asked = LocalAdNetwork::kKeptRequests + 44;
+    auto ad = std::make_shared<InterstitialAd>("long/i");
+    for (size_t i = 0; i < asked; ++i) {
+        AdRequest request;
+        request.keywords = {"request " + std::to_string(i)};
+        ad->LoadAd(request);
+    }
+    EXPECT_EQ(LocalAdNetwork::requestCount(), asked);
+    EXPECT_EQ(LocalAdNetwork::Dump()["requests"], asked);
+    ASSERT_EQ(LocalAdNetwork::sent().size(), LocalAdNetwork::kKeptRequests);
+    EXPECT_EQ(LocalAdNetwork::sent().front().request.keywords, std::vector<std::string>{"request 44"});
+    EXPECT_EQ(LocalAdNetwork::sent().back().request.keywords,
+              std::vector<std::string>{"request " + std::to_string(asked - 1)});
+    LocalAdNetwork::ClearSent();
+    EXPECT_EQ(LocalAdNetwork::requestCount(), 0u);
+}
+
 TEST_F(AdsFacade, TestModeAsksForTheTestUnits) {
     GameObject* o = GameObject::Create("API");
     api = o->AddComponent<API>();

@@ -33,7 +33,8 @@ struct PendingLoad {
 struct NetworkState {
     LocalAdSettings settings;
     std::string appId;
-    std::vector<LocalAdNetwork::Sent> sent;
+    std::deque<LocalAdNetwork::Sent> sent;
+    size_t requests = 0;
     std::vector<PendingLoad> pending;
     bool rewardPending = false;
     double rewardDue = 0;
@@ -401,8 +402,12 @@ void LocalAdNetwork::Initialize(std::string appId) {
 }
 const std::string& LocalAdNetwork::appId() { return N().appId; }
 
-const std::vector<LocalAdNetwork::Sent>& LocalAdNetwork::sent() { return N().sent; }
-void LocalAdNetwork::ClearSent() { N().sent.clear(); }
+const std::deque<LocalAdNetwork::Sent>& LocalAdNetwork::sent() { return N().sent; }
+size_t LocalAdNetwork::requestCount() { return N().requests; }
+void LocalAdNetwork::ClearSent() {
+    N().sent.clear();
+    N().requests = 0;
+}
 
 std::string LocalAdNetwork::FullScreenShowing() { return N().showing; }
 
@@ -465,7 +470,7 @@ Json LocalAdNetwork::Dump() {
               {"interstitial", LocalAdSettings::FillName(N().settings.interstitial)},
               {"reward", LocalAdSettings::FillName(N().settings.reward)}}},
             {"appId", N().appId},
-            {"requests", N().sent.size()},
+            {"requests", N().requests},
             {"pending", N().pending.size() + (N().rewardPending ? 1 : 0)},
             {"showing", N().showing},
             {"promoted", N().lastPromoted},
@@ -476,6 +481,8 @@ Json LocalAdNetwork::Dump() {
 namespace {
 void Record(AdKind kind, const std::string& unitId, const AdRequest& request) {
     N().sent.push_back({kind, unitId, request});
+    if (N().sent.size() > LocalAdNetwork::kKeptRequests) N().sent.pop_front();
+    ++N().requests;
     Log::Debug(std::string("local ad network: ") + KindName(kind) + " asked for " + unitId);
     LocalAdDriver::Get();  // the answer needs the driver's frames
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,13 +96,17 @@ public:
     static void Initialize(std::string appId);
     static const std::string& appId();
 
-    // Every request made so far in this process, with its unit id, in order.
+    // The requests made so far in this process, with their unit ids, in order: the last
+    // kKeptRequests of them, since a long session asks for an advert every few levels.
     struct Sent {
         AdKind kind;
         std::string unitId;
         AdRequest request;
     };
-    static const std::vector<Sent>& sent();
+    static constexpr size_t kKeptRequests = 256;
+    static const std::deque<Sent>& sent();
+    // All of them, the ones no longer kept included.
+    static size_t requestCount();
     static void ClearSent();
 
     // What is on screen now: "interstitial", "reward" or empty; whether a banner shows.
