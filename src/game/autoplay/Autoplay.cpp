@@ -169,18 +169,14 @@ int Danger(const Seen& s, int r, int c) {
 bool SafeShot(int r, int c, int way) {
     const Dir& d = kDirs[static_cast<size_t>(way)];
     for (int step = 1; step <= kField; ++step) {
+        bool stopped = true, enemy = false;
         for (int side = 0; side < 2; ++side) {
             const int row = d.dr > 0 ? r + step : d.dr < 0 ? r - 1 - step : r - side;
             const int col = d.dc > 0 ? c + 1 + step : d.dc < 0 ? c - step : c + side;
             const int32_t code = Map::map.At(row, col, block::kSteel);
             if (code == block::kBase || code == block::kBaseWall) return false;
-        }
-        bool stopped = true, enemy = false;
-        for (int side = 0; side < 2; ++side) {
-            const int row = d.dr > 0 ? r + step : d.dr < 0 ? r - 1 - step : r - side;
-            const int col = d.dc > 0 ? c + 1 + step : d.dc < 0 ? c - step : c + side;
-            stopped = stopped && Map::map.At(row, col, block::kSteel) == block::kSteel;
-            enemy = enemy || Enemy(Map::map.At(row, col));
+            stopped = stopped && code == block::kSteel;
+            enemy = enemy || Enemy(code);
         }
         // A tank this near takes the shot before it can drive out of the way.
         if (stopped || (enemy && step <= kSureHit)) return true;
